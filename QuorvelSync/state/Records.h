@@ -1,0 +1,71 @@
+#pragma once
+// The rows the state file hands out. Plain values: copied freely, compared
+// field by field, safe to pass between threads. Times are seconds since
+// 1970-01-01 UTC; digests are 64 lower-case hexadecimal characters.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "state/ContentState.h"
+
+namespace quorvel {
+
+// One row of the file table, as read back by path.
+struct FileRow {
+  std::string path;
+  int64_t size = 0;
+  double mtime = 0;
+  std::optional<std::string> sha256;  // absent until the file is hashed
+
+  bool operator==(const FileRow&) const = default;
+};
+
+// One content due to be offered to the library, with the file (smallest path) that holds it.
+struct Candidate {
+  std::string sha256;
+  std::string path;
+  int64_t size = 0;
+  double mtime = 0;
+  int attempts = 0;
+
+  bool operator==(const Candidate&) const = default;
+};
+
+// One watched folder as the panel and the intake see it.
+struct FolderInfo {
+  std::string path;
+  bool approved = true;
+  std::optional<double> since;       // only files that arrived at or after this time are sent
+  std::optional<int64_t> foundFiles;  // census numbers of a folder that waited
+  std::optional<int64_t> foundBytes;
+
+  bool operator==(const FolderInfo&) const = default;
+};
+
+// A summary of the state for the panel and the log.
+struct StateCounts {
+  int64_t files = 0;
+  int64_t unhashed = 0;
+  // Contents per state that some known file still holds; a missing state reads as 0.
+  std::unordered_map<ContentState, int64_t> byState;
+
+  bool operator==(const StateCounts&) const = default;
+};
+
+// What a census found in a folder before it is watched: media files (placeholders
+// included), their total size, the oldest and newest modification dates, how many
+// are only cloud placeholders, and whether listing was refused.
+struct FolderCount {
+  int64_t files = 0;
+  int64_t bytes = 0;
+  std::optional<double> oldest;
+  std::optional<double> newest;
+  int64_t placeholders = 0;
+  bool accessDenied = false;
+
+  bool operator==(const FolderCount&) const = default;
+};
+
+}  // namespace quorvel

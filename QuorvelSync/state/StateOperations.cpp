@@ -1,0 +1,259 @@
+// Every question the system asks of the state file and every change it makes.
+#include <filesystem>
+
+#include "state/StateStore.h"
+#include "support/Clock.h"
+#include "support/Paths.h"
+
+namespace quorvel {
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+// --- Watched folders ---
+
+void StateStore::addFolder(const std::string& path, const std::optional<FolderCount>& waiting) {
+  run("INSERT INTO folder (path, added_at, approved, found_files, found_bytes) VALUES (?, ?, ?, ?, ?) "
+      "ON CONFLICT DO NOTHING",
+      {path, nowSeconds(), int64_t{waiting ? 0 : 1}, waiting ? Value{waiting->files} : Value{nullptr},
+       waiting ? Value{waiting->bytes} : Value{nullptr}});
+}
+
+void StateStore::approveFolder(const std::string& path, std::optional<double> since) {
+  run("UPDATE folder SET approved = 1, since = ? WHERE path = ?", {sqlReal(since), path});
+}
+
+void StateStore::removeFolder(const std::string& path) {
+  transaction([&] {
+    run("DELETE FROM folder WHERE path = ?", {path});
+    run("DELETE FROM file WHERE folder = ?", {path});
+  });
+}
+
+std::vector<std::string> StateStore::folders() {
+  std::vector<std::string> result;
+  query("SELECT path FROM folder ORDER BY path", {}, [&](Statement& row) { result.push_back(row.text(0)); });
+  return result;
+}
+
+std::vector<std::string> StateStore::syncableFolders() {
+  std::vector<std::string> result;
+  query("SELECT path FROM folder WHERE approved = 1 ORDER BY path", {},
+        [&](Statement& row) { result.push_back(row.text(0)); });
+  return result;
+}
+
+std::vector<std::string> StateStore::waitingFolders() {
+  std::vector<std::string> result;
+  query("SELECT path FROM folder WHERE approved = 0 ORDER BY added_at, path", {},
+        [&](Statement& row) { result.push_back(row.text(0)); });
+  return result;
+}
+
+std::vector<FolderInfo> StateStore::folderInfos() {
+  std::vector<FolderInfo> result;
+  query("SELECT path, approved, since, found_files, found_bytes FROM folder ORDER BY path", {}, [&](Statement& row) {
+    result.push_back(FolderInfo{row.text(0), row.integer(1) != 0, row.optionalReal(2), row.optionalInteger(3),
+                                row.optionalInteger(4)});
+  });
+  return result;
+}
+
+std::optional<FolderInfo> StateStore::folderInfo(const std::string& path) {
+  for (auto& info : folderInfos()) {
+    if (info.path == path) return info;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> StateStore::since(const std::string& folder) {
+  std::optional<double> result;
+  query("SELECT since FROM folder WHERE path = ?", {folder}, [&](Statement& row) {
+    if (!result) result = row.optionalReal(0);
+  });
+  return result;
+}
+
+std::optional<std::string> StateStore::overlappingFolder(const std::string& path) {
+  for (auto& folder : folders()) {
+    if (startsWith(path, folder + "/") || startsWith(folder, path + "/")) return folder;
+  }
+  return std::nullopt;
+}
+
+std::string StateStore::canonicalFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::string expanded = path;
+  if (expanded == "~" || startsWith(expanded, "~/")) expanded = homeDirectory() + expanded.substr(1);
+  fs::path absolute = fs::path(expanded).is_absolute() ? fs::path(expanded) : fs::current_path() / expanded;
+  // Standardize first ("a/link/.." is "a"), then resolve the links that exist.
+  fs::path standard = absolute.lexically_normal();
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(standard, ec);
+  std::string result = (ec ? standard : resolved).string();
+  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  return result;
+}
+
+// --- Files ---
+
+void StateStore::upsertFile(const std::string& path, const std::string& folder, int64_t size, double mtime,
+                            const std::optional<std::string>& sha256, double seenAt) {
+  Lock hold(lock_);
+  run("INSERT INTO file (path, folder, size, mtime, sha256, seen_at) VALUES (?, ?, ?, ?, ?, ?)\n"
+      "ON CONFLICT (path) DO UPDATE SET folder = excluded.folder, size = excluded.size, mtime = excluded.mtime,\n"
+      "  sha256 = excluded.sha256, seen_at = excluded.seen_at",
+      {path, folder, size, mtime, sqlText(sha256), seenAt});
+  if (sha256) {
+    run("INSERT INTO content (sha256, state, updated_at) VALUES (?, 'pending', ?) ON CONFLICT DO NOTHING",
+        {*sha256, seenAt});
+  }
+}
+
+void StateStore::touchFile(const std::string& path, double seenAt) {
+  run("UPDATE file SET seen_at = ? WHERE path = ?", {seenAt, path});
+}
+
+std::optional<FileRow> StateStore::file(const std::string& path) {
+  std::optional<FileRow> result;
+  query("SELECT path, size, mtime, sha256 FROM file WHERE path = ?", {path}, [&](Statement& row) {
+    if (!result) result = FileRow{row.text(0), row.integer(1), row.real(2), row.optionalText(3)};
+  });
+  return result;
+}
+
+std::vector<FileRow> StateStore::files(const std::string& folder) {
+  std::vector<FileRow> result;
+  query("SELECT path, size, mtime, sha256 FROM file WHERE folder = ?", {folder}, [&](Statement& row) {
+    result.push_back(FileRow{row.text(0), row.integer(1), row.real(2), row.optionalText(3)});
+  });
+  return result;
+}
+
+int64_t StateStore::dropUnseen(const std::string& folder, double before) {
+  return run("DELETE FROM file WHERE folder = ? AND seen_at < ?", {folder, before});
+}
+
+// --- Contents ---
+
+void StateStore::setContent(const std::string& sha256, ContentState state, const std::optional<std::string>& mediaId,
+                            const std::optional<std::string>& error) {
+  run("INSERT INTO content (sha256, state, media_id, attempts, last_error, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)\n"
+      "ON CONFLICT (sha256) DO UPDATE SET state = ?2, media_id = coalesce(?3, content.media_id),\n"
+      "  attempts = CASE WHEN ?4 = 1 THEN content.attempts + 1 ELSE 0 END, last_error = ?5, updated_at = ?6",
+      {sha256, std::string(toText(state)), sqlText(mediaId), int64_t{state == ContentState::failed ? 1 : 0},
+       sqlText(error), nowSeconds()});
+}
+
+std::optional<ContentState> StateStore::contentState(const std::string& sha256) {
+  std::optional<ContentState> result;
+  bool first = true;
+  query("SELECT state FROM content WHERE sha256 = ?", {sha256}, [&](Statement& row) {
+    if (first) result = contentStateFromText(row.text(0));
+    first = false;
+  });
+  return result;
+}
+
+std::vector<Candidate> StateStore::candidates(double now) {
+  std::vector<Candidate> result;
+  query("SELECT c.sha256, min(f.path), f.size, f.mtime, c.attempts\n"
+        "FROM content c JOIN file f ON f.sha256 = c.sha256\n"
+        "WHERE c.state = 'pending'\n"
+        "   OR (c.state = 'failed' AND c.updated_at + min(3600, 60 * (1 << min(c.attempts - 1, 6))) <= ?1)\n"
+        "   OR (c.state = 'rejected' AND c.updated_at + ?2 <= ?1)\n"
+        "GROUP BY c.sha256\n"
+        "ORDER BY f.mtime",
+        {now, rejectedRetryAfter}, [&](Statement& row) {
+          result.push_back(Candidate{row.text(0), row.text(1), row.integer(2), row.real(3),
+                                     static_cast<int>(row.integer(4))});
+        });
+  return result;
+}
+
+int64_t StateStore::retryRefused() {
+  return run("UPDATE content SET state = 'pending', attempts = 0, updated_at = ? WHERE state = 'rejected'",
+             {nowSeconds()});
+}
+
+std::vector<std::pair<std::string, std::string>> StateStore::failures(int limit) {
+  std::vector<std::pair<std::string, std::string>> result;
+  query("SELECT min(f.path), c.last_error FROM content c JOIN file f ON f.sha256 = c.sha256\n"
+        "WHERE c.state IN ('failed', 'rejected') GROUP BY c.sha256 ORDER BY c.updated_at DESC LIMIT ?",
+        {int64_t{limit}}, [&](Statement& row) { result.emplace_back(row.text(0), row.text(1)); });
+  return result;
+}
+
+StateCounts StateStore::counts() {
+  StateCounts result;
+  query("SELECT count(*) FROM file", {}, [&](Statement& row) { result.files = row.integer(0); });
+  query("SELECT count(*) FROM file WHERE sha256 IS NULL", {}, [&](Statement& row) { result.unhashed = row.integer(0); });
+  query("SELECT c.state, count(*) FROM content c WHERE EXISTS (SELECT 1 FROM file f WHERE f.sha256 = c.sha256) "
+        "GROUP BY c.state",
+        {}, [&](Statement& row) {
+          if (auto state = contentStateFromText(row.text(0))) result.byState[*state] = row.integer(1);
+        });
+  return result;
+}
+
+// --- Upload parts ---
+
+std::map<int, std::string> StateStore::parts(const std::string& uploadId) {
+  std::map<int, std::string> result;
+  query("SELECT part_number, etag FROM part WHERE upload_id = ?", {uploadId},
+        [&](Statement& row) { result[static_cast<int>(row.integer(0))] = row.text(1); });
+  return result;
+}
+
+void StateStore::savePart(const std::string& uploadId, int partNumber, const std::string& etag) {
+  run("INSERT INTO part (upload_id, part_number, etag) VALUES (?, ?, ?) ON CONFLICT DO UPDATE SET etag = excluded.etag",
+      {uploadId, int64_t{partNumber}, etag});
+}
+
+void StateStore::clearParts(const std::string& uploadId) { run("DELETE FROM part WHERE upload_id = ?", {uploadId}); }
+
+// --- Meta and the account binding ---
+
+std::optional<std::string> StateStore::meta(const std::string& key) {
+  std::optional<std::string> result;
+  query("SELECT value FROM meta WHERE key = ?", {key}, [&](Statement& row) {
+    if (!result) result = row.text(0);
+  });
+  return result;
+}
+
+void StateStore::setMeta(const std::string& key, const std::string& value) {
+  run("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+      {key, value});
+}
+
+bool StateStore::bind(const std::string& account) {
+  Lock hold(lock_);
+  if (meta("account") == account) return false;
+  transaction([&] {
+    run("DELETE FROM content", {});
+    run("DELETE FROM part", {});
+    run("INSERT INTO content (sha256, state, updated_at) SELECT DISTINCT sha256, 'pending', ? FROM file "
+        "WHERE sha256 IS NOT NULL",
+        {nowSeconds()});
+    setMeta("account", account);
+  });
+  return true;
+}
+
+bool StateStore::rebindServer(const std::string& from, const std::string& to) {
+  bool changed = false;
+  transaction([&] {
+    const auto current = meta("account");
+    if (!current || !startsWith(*current, from + "|")) return;
+    setMeta("account", to + current->substr(from.size()));
+    changed = true;
+  });
+  return changed;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,206 @@
+// Opening the state file: connection, integrity check, migrations, and the
+// primitives every operation is built from.
+#include "state/StateStore.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "support/Paths.h"
+
+namespace quorvel {
+
+const std::vector<std::string>& StateStore::builtInMigrations() {
+  static const std::vector<std::string> migrations{
+      "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);\n"
+      "CREATE TABLE IF NOT EXISTS folder (path TEXT PRIMARY KEY, added_at REAL NOT NULL);\n"
+      "CREATE TABLE IF NOT EXISTS file (\n"
+      "  path TEXT PRIMARY KEY, folder TEXT NOT NULL, size INTEGER NOT NULL, mtime REAL NOT NULL,\n"
+      "  sha256 TEXT, seen_at REAL NOT NULL);\n"
+      "CREATE INDEX IF NOT EXISTS file_sha ON file (sha256);\n"
+      "CREATE INDEX IF NOT EXISTS file_folder ON file (folder);\n"
+      "CREATE TABLE IF NOT EXISTS content (\n"
+      "  sha256 TEXT PRIMARY KEY, state TEXT NOT NULL, media_id TEXT, attempts INTEGER NOT NULL DEFAULT 0,\n"
+      "  last_error TEXT, updated_at REAL NOT NULL);\n"
+      "CREATE TABLE IF NOT EXISTS part (\n"
+      "  upload_id TEXT NOT NULL, part_number INTEGER NOT NULL, etag TEXT NOT NULL,\n"
+      "  PRIMARY KEY (upload_id, part_number));",
+      "ALTER TABLE folder ADD COLUMN since REAL;\n"
+      "ALTER TABLE folder ADD COLUMN approved INTEGER NOT NULL DEFAULT 1;\n"
+      "ALTER TABLE folder ADD COLUMN found_files INTEGER;\n"
+      "ALTER TABLE folder ADD COLUMN found_bytes INTEGER;",
+  };
+  return migrations;
+}
+
+StateStore::StateStore(const std::string& path) : StateStore(path, builtInMigrations()) {}
+
+StateStore::StateStore(const std::string& path, std::vector<std::string> migrations, Options options) {
+  if (path != ":memory:") {
+    // The folder holds the user's file paths: private to the user.
+    const std::string parent = parentPath(path);
+    if (!parent.empty()) makeDirectories(parent, 0700);
+  }
+
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                 nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    const std::string text = "cannot open " + path;
+    if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) throw Unusable(text);
+    throw SyncError::state(text);
+  }
+  db_ = db;
+
+  try {
+    configure(options);
+    check();
+    migrate(migrations);
+  } catch (const SyncError& error) {
+    close();
+    if (error.kind() == SyncError::Kind::state && looksCorrupt(error.text())) throw Unusable(error.text());
+    throw;
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+StateStore::~StateStore() { close(); }
+
+void StateStore::close() {
+  Lock hold(lock_);
+  for (auto& [sql, prepared] : prepared_) sqlite3_finalize(prepared.stmt);
+  prepared_.clear();
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void StateStore::configure(const Options& options) {
+  Lock hold(lock_);
+  execLocked("PRAGMA busy_timeout = " + std::to_string(options.busyTimeoutMs));
+  execLocked("PRAGMA journal_mode = WAL");
+  // With the write-ahead log, NORMAL syncs at checkpoints rather than at every
+  // commit: the file stays sound after a crash, and at worst the last few
+  // outcomes are learnt again from the library's answers.
+  execLocked("PRAGMA synchronous = NORMAL");
+}
+
+void StateStore::check() {
+  Lock hold(lock_);
+  std::optional<std::string> first;
+  query("PRAGMA quick_check(1)", {}, [&](Statement& row) {
+    if (!first) first = row.text(0);
+  });
+  if (first && *first != "ok") throw Unusable("integrity check failed: " + *first);
+}
+
+void StateStore::migrate(const std::vector<std::string>& migrations) {
+  Lock hold(lock_);
+  int64_t stored = 0;
+  query("PRAGMA user_version", {}, [&](Statement& row) { stored = row.integer(0); });
+  const auto known = static_cast<int64_t>(migrations.size());
+  // A negative version was never written by this system: treated as foreign, like a newer one.
+  if (stored > known || stored < 0) {
+    throw Unusable("state file is from a newer version (schema " + std::to_string(stored) + ", this one knows " +
+                   std::to_string(known) + ")");
+  }
+  for (int64_t i = stored; i < known; ++i) {
+    try {
+      execLocked("BEGIN IMMEDIATE");
+      try {
+        execLocked(migrations[static_cast<size_t>(i)]);
+        execLocked("PRAGMA user_version = " + std::to_string(i + 1));
+        execLocked("COMMIT");
+      } catch (const SyncError&) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+      }
+    } catch (const SyncError& error) {
+      // A busy file is not a damaged one: raise the lock and leave the file alone.
+      if (error.description().find("locked") != std::string::npos) throw;
+      throw Unusable("migration to schema " + std::to_string(i + 1) + " failed: " + error.description());
+    }
+  }
+}
+
+bool StateStore::looksCorrupt(std::string_view message) {
+  std::string lower(message);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* sign : {"not a database", "malformed", "corrupt", "integrity"}) {
+    if (lower.find(sign) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void StateStore::execLocked(const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    throw SyncError::state(message);
+  }
+}
+
+Statement StateStore::prepare(const std::string& sql, const std::vector<Value>& values) {
+  // Statements are prepared once per store and reused: a rescan runs the same
+  // few statements for every file. A statement already in use (an operation
+  // re-entered from a transaction body) gets a fresh copy of its own.
+  auto& prepared = prepared_[sql];
+  sqlite3_stmt* stmt = nullptr;
+  bool* lease = nullptr;
+  if (prepared.stmt && !prepared.inUse) {
+    stmt = prepared.stmt;
+  } else {
+    const unsigned flags = prepared.stmt ? 0 : SQLITE_PREPARE_PERSISTENT;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, flags, &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      throw SyncError::state(engineMessage(db_));
+    }
+    if (!prepared.stmt) prepared.stmt = stmt;
+  }
+  if (stmt == prepared.stmt) {
+    prepared.inUse = true;
+    lease = &prepared.inUse;
+  }
+  Statement statement(db_, stmt, lease);
+  statement.bind(values);
+  return statement;
+}
+
+int64_t StateStore::run(const std::string& sql, const std::vector<Value>& values) {
+  Lock hold(lock_);
+  Statement statement = prepare(sql, values);
+  statement.step();
+  return sqlite3_changes64(db_);
+}
+
+void StateStore::query(const std::string& sql, const std::vector<Value>& values,
+                       const std::function<void(Statement&)>& row) {
+  Lock hold(lock_);
+  Statement statement = prepare(sql, values);
+  while (statement.step()) row(statement);
+}
+
+void StateStore::transaction(const std::function<void()>& body) {
+  Lock hold(lock_);
+  if (transactionDepth_ > 0) {
+    body();
+    return;
+  }
+  execLocked("BEGIN IMMEDIATE");
+  ++transactionDepth_;
+  try {
+    body();
+    execLocked("COMMIT");
+  } catch (...) {
+    --transactionDepth_;
+    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      // Nothing left to roll back (the engine ended the transaction itself).
+    }
+    throw;
+  }
+  --transactionDepth_;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,187 @@
+#pragma once
+// StateStore: the sync library's memory of what it has seen and sent — one
+// SQLite file per installation (or ":memory:"): watched folders, files by path,
+// contents by digest with their state in the library, saved upload parts, and
+// the account the state belongs to.
+//
+// Thread safety: one store is shared by the engine, the scanner, the intake and
+// the application. Every operation holds the store's recursive lock from its
+// first statement to its last, so operations never interleave and a
+// transaction's statements are never separated by another caller's. Other
+// processes are covered by the write-ahead log and the busy timeout.
+//
+// Errors: every operation raises SyncError::state with the engine's message
+// when a statement fails (a transaction is rolled back first). Opening may
+// also raise StateStore::Unusable, which openOrRebuild answers by setting the
+// file aside and building a fresh one that keeps the watched folders.
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "state/Records.h"
+#include "state/Statement.h"
+#include "state/SyncError.h"
+
+namespace quorvel {
+
+struct StateStoreOptions {
+  // How long a statement waits for a lock held by another connection.
+  int busyTimeoutMs = 5000;
+};
+
+class StateStore {
+ public:
+  using Value = SqlValue;
+
+  // The file cannot be used in its present form and must be set aside and rebuilt.
+  class Unusable : public std::exception {
+   public:
+    explicit Unusable(std::string reason) : reason_(std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+    const char* what() const noexcept override { return reason_.c_str(); }
+
+   private:
+    std::string reason_;
+  };
+
+  // What happened when a damaged file was set aside and rebuilt.
+  struct Recovery {
+    std::string reason;
+    std::optional<std::string> movedTo;  // absent when nothing could be moved
+    int foldersKept = 0;
+
+    bool operator==(const Recovery&) const = default;
+  };
+
+  using Options = StateStoreOptions;
+
+  // A refused content is offered again after this many seconds.
+  static constexpr double rejectedRetryAfter = 86400;
+
+  // The built-in migration scripts; their number is the current schema version.
+  static const std::vector<std::string>& builtInMigrations();
+
+  // Opens (creating if needed) the file at `path`, ":memory:" for a store in
+  // memory. Raises Unusable, SyncError::state, or the file system's error when
+  // the parent folder cannot be made.
+  explicit StateStore(const std::string& path);
+  StateStore(const std::string& path, std::vector<std::string> migrations, Options options = {});
+  ~StateStore();
+  StateStore(const StateStore&) = delete;
+  StateStore& operator=(const StateStore&) = delete;
+
+  struct Opened {
+    std::unique_ptr<StateStore> store;
+    std::optional<Recovery> recovery;  // present only when the file was rebuilt
+  };
+  // Opens the file; when it is unusable, sets it aside, builds a fresh one and
+  // carries the watched folders over. Raises every other error of the opening.
+  static Opened openOrRebuild(const std::string& path, Options options = {});
+
+  // Inserts a folder unless one with that path exists (used by the rebuild).
+  void restoreFolder(const FolderInfo& info);
+
+  // --- Watched folders ---
+  // Adds a folder, approved at once unless `waiting` holds its census numbers.
+  // A folder already present keeps its approval and numbers.
+  void addFolder(const std::string& path, const std::optional<FolderCount>& waiting = std::nullopt);
+  void approveFolder(const std::string& path, std::optional<double> since);
+  void removeFolder(const std::string& path);
+  std::vector<std::string> folders();
+  std::vector<std::string> syncableFolders();
+  std::vector<std::string> waitingFolders();  // oldest first
+  std::vector<FolderInfo> folderInfos();
+  std::optional<FolderInfo> folderInfo(const std::string& path);
+  std::optional<double> since(const std::string& folder);
+  // The first watched folder that contains `path` or lies inside it.
+  std::optional<std::string> overlappingFolder(const std::string& path);
+  // The form in which folders are stored: "~" expanded, absolute, without "."
+  // and ".." components or doubled separators, symbolic links resolved, no
+  // trailing separator.
+  static std::string canonicalFolder(const std::string& path);
+
+  // --- Files ---
+  // Records one file as a scan read it; a new digest becomes a pending content.
+  void upsertFile(const std::string& path, const std::string& folder, int64_t size, double mtime,
+                  const std::optional<std::string>& sha256, double seenAt);
+  void touchFile(const std::string& path, double seenAt);
+  std::optional<FileRow> file(const std::string& path);
+  // The files of one folder, for a walk that compares many files at once.
+  std::vector<FileRow> files(const std::string& folder);
+  // Forgets the files of `folder` that no scan has seen since `before`; returns how many.
+  int64_t dropUnseen(const std::string& folder, double before);
+
+  // --- Contents ---
+  void setContent(const std::string& sha256, ContentState state,
+                  const std::optional<std::string>& mediaId = std::nullopt,
+                  const std::optional<std::string>& error = std::nullopt);
+  std::optional<ContentState> contentState(const std::string& sha256);
+  // The contents due to be offered at `now`, one file each, oldest file first.
+  std::vector<Candidate> candidates(double now);
+  // Makes every refused content due again; returns how many.
+  int64_t retryRefused();
+  // The most recently failed or refused contents: (path, error text).
+  std::vector<std::pair<std::string, std::string>> failures(int limit);
+  StateCounts counts();
+
+  // --- Upload parts (resuming multipart uploads) ---
+  std::map<int, std::string> parts(const std::string& uploadId);
+  void savePart(const std::string& uploadId, int partNumber, const std::string& etag);
+  void clearParts(const std::string& uploadId);
+
+  // --- Meta and the account binding ---
+  std::optional<std::string> meta(const std::string& key);
+  void setMeta(const std::string& key, const std::string& value);
+  // Makes the state belong to `account` (origin + "|" + user id). A change of
+  // account resets every content to pending and forgets saved parts; returns
+  // whether it changed.
+  bool bind(const std::string& account);
+  // Moves the binding from one origin of the service to another, keeping everything.
+  bool rebindServer(const std::string& from, const std::string& to);
+
+  // Runs `body` in one transaction ("BEGIN IMMEDIATE" ... "COMMIT", rolled back
+  // when the body or the commit raises). A transaction started inside another
+  // joins it. Callers use it to group many writes into one commit.
+  void transaction(const std::function<void()>& body);
+
+  // --- Opening and recovery helpers ---
+  static bool looksCorrupt(std::string_view message);
+  // Moves a damaged file and its companions to path + ".damaged-" + milliseconds
+  // and keeps only the two newest such copies. Returns the new path of the file.
+  static std::optional<std::string> setAside(const std::string& path);
+  // The watched folders a (possibly damaged) file still holds, or none.
+  static std::optional<std::vector<FolderInfo>> savedFolders(const std::string& path);
+
+ private:
+  using Lock = std::lock_guard<std::recursive_mutex>;
+
+  void configure(const Options& options);
+  void check();
+  void migrate(const std::vector<std::string>& migrations);
+  void execLocked(const std::string& sql);
+  Statement prepare(const std::string& sql, const std::vector<Value>& values);
+  int64_t run(const std::string& sql, const std::vector<Value>& values);
+  void query(const std::string& sql, const std::vector<Value>& values, const std::function<void(Statement&)>& row);
+  void close();
+
+  std::recursive_mutex lock_;
+  sqlite3* db_ = nullptr;                                   // guarded by lock_
+  struct Prepared {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+  };
+  std::unordered_map<std::string, Prepared> prepared_;  // guarded by lock_
+  int transactionDepth_ = 0;                                // guarded by lock_
+};
+
+}  // namespace quorvel

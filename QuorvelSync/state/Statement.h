@@ -1,0 +1,61 @@
+#pragma once
+// Statement: one prepared SQLite statement with its parameters bound, read row
+// by row. Failures raise SyncError::state with the connection's message.
+// Not thread-safe on its own: the StateStore's lock is held while one lives.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quorvel {
+
+// A parameter bound into a statement: text (copied at binding), 64-bit integer,
+// double, or SQL NULL. Booleans are bound as 1 or 0.
+using SqlValue = std::variant<std::string, int64_t, double, std::nullptr_t>;
+
+SqlValue sqlText(std::optional<std::string> text);  // null when absent
+SqlValue sqlInt(std::optional<int64_t> value);      // null when absent
+SqlValue sqlReal(std::optional<double> value);      // null when absent
+
+class Statement {
+ public:
+  // Takes over `stmt` and finalizes it at the end. With a `lease`, the
+  // statement belongs to a cache instead: it is reset and its bindings cleared
+  // at the end, and `*lease` is set back to false so the cache can hand it out again.
+  Statement(sqlite3* db, sqlite3_stmt* stmt, bool* lease = nullptr);
+  ~Statement();
+  Statement(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // Binds `values` by position, the first at index 1.
+  void bind(const std::vector<SqlValue>& values);
+
+  // Steps once: true when a row is ready, false when done; raises otherwise.
+  bool step();
+
+  bool isNull(int column) const;
+  int64_t integer(int column) const;
+  double real(int column) const;
+  std::string text(int column) const;  // a null column reads as empty text
+  std::optional<std::string> optionalText(int column) const;
+  std::optional<int64_t> optionalInteger(int column) const;
+  std::optional<double> optionalReal(int column) const;
+
+ private:
+  [[noreturn]] void fail() const;
+
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+  bool* lease_;
+};
+
+// The connection's current error message, or "unknown" when it has none.
+std::string engineMessage(sqlite3* db);
+
+}  // namespace quorvel

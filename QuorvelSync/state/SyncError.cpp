@@ -1,0 +1,69 @@
+#include "state/SyncError.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string describe(SyncError::Kind kind, int status, const std::string& text) {
+  switch (kind) {
+    case SyncError::Kind::rejected:
+      return "refused (" + std::to_string(status) + "): " + text;
+    case SyncError::Kind::transient:
+      return "temporary failure: " + text;
+    case SyncError::Kind::state:
+      return "local state: " + text;
+    case SyncError::Kind::signedOut:
+      return "not connected (run `quorvel-sync login`)";
+    case SyncError::Kind::denied:
+      return "the connection was refused on the web";
+    case SyncError::Kind::expired:
+      return "the code expired before it was approved";
+  }
+  return "unknown error";
+}
+
+}  // namespace
+
+SyncError::SyncError(Kind kind, int status, std::string text)
+    : kind_(kind), status_(status), text_(std::move(text)), description_(describe(kind_, status_, text_)) {}
+
+SyncError SyncError::rejected(int status, std::string message) {
+  return SyncError(Kind::rejected, status, std::move(message));
+}
+SyncError SyncError::transient(std::string text) { return SyncError(Kind::transient, 0, std::move(text)); }
+SyncError SyncError::state(std::string text) {
+  return SyncError(Kind::state, 0, text.empty() ? std::string("unknown") : std::move(text));
+}
+SyncError SyncError::signedOut() { return SyncError(Kind::signedOut, 0, {}); }
+SyncError SyncError::denied() { return SyncError(Kind::denied, 0, {}); }
+SyncError SyncError::expired() { return SyncError(Kind::expired, 0, {}); }
+
+std::exception_ptr SyncError::from(std::exception_ptr error, std::stop_token stop) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Cancelled&) {
+    return std::make_exception_ptr(Cancelled());
+  } catch (const SyncError&) {
+    // Already the library's own error: callers that raise a specific case keep it.
+    return error;
+  } catch (const TransportError& e) {
+    if (e.cancelled() || stop.stop_requested()) return std::make_exception_ptr(Cancelled());
+    return std::make_exception_ptr(transient(e.what()));
+  } catch (const std::exception& e) {
+    if (stop.stop_requested()) return std::make_exception_ptr(Cancelled());
+    return std::make_exception_ptr(transient(e.what()));
+  } catch (...) {
+    if (stop.stop_requested()) return std::make_exception_ptr(Cancelled());
+    return std::make_exception_ptr(transient("unknown error"));
+  }
+}
+
+void SyncError::raiseFrom(std::exception_ptr error, std::stop_token stop) {
+  std::rethrow_exception(from(std::move(error), std::move(stop)));
+}
+
+void throwIfCancelled(const std::stop_token& stop) {
+  if (stop.stop_requested()) throw Cancelled();
+}
+
+}  // namespace quorvel

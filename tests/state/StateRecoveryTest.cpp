@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "state/StateStore.h"
+#include "support/SqliteFile.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+using test::SqliteFile;
+using test::TempDir;
+
+std::string randomBytes(size_t count) {
+  std::mt19937 generator(42);
+  std::string bytes(count, '\0');
+  for (auto& byte : bytes) byte = static_cast<char>(generator());
+  return bytes;
+}
+
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(StateRecovery, RandomBytesAreSetAsideAndRebuilt) {
+  TempDir dir;
+  const std::string path = dir / "mac-app.sqlite";
+  test::writeFile(path, randomBytes(8192));
+
+  auto opened = StateStore::openOrRebuild(path);
+  ASSERT_TRUE(opened.recovery);
+  EXPECT_EQ(opened.recovery->reason, "file is not a database");
+  ASSERT_TRUE(opened.recovery->movedTo);
+  EXPECT_EQ(opened.recovery->movedTo->rfind(path + ".damaged-", 0), 0u);
+  EXPECT_EQ(opened.recovery->foldersKept, 0);
+  EXPECT_EQ(test::readFile(*opened.recovery->movedTo), randomBytes(8192)) << "the damaged bytes are kept as they were";
+
+  opened.store->addFolder("/photos");
+  EXPECT_EQ(opened.store->folders(), std::vector<std::string>{"/photos"});
+}
+
+TEST(StateRecovery, NewerFileIsSetAsideWithItsFoldersKept) {
+  TempDir dir;
+  const std::string path = dir / "mac-app.sqlite";
+  {
+    StateStore store(path);
+    store.addFolder("/b/approved");
+    store.addFolder("/a/waiting", FolderCount{900, 6'000'000'000, std::nullopt, std::nullopt, 0, false});
+    store.approveFolder("/b/approved", 1'700'000'000.5);
+  }
+  SqliteFile(path).exec("PRAGMA user_version = 3");
+
+  auto opened = StateStore::openOrRebuild(path);
+  ASSERT_TRUE(opened.recovery);
+  EXPECT_EQ(opened.recovery->reason, "state file is from a newer version (schema 3, this one knows 2)");
+  EXPECT_EQ(opened.recovery->foldersKept, 2);
+  EXPECT_EQ(opened.store->folderInfos(), (std::vector<FolderInfo>{
+                                             {"/a/waiting", false, std::nullopt, 900, 6'000'000'000},
+                                             {"/b/approved", true, 1'700'000'000.5, std::nullopt, std::nullopt},
+                                         }));
+}
+
+TEST(StateRecovery, HealthyFileOpensWithoutRecovery) {
+  TempDir dir;
+  const std::string path = dir / "mac-app.sqlite";
+  { StateStore(path).addFolder("/x"); }
+  auto opened = StateStore::openOrRebuild(path);
+  EXPECT_FALSE(opened.recovery);
+  EXPECT_EQ(opened.store->folders(), std::vector<std::string>{"/x"});
+}
+
+TEST(StateRecovery, SavedFoldersReadsOldAndDamagedFiles) {
+  TempDir dir;
+  {
+    SqliteFile old(dir / "old.sqlite");
+    old.exec("CREATE TABLE folder (path TEXT PRIMARY KEY, added_at REAL NOT NULL);"
+             "INSERT INTO folder VALUES ('/z', 1), ('/y', 2), (NULL, 3);");
+  }
+  EXPECT_EQ(StateStore::savedFolders(dir / "old.sqlite"),
+            (std::vector<FolderInfo>{{"/y", true, std::nullopt, std::nullopt, std::nullopt},
+                                     {"/z", true, std::nullopt, std::nullopt, std::nullopt}}));
+  test::writeFile(dir / "noise.sqlite", randomBytes(4096));
+  EXPECT_FALSE(StateStore::savedFolders(dir / "noise.sqlite"));
+  EXPECT_FALSE(StateStore::savedFolders(dir / "missing.sqlite"));
+}
+
+TEST(StateRecovery, OnlyTheTwoNewestDamagedCopiesRemainWithTheirCompanions) {
+  TempDir dir;
+  const std::string path = dir / "mac-app.sqlite";
+  std::vector<std::string> moved;
+  for (int round = 0; round < 4; ++round) {
+    test::writeFile(path, randomBytes(1024));
+    test::writeFile(path + "-wal", "wal");
+    test::writeFile(path + "-shm", "shm");
+    auto copy = StateStore::setAside(path);
+    ASSERT_TRUE(copy);
+    moved.push_back(*copy);
+  }
+  std::vector<std::string> expected;
+  for (const auto& copy : {moved[2], moved[3]}) {
+    const std::string name = std::filesystem::path(copy).filename().string();
+    expected.insert(expected.end(), {name, name + "-shm", name + "-wal"});
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(dir.path()), expected);
+}
+
+TEST(StateRecovery, SetAsideWithNothingToMoveGivesNoPath) {
+  TempDir dir;
+  EXPECT_FALSE(StateStore::setAside(dir / "absent.sqlite"));
+}
+
+TEST(StateRecovery, LooksCorruptRecognisesTheEnginesDamageMessages) {
+  const std::pair<const char*, bool> cases[] = {
+      {"file is not a database", true},   {"database disk image is malformed", true},
+      {"CORRUPT page", true},            {"integrity check failed", true},
+      {"database is locked", false},     {"disk I/O error", false},
+  };
+  for (const auto& [message, corrupt] : cases) EXPECT_EQ(StateStore::looksCorrupt(message), corrupt) << message;
+}
+
+}  // namespace
+}  // namespace quorvel
