@@ -1,0 +1,148 @@
+#include "folders/FolderWalk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "folders/MediaFiles.h"
+
+namespace quorvel::FolderWalk {
+
+namespace {
+
+double seconds(const statx_timestamp& stamp) { return static_cast<double>(stamp.tv_sec) + stamp.tv_nsec * 1e-9; }
+
+std::optional<EntryValues> valuesAt(int directory, const char* name) {
+  struct statx info {};
+  constexpr unsigned kMask = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+  if (::statx(directory, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kMask, &info) != 0) return std::nullopt;
+  EntryValues values;
+  values.isRegularFile = S_ISREG(info.stx_mode);
+  values.isDirectory = S_ISDIR(info.stx_mode);
+  const char* base = std::strrchr(name, '/');
+  values.isHidden = (base ? base + 1 : name)[0] == '.';
+  if (info.stx_mask & STATX_SIZE) values.size = static_cast<int64_t>(info.stx_size);
+  if (info.stx_mask & STATX_MTIME) values.modified = seconds(info.stx_mtime);
+  if (info.stx_mask & STATX_BTIME) values.created = seconds(info.stx_btime);
+  if (info.stx_mask & STATX_CTIME) values.added = seconds(info.stx_ctime);
+  return values;
+}
+
+// Lists the visible names of an open folder, sorted so that walks are repeatable.
+std::vector<std::string> visibleNames(DIR* dir) {
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;  // ".", ".." and hidden entries
+    names.emplace_back(entry->d_name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+std::optional<int64_t> sendableSize(const EntryValues& values, std::string_view name) {
+  if (!(values.isRegularFile || values.isCloudItem) || values.isHidden) return std::nullopt;
+  const int64_t size = values.size.value_or(0);
+  if (!MediaFiles::accepts(name, size)) return std::nullopt;
+  return size;
+}
+
+bool isPlaceholder(const EntryValues& values) {
+  return values.isCloudItem && values.downloadStatus != CloudStatus::current;
+}
+
+double arrival(const EntryValues& values, double fallback) {
+  std::optional<double> latest;
+  for (const auto& date : {values.modified, values.created, values.added}) {
+    if (date && (!latest || *date > *latest)) latest = date;
+  }
+  return latest.value_or(fallback);
+}
+
+bool isAccessDenied(const std::error_code& error) {
+  const bool posix = error.category() == std::generic_category() || error.category() == std::system_category();
+  return posix && (error.value() == EACCES || error.value() == EPERM);
+}
+
+bool isAccessDenied(std::exception_ptr error) {
+  // Follows wrapped errors as deep as they go; a bound keeps a pathological chain from looping.
+  for (int depth = 0; error && depth < 64; ++depth) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::system_error& e) {
+      if (isAccessDenied(e.code())) return true;
+      const auto* nested = dynamic_cast<const std::nested_exception*>(&e);
+      error = nested ? nested->nested_ptr() : nullptr;
+    } catch (const std::nested_exception& e) {
+      error = e.nested_ptr();
+    } catch (...) {
+      return false;
+    }
+  }
+  return false;
+}
+
+bool rootIsDenied(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (dir) {
+    ::closedir(dir);
+    return false;
+  }
+  return isAccessDenied(std::error_code(errno, std::generic_category()));
+}
+
+std::optional<EntryValues> valuesOf(const std::string& path) { return valuesAt(AT_FDCWD, path.c_str()); }
+
+Enumeration enumerate(const std::string& root, const std::function<void(const Entry&)>& visit,
+                      const std::function<void(const std::string& path, const std::string& error)>& onError,
+                      std::stop_token stop) {
+  Enumeration result;
+  std::vector<std::string> pending{root};
+  bool atRoot = true;
+  while (!pending.empty()) {
+    const std::string directory = std::move(pending.back());
+    pending.pop_back();
+    // The root may itself be reached through a link; nothing below it is.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (atRoot ? 0 : O_NOFOLLOW);
+    atRoot = false;
+    const int fd = ::open(directory.c_str(), flags);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+      const int error = errno;
+      if (fd >= 0) ::close(fd);
+      onError(directory, std::strerror(error));
+      ++result.errors;
+      continue;
+    }
+    std::vector<std::string> subfolders;
+    for (const auto& name : visibleNames(dir)) {
+      if (stop.stop_requested()) {
+        ::closedir(dir);
+        result.cancelled = true;
+        return result;
+      }
+      const auto values = valuesAt(::dirfd(dir), name.c_str());
+      // Links, devices, sockets and pipes are neither followed nor reported.
+      if (!values || !(values->isRegularFile || values->isDirectory)) continue;
+      const std::string path = directory.back() == '/' ? directory + name : directory + "/" + name;
+      if (values->isDirectory) {
+        if (!values->isPackage && !MediaFiles::skipsDirectory(name)) subfolders.push_back(path);
+        continue;
+      }
+      visit(Entry{path, name, *values});
+    }
+    ::closedir(dir);
+    pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
+  }
+  return result;
+}
+
+}  // namespace quorvel::FolderWalk

@@ -1,0 +1,87 @@
+#pragma once
+// FolderWalk: reads the attributes of the entries of a folder tree and applies
+// the rules that decide what a walk considers: whether an entry is a sendable
+// media file and how big, whether it is a cloud placeholder, when it arrived,
+// and whether an error means the user has not granted access.
+//
+// On Linux there are no packages and no cloud placeholders; hidden means a name
+// that begins with "."; the creation date is the birth time where the file
+// system records one; the date added to the folder is the status-change time,
+// which a copy or a move into the folder sets. Symbolic links inside a tree are
+// never followed, so a link loop cannot trap a walk.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace quorvel {
+
+enum class CloudStatus { notDownloaded, downloadedNotCurrent, current };
+
+// The attributes of one entry, read together with the enumeration.
+struct EntryValues {
+  bool isRegularFile = false;
+  bool isDirectory = false;
+  bool isPackage = false;
+  bool isHidden = false;
+  std::optional<int64_t> size;
+  std::optional<double> modified;
+  std::optional<double> created;
+  std::optional<double> added;
+  bool isCloudItem = false;
+  std::optional<CloudStatus> downloadStatus;
+};
+
+namespace FolderWalk {
+
+// The entry's size when it is a regular file (or cloud item), not hidden, and
+// accepted as media; a size not reported counts as 0 and is refused.
+std::optional<int64_t> sendableSize(const EntryValues& values, std::string_view name);
+
+// A cloud item whose bytes are not the current content on this computer.
+bool isPlaceholder(const EntryValues& values);
+
+// The latest of the modification, creation and added dates that exist; `fallback` when none does.
+double arrival(const EntryValues& values, double fallback);
+
+// Whether the error is a permission error (EACCES or EPERM), also when it is
+// wrapped (std::throw_with_nested) inside other errors.
+bool isAccessDenied(const std::error_code& error);
+bool isAccessDenied(std::exception_ptr error);
+
+// Whether listing the folder fails for lack of permission. A folder that does
+// not exist is not denied.
+bool rootIsDenied(const std::string& path);
+
+// The attributes of the entry at `path`, without following a final symbolic link.
+std::optional<EntryValues> valuesOf(const std::string& path);
+
+struct Entry {
+  const std::string& path;  // root + "/" + the names below it
+  std::string_view name;    // the last component
+  const EntryValues& values;
+};
+
+struct Enumeration {
+  int errors = 0;          // sub-folders (or the root) that could not be listed
+  bool cancelled = false;  // `stop` was requested before the walk ended
+};
+
+// Walks the tree below `root`: hidden entries are not listed, folders that
+// MediaFiles::skipsDirectory names are not entered, symbolic links are neither
+// followed nor reported, entries whose attributes cannot be read are skipped
+// silently. `visit` gets every other regular file; links, devices, sockets
+// and pipes are not reported. A folder that cannot be
+// listed is reported to `onError` with its path and the error's description,
+// counted, and the walk goes on. `stop` is checked before each entry.
+Enumeration enumerate(const std::string& root, const std::function<void(const Entry&)>& visit,
+                      const std::function<void(const std::string& path, const std::string& error)>& onError,
+                      std::stop_token stop = {});
+
+}  // namespace FolderWalk
+}  // namespace quorvel

@@ -1,0 +1,273 @@
+#include "folders/FolderWatcher.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "folders/MediaFiles.h"
+#include "support/Threads.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr uint32_t kTreeEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                 IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+std::string resolved(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer)) return buffer;
+  return path;
+}
+
+std::string join(const std::string& directory, const char* name) {
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+// The folders directly inside `directory` that a walk would enter (links are not).
+std::vector<std::string> subfolders(const std::string& directory) {
+  std::vector<std::string> result;
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return result;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    if (MediaFiles::skipsDirectory(entry->d_name)) continue;
+    bool isDirectory = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      isDirectory = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+    }
+    if (isDirectory) result.push_back(join(directory, entry->d_name));
+  }
+  ::closedir(dir);
+  return result;
+}
+
+size_t countFolders(const std::string& root) {
+  size_t count = 0;
+  std::vector<std::string> pending{root};
+  while (!pending.empty()) {
+    const std::string directory = std::move(pending.back());
+    pending.pop_back();
+    ++count;
+    for (auto& sub : subfolders(directory)) pending.push_back(std::move(sub));
+  }
+  return count;
+}
+
+std::string systemWatchLimit() {
+  std::ifstream file("/proc/sys/fs/inotify/max_user_watches");
+  std::string limit;
+  if (!(file >> limit)) return "unknown";
+  return limit;
+}
+
+}  // namespace
+
+FolderWatcher::FolderWatcher(std::vector<std::string> roots, OnChange onChange, double latencySeconds,
+                             LogFunction log)
+    : roots_(std::move(roots)), onChange_(std::move(onChange)), latency_(latencySeconds),
+      log_(log ? std::move(log) : silentLog()) {
+  for (const auto& root : roots_) realRoots_.emplace_back(resolved(root), root);
+}
+
+FolderWatcher::~FolderWatcher() { stop(); }
+
+void FolderWatcher::start() {
+  if (inotify_ >= 0 || roots_.empty()) return;
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (fd < 0 || wake < 0) {
+    log_(std::string("folder watcher unavailable (") + std::strerror(errno) + "), relying on rescans");
+    if (fd >= 0) ::close(fd);
+    if (wake >= 0) ::close(wake);
+    return;
+  }
+  inotify_ = fd;
+  wake_ = wake;
+  // Watches are in place before start returns: no change after it is missed.
+  for (const auto& [real, root] : realRoots_) watchTree(real);
+  thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+}
+
+void FolderWatcher::stop() {
+  if (inotify_ < 0) return;
+  thread_.request_stop();
+  const uint64_t one = 1;
+  if (::write(wake_, &one, sizeof one) < 0) {
+    // The eventfd cannot be full after one write; the stop token ends the wait regardless.
+  }
+  if (thread_.joinable()) thread_.join();
+  ::close(inotify_);
+  ::close(wake_);
+  inotify_ = wake_ = -1;
+  std::lock_guard hold(mutex_);
+  pathOfWatch_.clear();
+  watchOfPath_.clear();
+}
+
+size_t FolderWatcher::watchCount() const {
+  std::lock_guard hold(mutex_);
+  return pathOfWatch_.size();
+}
+
+void FolderWatcher::watchTree(const std::string& directory) {
+  std::vector<std::string> pending{directory};
+  while (!pending.empty()) {
+    const std::string current = std::move(pending.back());
+    pending.pop_back();
+    const int wd = ::inotify_add_watch(inotify_, current.c_str(), kTreeEvents | IN_DONT_FOLLOW);
+    if (wd < 0) {
+      if (errno == ENOSPC) {
+        reportWatchLimit();
+        return;
+      }
+      continue;  // vanished meanwhile, or unreadable: rescans cover it
+    }
+    {
+      std::lock_guard hold(mutex_);
+      if (auto old = pathOfWatch_.find(wd); old != pathOfWatch_.end()) watchOfPath_.erase(old->second);
+      pathOfWatch_[wd] = current;
+      watchOfPath_[current] = wd;
+    }
+    for (auto& sub : subfolders(current)) pending.push_back(std::move(sub));
+  }
+}
+
+void FolderWatcher::unwatchTree(const std::string& directory) {
+  std::vector<int> gone;
+  {
+    std::lock_guard hold(mutex_);
+    const std::string below = directory + "/";
+    for (auto it = watchOfPath_.lower_bound(directory); it != watchOfPath_.end(); ++it) {
+      if (it->first != directory && !startsWith(it->first, below)) {
+        if (it->first > below) break;
+        continue;
+      }
+      gone.push_back(it->second);
+    }
+  }
+  for (int wd : gone) {
+    ::inotify_rm_watch(inotify_, wd);
+    forgetWatch(wd);
+  }
+}
+
+void FolderWatcher::forgetWatch(int wd) {
+  std::lock_guard hold(mutex_);
+  auto found = pathOfWatch_.find(wd);
+  if (found == pathOfWatch_.end()) return;
+  if (auto path = watchOfPath_.find(found->second); path != watchOfPath_.end() && path->second == wd) {
+    watchOfPath_.erase(path);
+  }
+  pathOfWatch_.erase(found);
+}
+
+void FolderWatcher::reportWatchLimit() {
+  {
+    std::lock_guard hold(mutex_);
+    if (limitReported_) return;
+    limitReported_ = true;
+  }
+  size_t needed = 0;
+  for (const auto& [real, root] : realRoots_) needed += countFolders(real);
+  log_("folder watcher: the system's watch limit is reached (" + std::to_string(needed) +
+       " folders to watch, fs.inotify.max_user_watches is " + systemWatchLimit() +
+       "); changes are found by the periodic rescans");
+}
+
+void FolderWatcher::readEvents(std::set<std::string>& changedPaths, bool& overflowed) {
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t length = ::read(inotify_, buffer, sizeof buffer);
+    if (length <= 0) return;  // drained (EAGAIN) or closed
+    for (ssize_t offset = 0; offset < length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+      offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) {
+        overflowed = true;
+        continue;
+      }
+      std::string directory;
+      {
+        std::lock_guard hold(mutex_);
+        auto found = pathOfWatch_.find(event->wd);
+        if (found == pathOfWatch_.end()) continue;
+        directory = found->second;
+      }
+      if (event->mask & IN_IGNORED) {
+        forgetWatch(event->wd);  // the folder was deleted or unmounted
+        continue;
+      }
+      changedPaths.insert(directory);
+      const bool isFolder = (event->mask & IN_ISDIR) && event->len > 0;
+      if (!isFolder) continue;
+      const std::string child = join(directory, event->name);
+      if (event->mask & IN_MOVED_FROM) unwatchTree(child);
+      if ((event->mask & (IN_CREATE | IN_MOVED_TO)) && !MediaFiles::skipsDirectory(event->name)) watchTree(child);
+    }
+  }
+}
+
+std::set<std::string> FolderWatcher::rootsOf(const std::set<std::string>& paths) const {
+  std::vector<std::pair<std::string, std::string>> pairs = realRoots_;
+  for (const auto& root : roots_) pairs.emplace_back(root, root);
+  std::set<std::string> changed;
+  for (const auto& path : paths) {
+    for (const auto& [match, root] : pairs) {
+      const std::string prefix = match.back() == '/' ? match : match + "/";
+      if (path == match || startsWith(path, prefix)) changed.insert(root);
+    }
+  }
+  return changed;
+}
+
+void FolderWatcher::run(std::stop_token stop) {
+  nameThisThread(queueLabel);
+  using Clock = std::chrono::steady_clock;
+  std::set<std::string> changedPaths;
+  bool overflowed = false;
+  std::optional<Clock::time_point> deliverAt;
+  while (!stop.stop_requested()) {
+    int timeout = -1;  // nothing pending: sleep until an event comes
+    if (deliverAt) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deliverAt - Clock::now()).count();
+      timeout = static_cast<int>(std::max<int64_t>(0, left));
+    }
+    pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
+      log_(std::string("folder watcher stopped (") + std::strerror(errno) + ")");
+      return;
+    }
+    if (fds[1].revents) return;
+    if (fds[0].revents & POLLIN) {
+      readEvents(changedPaths, overflowed);
+      if (!deliverAt && (overflowed || !changedPaths.empty())) {
+        deliverAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(latency_));
+      }
+    }
+    if (deliverAt && Clock::now() >= *deliverAt) {
+      const std::set<std::string> roots = overflowed ? std::set<std::string>(roots_.begin(), roots_.end())
+                                                     : rootsOf(changedPaths);
+      changedPaths.clear();
+      overflowed = false;
+      deliverAt.reset();
+      if (!roots.empty()) onChange_(roots);
+    }
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,132 @@
+#include "folders/MediaFiles.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "state/SyncError.h"
+
+namespace quorvel::MediaFiles {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kTypes{{
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"heic", "image/heic"},
+    {"heif", "image/heif"},
+    {"png", "image/png"},
+    {"webp", "image/webp"},
+    {"avif", "image/avif"},
+    {"mov", "video/quicktime"},
+    {"mp4", "video/mp4"},
+    {"m4v", "video/mp4"},
+}};
+
+constexpr size_t kChunkBytes = 4 * 1024 * 1024;
+
+std::string lowered(std::string_view text) {
+  std::string result(text);
+  std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return std::tolower(c); });
+  return result;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+[[noreturn]] void raiseErrno(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+
+// One chunk per thread, reused from file to file: hashing many small files
+// would otherwise map and fault a fresh 4 MiB for each.
+unsigned char* chunkBuffer() {
+  thread_local std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunkBytes]);
+  return buffer.get();
+}
+
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);  // a failure to close a file only read is of no consequence
+  }
+};
+
+struct DigestContext {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  ~DigestContext() { EVP_MD_CTX_free(ctx); }
+};
+
+}  // namespace
+
+std::string extension(std::string_view name) {
+  const auto slash = name.rfind('/');
+  if (slash != std::string_view::npos) name = name.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  return lowered(name.substr(dot + 1));
+}
+
+bool accepts(std::string_view name, int64_t size) {
+  if (startsWith(name, ".")) return false;  // hidden files, and "._" resource-fork companions
+  if (size < 1 || size > maxBytes) return false;
+  return mime(name).has_value();
+}
+
+bool skipsDirectory(std::string_view name) {
+  if (startsWith(name, ".") || startsWith(name, "@") || startsWith(name, "#")) return true;
+  const std::string lower = lowered(name);
+  return lower == "$recycle.bin" || lower == "system volume information" || endsWith(lower, ".photoslibrary");
+}
+
+std::optional<std::string> mime(std::string_view name) {
+  const std::string ext = extension(name);
+  for (const auto& [known, type] : kTypes) {
+    if (known == ext) return std::string(type);
+  }
+  return std::nullopt;
+}
+
+std::string sha256(const std::string& path, std::stop_token stop) {
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) raiseErrno("open");
+  ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+  DigestContext digest;
+  if (!digest.ctx || EVP_DigestInit_ex(digest.ctx, EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("SHA-256 is not available");
+  }
+  unsigned char* chunk = chunkBuffer();
+  for (;;) {
+    throwIfCancelled(stop);
+    const ssize_t count = ::read(file.fd, chunk, kChunkBytes);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      raiseErrno("read");
+    }
+    if (count == 0) break;
+    EVP_DigestUpdate(digest.ctx, chunk, static_cast<size_t>(count));
+  }
+  unsigned char bytes[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(digest.ctx, bytes, &length);
+
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex(length * 2, '0');
+  for (unsigned int i = 0; i < length; ++i) {
+    hex[2 * i] = kHex[bytes[i] >> 4];
+    hex[2 * i + 1] = kHex[bytes[i] & 0xF];
+  }
+  return hex;
+}
+
+}  // namespace quorvel::MediaFiles

@@ -1,0 +1,37 @@
+#pragma once
+// MediaFiles: which files are photos or videos to send, which folders are never
+// entered, the MIME type a file is announced with, and a file's content digest.
+// Stateless; safe from any thread.
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+namespace quorvel::MediaFiles {
+
+// The largest file sent: 5 GiB.
+inline constexpr int64_t maxBytes = 5368709120;
+
+// Whether a file of this name and size is a photo or video to send: not
+// hidden ("." or "._" first), one of the ten media extensions in any letter
+// case, and 1 byte to 5 GiB.
+bool accepts(std::string_view name, int64_t size);
+
+// Whether a walk leaves this folder out: hidden ("."), storage-device metadata
+// and recycle folders ("@", "#"), removable-disk system folders, photo-library bundles.
+bool skipsDirectory(std::string_view name);
+
+// The MIME type of the name's extension, if it is a media extension.
+std::optional<std::string> mime(std::string_view name);
+
+// The SHA-256 of the file's bytes as 64 lower-case hexadecimal characters,
+// read in 4 MiB chunks with one chunk of memory. Raises std::system_error when
+// the file cannot be opened or read, Cancelled between chunks when `stop` is requested.
+std::string sha256(const std::string& path, std::stop_token stop = {});
+
+// The lower-cased text after the last "." of the last path component ("" when none).
+std::string extension(std::string_view name);
+
+}  // namespace quorvel::MediaFiles

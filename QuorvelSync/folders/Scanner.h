@@ -1,0 +1,78 @@
+#pragma once
+// Scanner: reads one watched folder into the state file. It walks the folder,
+// recognises media files, skips what is unchanged since the last reading,
+// leaves files still being written (and cloud placeholders) for a later pass,
+// hashes new and changed files, records them — which makes new contents
+// pending — and finally forgets the rows of files the walk no longer saw.
+//
+// A Scanner is a short-lived value built for one pass; it keeps nothing
+// between scans. Not to be shared between threads while a scan runs.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "folders/DownloadBudget.h"
+#include "state/StateStore.h"
+#include "support/Log.h"
+
+namespace quorvel {
+
+// The counters of one scan.
+struct ScanReport {
+  int64_t files = 0;              // media files considered
+  int64_t hashed = 0;             // hashed and recorded with their digest
+  int64_t settling = 0;           // modified too recently (or while being read): hashed later
+  int64_t downloading = 0;        // cloud placeholders that needed their content
+  int64_t downloadsDeferred = 0;  // of those, left for a later pass by the budget
+  bool accessDenied = false;      // the folder exists but may not be read
+  int64_t gone = 0;               // rows forgotten because the walk no longer saw them
+  int64_t unreadable = 0;         // files whose bytes could not be read
+
+  bool operator==(const ScanReport&) const = default;
+};
+
+class Scanner {
+ public:
+  using Progress = std::function<void(const std::string& folder, int64_t done, int64_t total)>;
+  using StartDownload = std::function<void(const std::string& path)>;
+
+  Scanner(StateStore& store, double settleSeconds = 5, DownloadLimits limits = DownloadLimits::standard(),
+          LogFunction log = silentLog(), Progress progress = {});
+
+  // Replaces the call that asks the system to fetch one placeholder's content.
+  void setStartDownload(StartDownload startDownload) { startDownload_ = std::move(startDownload); }
+
+  // Reads `folder` (as stored) into the state. After every `flushEvery` files
+  // taken up for hashing, while more remain, awaits `flush` (the engine sends
+  // what was hashed so far). Raises SyncError::state, whatever `flush` raises,
+  // and Cancelled, checked before each file it hashes and during the walk.
+  ScanReport scan(const std::string& folder, int flushEvery, const std::function<void()>& flush,
+                  std::stop_token stop = {});
+
+  // The free space of the volume holding `path`, in bytes, if it can be read.
+  static std::optional<int64_t> freeSpace(const std::string& path);
+
+ private:
+  struct ToHash {
+    std::string path;
+    int64_t size;
+    double mtime;
+  };
+  class Walk;
+
+  void hashAll(const std::string& folder, const std::vector<ToHash>& files, double passStart, int flushEvery,
+               const std::function<void()>& flush, const std::stop_token& stop, ScanReport& report);
+  void forget(const std::string& folder, int walkErrors, double passStart, ScanReport& report);
+
+  StateStore& store_;
+  double settleSeconds_;
+  DownloadLimits limits_;
+  LogFunction log_;
+  Progress progress_;
+  StartDownload startDownload_;
+};
+
+}  // namespace quorvel

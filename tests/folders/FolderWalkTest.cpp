@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "folders/FolderWalk.h"
+#include "support/AccessGuard.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+EntryValues regularFile(int64_t size) {
+  EntryValues values;
+  values.isRegularFile = true;
+  values.size = size;
+  return values;
+}
+
+TEST(FolderWalk, SendableSizeNeedsAFileOrCloudItemThatIsMedia) {
+  EntryValues hidden = regularFile(10);
+  hidden.isHidden = true;
+  EntryValues folder;
+  folder.isDirectory = true;
+  folder.size = 10;
+  EntryValues cloud;
+  cloud.isCloudItem = true;
+  cloud.size = 10;
+  EntryValues unsized;
+  unsized.isRegularFile = true;
+
+  EXPECT_EQ(FolderWalk::sendableSize(regularFile(10), "a.jpg"), 10);
+  EXPECT_EQ(FolderWalk::sendableSize(regularFile(10), "a.txt"), std::nullopt);
+  EXPECT_EQ(FolderWalk::sendableSize(hidden, "a.jpg"), std::nullopt);
+  EXPECT_EQ(FolderWalk::sendableSize(folder, "a.jpg"), std::nullopt);
+  EXPECT_EQ(FolderWalk::sendableSize(cloud, "a.jpg"), 10);
+  EXPECT_EQ(FolderWalk::sendableSize(unsized, "a.jpg"), std::nullopt);
+}
+
+TEST(FolderWalk, PlaceholdersAreCloudItemsNotCurrent) {
+  const std::pair<std::optional<CloudStatus>, bool> cases[] = {
+      {std::nullopt, true},
+      {CloudStatus::notDownloaded, true},
+      {CloudStatus::downloadedNotCurrent, true},
+      {CloudStatus::current, false},
+  };
+  for (const auto& [status, placeholder] : cases) {
+    EntryValues values;
+    values.isCloudItem = true;
+    values.downloadStatus = status;
+    EXPECT_EQ(FolderWalk::isPlaceholder(values), placeholder);
+  }
+  EXPECT_FALSE(FolderWalk::isPlaceholder(regularFile(1)));
+}
+
+TEST(FolderWalk, ArrivalIsTheLatestReportedDate) {
+  const struct {
+    std::optional<double> modified, created, added;
+    double expected;
+  } cases[] = {
+      {std::nullopt, std::nullopt, std::nullopt, 99},
+      {std::nullopt, 5, std::nullopt, 5},
+      {10, 5, 20, 20},
+      {30, 5, 20, 30},
+  };
+  for (const auto& c : cases) {
+    EntryValues values;
+    values.modified = c.modified;
+    values.created = c.created;
+    values.added = c.added;
+    EXPECT_EQ(FolderWalk::arrival(values, 99), c.expected);
+  }
+}
+
+std::exception_ptr wrapped(std::exception_ptr inner, int levels) {
+  for (int i = 0; i < levels; ++i) {
+    try {
+      try {
+        std::rethrow_exception(inner);
+      } catch (...) {
+        std::throw_with_nested(std::runtime_error("level " + std::to_string(i)));
+      }
+    } catch (...) {
+      inner = std::current_exception();
+    }
+  }
+  return inner;
+}
+
+TEST(FolderWalk, AccessDeniedIsFoundThroughWrappedErrors) {
+  auto denied = std::make_exception_ptr(std::system_error(EACCES, std::generic_category()));
+  auto notPermitted = std::make_exception_ptr(fs::filesystem_error("x", std::error_code(EPERM, std::system_category())));
+  auto missing = std::make_exception_ptr(std::system_error(ENOENT, std::generic_category()));
+  EXPECT_TRUE(FolderWalk::isAccessDenied(denied));
+  EXPECT_TRUE(FolderWalk::isAccessDenied(notPermitted));
+  EXPECT_TRUE(FolderWalk::isAccessDenied(wrapped(denied, 1)));
+  EXPECT_TRUE(FolderWalk::isAccessDenied(wrapped(denied, 2)));
+  EXPECT_FALSE(FolderWalk::isAccessDenied(wrapped(missing, 2)));
+  EXPECT_FALSE(FolderWalk::isAccessDenied(std::make_exception_ptr(std::runtime_error("x"))));
+}
+
+TEST(FolderWalk, RootIsDeniedOnlyForPermission) {
+  test::TempDir dir;
+  fs::create_directories(dir / "open");
+  fs::create_directories(dir / "closed");
+  test::denyAccess((dir / "closed").c_str());
+  test::AccessGuard guard;
+  EXPECT_FALSE(FolderWalk::rootIsDenied(dir / "open"));
+  EXPECT_FALSE(FolderWalk::rootIsDenied(dir / "missing"));
+  EXPECT_TRUE(FolderWalk::rootIsDenied(dir / "closed"));
+}
+
+struct Walked {
+  std::set<std::string> files;
+  std::vector<std::string> errors;
+  FolderWalk::Enumeration enumeration;
+};
+
+Walked walk(const std::string& root, std::stop_token stop = {}) {
+  Walked walked;
+  walked.enumeration = FolderWalk::enumerate(
+      root, [&](const FolderWalk::Entry& entry) { walked.files.insert(entry.path.substr(root.size() + 1)); },
+      [&](const std::string& path, const std::string& error) { walked.errors.push_back(path + ": " + error); }, stop);
+  return walked;
+}
+
+TEST(FolderWalk, EnumerateSkipsHiddenSkippedAndLinkedEntries) {
+  test::TempDir dir;
+  const std::string root = dir / "root";
+  for (const char* file : {"a.jpg", "notes.txt", "sub/b.png", "sub/deeper/c.mov", ".hidden/d.jpg", ".e.jpg",
+                           "@eaDir/f.jpg", "Lib.photoslibrary/g.jpg"}) {
+    test::writeFile(root + "/" + file, "x");
+  }
+  fs::create_directory_symlink(root, root + "/sub/loop");
+  fs::create_directory_symlink(dir.path(), root + "/outside");
+  fs::create_symlink(root + "/a.jpg", root + "/link.jpg");
+  test::writeFile(root + "/bad-\xff\xfe.jpg", "x");  // not valid UTF-8
+
+  const Walked walked = walk(root);
+  EXPECT_EQ(walked.files, (std::set<std::string>{"a.jpg", "bad-\xff\xfe.jpg", "notes.txt", "sub/b.png",
+                                                 "sub/deeper/c.mov"}));
+  EXPECT_TRUE(walked.errors.empty());
+  EXPECT_EQ(walked.enumeration.errors, 0);
+}
+
+TEST(FolderWalk, EnumerateReportsUnlistableFoldersAndGoesOn) {
+  test::TempDir dir;
+  const std::string root = dir / "root";
+  test::writeFile(root + "/a.jpg", "x");
+  test::writeFile(root + "/closed/b.jpg", "x");
+  test::writeFile(root + "/open/c.jpg", "x");
+  test::denyAccess((root + "/closed").c_str());
+  test::AccessGuard guard;
+
+  const Walked walked = walk(root);
+  EXPECT_EQ(walked.files, (std::set<std::string>{"a.jpg", "open/c.jpg"}));
+  EXPECT_EQ(walked.errors, std::vector<std::string>{root + "/closed: Permission denied"});
+  EXPECT_EQ(walked.enumeration.errors, 1);
+
+  const Walked missing = walk(dir / "absent");
+  EXPECT_EQ(missing.enumeration.errors, 1);
+  EXPECT_TRUE(missing.files.empty());
+}
+
+TEST(FolderWalk, EnumerateStopsWhenCancelled) {
+  test::TempDir dir;
+  test::writeFile(dir / "root/a.jpg", "x");
+  std::stop_source stop;
+  stop.request_stop();
+  const Walked walked = walk(dir / "root", stop.get_token());
+  EXPECT_TRUE(walked.enumeration.cancelled);
+  EXPECT_TRUE(walked.files.empty());
+}
+
+TEST(FolderWalk, ValuesOfReadsTheFilesDates) {
+  test::TempDir dir;
+  test::writeFile(dir / "a.jpg", "abc");
+  test::setModified(dir / "a.jpg", 1'600'000'000.25);
+  const auto values = FolderWalk::valuesOf(dir / "a.jpg");
+  ASSERT_TRUE(values);
+  EXPECT_TRUE(values->isRegularFile);
+  EXPECT_EQ(values->size, 3);
+  EXPECT_DOUBLE_EQ(*values->modified, 1'600'000'000.25);
+  ASSERT_TRUE(values->added);
+  EXPECT_GT(*values->added, 1'600'000'000.25) << "the status-change time is when the file arrived";
+  EXPECT_FALSE(FolderWalk::valuesOf(dir / "missing.jpg"));
+}
+
+}  // namespace
+}  // namespace quorvel
