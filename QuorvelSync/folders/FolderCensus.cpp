@@ -1,8 +1,6 @@
 #include "folders/FolderCensus.h"
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include "folders/FolderWalk.h"
@@ -36,28 +34,18 @@ FolderCount countHere(const std::string& folder, std::stop_token stop) {
 }
 
 FolderCount count(const std::string& folder, std::stop_token stop) {
-  // The census owns its result until it hands it over under the lock, so the
-  // caller may return early on cancellation while the thread winds down.
-  struct Shared {
-    std::mutex mutex;
-    std::condition_variable_any done;
-    bool finished = false;
-    FolderCount result;
-  };
-  auto shared = std::make_shared<Shared>();
-  std::jthread census([shared, folder](std::stop_token own) {
+  // The caller's cancellation reaches the census between entries; the caller
+  // waits for the thread, which then ends promptly.
+  std::stop_source own;
+  std::stop_callback forward(stop, [&own] { own.request_stop(); });
+  FolderCount result;
+  std::jthread census([&result, &folder, token = own.get_token()] {
     nameThisThread("quorvel.census");
     lowerThisThreadsPriority();
-    FolderCount result = countHere(folder, own);
-    std::lock_guard hold(shared->mutex);
-    shared->result = result;
-    shared->finished = true;
-    shared->done.notify_all();
+    result = countHere(folder, token);
   });
-  std::stop_callback forward(stop, [&census] { census.request_stop(); });
-  std::unique_lock hold(shared->mutex);
-  shared->done.wait(hold, [&] { return shared->finished; });
-  return shared->result;
+  census.join();
+  return result;
 }
 
 }  // namespace quorvel::FolderCensus

@@ -5,11 +5,17 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace quorvel {
 
 void nameThisThread(const std::string& label) {
   constexpr size_t kLimit = 15;
-  const std::string name = label.size() > kLimit ? label.substr(label.size() - kLimit) : label;
+  constexpr std::string_view kDomain = "app.quorvel.";
+  std::string name = label;
+  if (name.size() > kLimit && name.rfind(kDomain, 0) == 0) name = "q." + name.substr(kDomain.size());
+  name.resize(std::min(name.size(), kLimit));
   pthread_setname_np(pthread_self(), name.c_str());
 }
 

@@ -5,8 +5,10 @@
 
 namespace quorvel {
 
-// Names the calling thread. Linux keeps 15 characters of a thread's name, so
-// longer labels keep their last 15 (the most specific part).
+// Names the calling thread. Linux keeps 15 characters of a thread's name, so a
+// longer label in the product's reverse-domain form loses its "app.quorvel."
+// for "q." ("app.quorvel.sync.fsevents" shows as "q.sync.fsevents"); any other
+// long label is cut.
 void nameThisThread(const std::string& label);
 
 // Lowers the calling thread's scheduling priority (nice 10), for background

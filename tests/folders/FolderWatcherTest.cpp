@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "folders/FolderWatcher.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Roots = std::set<std::string>;
+
+constexpr double kLatency = 0.1;
+
+// Collects the batches a watcher delivers.
+class Batches {
+ public:
+  FolderWatcher::OnChange receiver() {
+    return [this](const Roots& roots) {
+      char name[16] = {};
+      pthread_getname_np(pthread_self(), name, sizeof name);
+      std::lock_guard hold(mutex_);
+      threadName_ = name;
+      batches_.push_back(roots);
+      arrived_.notify_all();
+    };
+  }
+
+  // The next batch, or none within `timeout`.
+  std::optional<Roots> next(std::chrono::milliseconds timeout = 3s) {
+    std::unique_lock hold(mutex_);
+    if (!arrived_.wait_for(hold, timeout, [&] { return !batches_.empty(); })) return std::nullopt;
+    Roots roots = batches_.front();
+    batches_.pop_front();
+    return roots;
+  }
+
+  std::string threadName() {
+    std::lock_guard hold(mutex_);
+    return threadName_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Roots> batches_;
+  std::string threadName_;
+};
+
+class FolderWatcherTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  Batches batches;
+
+  std::string folder(const std::string& name) {
+    fs::create_directories(dir / name);
+    return dir / name;
+  }
+};
+
+TEST_F(FolderWatcherTest, WithoutRootsNothingStarts) {
+  FolderWatcher watcher({}, batches.receiver(), kLatency);
+  watcher.start();
+  EXPECT_EQ(watcher.watchCount(), 0u);
+  EXPECT_FALSE(batches.next(300ms));
+}
+
+TEST_F(FolderWatcherTest, ChangeBelowARootIsDeliveredAsThatRoot) {
+  const std::string a = folder("a");
+  const std::string b = folder("b");
+  fs::create_directories(a + "/2024/06");
+  FolderWatcher watcher({a, b}, batches.receiver(), kLatency);
+  watcher.start();
+  test::writeFile(a + "/2024/06/IMG_1.jpg", "x");
+  EXPECT_EQ(batches.next(), Roots{a});
+  EXPECT_EQ(batches.threadName(), "q.sync.fsevents");
+}
+
+TEST_F(FolderWatcherTest, ABurstIsCoalescedIntoOneBatchForBothRoots) {
+  const std::string a = folder("a");
+  const std::string b = folder("b");
+  FolderWatcher watcher({a, b}, batches.receiver(), 0.5);
+  watcher.start();
+  for (int i = 0; i < 20; ++i) test::writeFile(a + "/" + std::to_string(i) + ".jpg", "x");
+  test::writeFile(b + "/one.jpg", "x");
+  EXPECT_EQ(batches.next(), (Roots{a, b}));
+  EXPECT_FALSE(batches.next(700ms));
+}
+
+TEST_F(FolderWatcherTest, RootReachedThroughALinkIsDeliveredInItsOwnForm) {
+  const std::string real = folder("volumes/card");
+  const std::string link = dir / "card-link";
+  fs::create_directory_symlink(real, link);
+  FolderWatcher watcher({link}, batches.receiver(), kLatency);
+  watcher.start();
+  test::writeFile(real + "/a.jpg", "x");
+  EXPECT_EQ(batches.next(), Roots{link});
+}
+
+TEST_F(FolderWatcherTest, SiblingWithALongerNameIsNotTheRoot) {
+  const std::string card = folder("card");
+  const std::string backup = folder("card-backup");
+  FolderWatcher watcher({card, backup}, batches.receiver(), kLatency);
+  watcher.start();
+  test::writeFile(backup + "/a.jpg", "x");
+  EXPECT_EQ(batches.next(), Roots{backup});
+}
+
+TEST_F(FolderWatcherTest, RootRenamedOrDeletedIsReported) {
+  const std::string moved = folder("moved");
+  const std::string deleted = folder("deleted");
+  FolderWatcher watcher({moved, deleted}, batches.receiver(), kLatency);
+  watcher.start();
+  fs::rename(moved, dir / "elsewhere");
+  EXPECT_EQ(batches.next(), Roots{moved});
+  fs::remove(deleted);
+  EXPECT_EQ(batches.next(), Roots{deleted});
+}
+
+TEST_F(FolderWatcherTest, NewSubfoldersAreWatchedAndGoneOnesDropped) {
+  const std::string root = folder("root");
+  fs::create_directories(root + "/keep");
+  fs::create_directories(root + "/.hidden");
+  FolderWatcher watcher({root}, batches.receiver(), kLatency);
+  watcher.start();
+  EXPECT_EQ(watcher.watchCount(), 2u) << "root and keep; hidden folders are not watched";
+
+  fs::create_directories(root + "/new/deeper");
+  EXPECT_EQ(batches.next(), Roots{root});
+  EXPECT_EQ(watcher.watchCount(), 4u);
+  test::writeFile(root + "/new/deeper/a.jpg", "x");
+  EXPECT_EQ(batches.next(), Roots{root});
+
+  fs::rename(root + "/new", root + "/renamed");
+  EXPECT_EQ(batches.next(), Roots{root});
+  EXPECT_EQ(watcher.watchCount(), 4u);
+  test::writeFile(root + "/renamed/deeper/b.jpg", "x");
+  EXPECT_EQ(batches.next(), Roots{root});
+
+  fs::rename(root + "/renamed", dir / "outside");
+  EXPECT_EQ(batches.next(), Roots{root});
+  EXPECT_EQ(watcher.watchCount(), 2u);
+  test::writeFile(dir / "outside/deeper/c.jpg", "x");
+  EXPECT_FALSE(batches.next(400ms)) << "a folder moved out of the tree is no longer watched";
+
+  fs::remove_all(root + "/keep");
+  EXPECT_EQ(batches.next(), Roots{root});
+  EXPECT_EQ(watcher.watchCount(), 1u);
+}
+
+TEST_F(FolderWatcherTest, StopIsIdempotentAndRestartable) {
+  const std::string root = folder("root");
+  FolderWatcher watcher({root}, batches.receiver(), kLatency);
+  watcher.stop();
+  watcher.start();
+  watcher.stop();
+  watcher.stop();
+  test::writeFile(root + "/a.jpg", "x");
+  EXPECT_FALSE(batches.next(300ms)) << "nothing is delivered after stop";
+  watcher.start();
+  test::writeFile(root + "/b.jpg", "x");
+  EXPECT_EQ(batches.next(), Roots{root});
+  { FolderWatcher neverStarted({root}, batches.receiver(), kLatency); }
+}
+
+// Writes a kernel setting for the duration of a test, when the test may.
+class KernelSetting {
+ public:
+  KernelSetting(std::string path, const std::string& value) : path_(std::move(path)) {
+    std::ifstream in(path_);
+    in >> old_;
+    std::ofstream out(path_);
+    out << value;
+    out.flush();
+    written_ = static_cast<bool>(out) && !old_.empty();
+  }
+  ~KernelSetting() { restore(); }
+  void restore() {
+    if (!written_) return;
+    std::ofstream(path_) << old_;
+    written_ = false;
+  }
+  bool written() const { return written_; }
+
+ private:
+  std::string path_;
+  std::string old_;
+  bool written_ = false;
+};
+
+TEST_F(FolderWatcherTest, QueueOverflowReportsEveryRoot) {
+  const std::string a = folder("a");
+  const std::string b = folder("b");
+  std::mutex gate;
+  std::unique_lock closed(gate);
+  std::atomic<bool> first{true};
+  KernelSetting small("/proc/sys/fs/inotify/max_queued_events", "16");
+  if (!small.written()) GTEST_SKIP() << "cannot lower the inotify queue here";
+  FolderWatcher watcher(
+      {a, b},
+      [&](const Roots& roots) {
+        if (first.exchange(false)) std::lock_guard wait(gate);  // hold the watcher while the queue fills
+        batches.receiver()(roots);
+      },
+      kLatency);
+  watcher.start();
+  small.restore();  // the watcher's queue keeps the limit it was created with
+
+  test::writeFile(a + "/first.jpg", "x");
+  std::this_thread::sleep_for(300ms);  // the watcher is now held in its first delivery
+  for (int i = 0; i < 100; ++i) test::writeFile(a + "/" + std::to_string(i) + ".jpg", "x");
+  closed.unlock();
+  EXPECT_EQ(batches.next(), Roots{a});
+  EXPECT_EQ(batches.next(), (Roots{a, b}));
+}
+
+TEST_F(FolderWatcherTest, WatchLimitIsLoggedOnceWithWhatItWouldNeed) {
+  const std::string root = folder("root");
+  fs::create_directories(root + "/x/y");
+  fs::create_directories(root + "/z");
+  std::vector<std::string> lines;
+  KernelSetting tiny("/proc/sys/fs/inotify/max_user_watches", "1");
+  if (!tiny.written()) GTEST_SKIP() << "cannot lower the watch limit here";
+  FolderWatcher watcher({root}, batches.receiver(), kLatency, [&](const std::string& line) { lines.push_back(line); });
+  watcher.start();
+  tiny.restore();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            "folder watcher: the system's watch limit is reached (4 folders to watch, "
+            "fs.inotify.max_user_watches is 1); changes are found by the periodic rescans");
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "folders/MediaFiles.h"
+#include "folders/Scanner.h"
+#include "support/AccessGuard.h"
+#include "support/Clock.h"
+#include "support/Files.h"
+#include "support/SqliteFile.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScannerTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::string folder = dir / "photos";
+  StateStore store{dir / "state/mac-app.sqlite"};
+  std::vector<std::string> lines;
+  Scanner scanner{store, 5, DownloadLimits::standard(), [this](const std::string& line) { lines.push_back(line); }};
+
+  ScannerTest() { fs::create_directories(folder); }
+
+  // A settled media file of `size` bytes.
+  std::string photo(const std::string& name, size_t size = 100, unsigned seed = 1) {
+    const std::string path = folder + "/" + name;
+    test::writeSized(path, size, seed);
+    test::setAge(path, 60);
+    return path;
+  }
+
+  ScanReport scan(int flushEvery = 100, std::function<void()> flush = [] {}) {
+    lines.clear();
+    return scanner.scan(folder, flushEvery, flush);
+  }
+
+  bool logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
+TEST_F(ScannerTest, MissingFolderIsSkippedAndKeepsItsRows) {
+  store.upsertFile(dir / "gone/a.jpg", dir / "gone", 1, 1, std::string(64, 'a'), 1);
+  lines.clear();
+  EXPECT_EQ(scanner.scan(dir / "gone", 100, [] {}), ScanReport());
+  EXPECT_EQ(lines, std::vector<std::string>{dir / "gone: not reachable, skipped"});
+  EXPECT_TRUE(store.file(dir / "gone/a.jpg"));
+}
+
+TEST_F(ScannerTest, NewFilesAreHashedAndBecomePending) {
+  const std::string a = photo("a.jpg", 10, 1);
+  photo("sub/b.mov", 20, 2);
+  photo("notes.txt");
+  const ScanReport report = scan();
+  EXPECT_EQ(report.files, 2);
+  EXPECT_EQ(report.hashed, 2);
+  EXPECT_TRUE(logged(folder + ": hashing 2 new or changed files"));
+  const auto row = store.file(a);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->sha256, MediaFiles::sha256(a));
+  EXPECT_EQ(store.contentState(*row->sha256), ContentState::pending);
+  EXPECT_EQ(store.candidates(nowSeconds()).size(), 2u);
+}
+
+TEST_F(ScannerTest, RecentFilesSettleBeforeTheyAreHashed) {
+  const struct {
+    double age;
+    bool hashed;
+  } cases[] = {{2, false}, {4.5, false}, {6, true}, {-1, false}};
+  for (const auto& c : cases) {
+    const std::string path = folder + "/settle.jpg";
+    test::writeSized(path, 50, static_cast<unsigned>(c.age * 10 + 100));
+    test::setAge(path, c.age);
+    const ScanReport report = scan();
+    EXPECT_EQ(report.hashed, c.hashed ? 1 : 0) << "age " << c.age;
+    EXPECT_EQ(report.settling, c.hashed ? 0 : 1) << "age " << c.age;
+    ASSERT_TRUE(store.file(path));
+    EXPECT_EQ(store.file(path)->sha256.has_value(), c.hashed) << "age " << c.age;
+  }
+}
+
+TEST_F(ScannerTest, UnchangedFolderIsOnlyTouched) {
+  photo("a.jpg", 10, 1);
+  photo("b.jpg", 10, 2);
+  scan();
+  const ScanReport second = scan();
+  EXPECT_EQ(second.files, 2);
+  EXPECT_EQ(second.hashed, 0);
+  EXPECT_EQ(second.gone, 0);
+  for (const auto& line : lines) EXPECT_EQ(line.find("hashing"), std::string::npos) << line;
+  test::SqliteFile raw(dir / "state/mac-app.sqlite");
+  EXPECT_EQ(raw.integer("SELECT count(DISTINCT seen_at) FROM file"), 1);
+}
+
+TEST_F(ScannerTest, DeletedFileIsForgottenAndItsContentKept) {
+  const std::string a = photo("a.jpg", 10, 1);
+  photo("b.jpg", 10, 2);
+  scan();
+  const std::string digest = *store.file(a)->sha256;
+  store.setContent(digest, ContentState::done, "m1");
+  fs::remove(a);
+  EXPECT_EQ(scan().gone, 1);
+  EXPECT_FALSE(store.file(a));
+  EXPECT_EQ(store.contentState(digest), ContentState::done);
+}
+
+TEST_F(ScannerTest, ChangedFileIsHashedAgain) {
+  const std::string a = photo("a.jpg", 10, 1);
+  scan();
+  const std::string before = *store.file(a)->sha256;
+  photo("a.jpg", 11, 2);
+  EXPECT_EQ(scan().hashed, 1);
+  EXPECT_NE(*store.file(a)->sha256, before);
+  EXPECT_EQ(store.contentState(before), ContentState::pending) << "the old content keeps its state";
+}
+
+TEST_F(ScannerTest, StartDateSkipsWhatArrivedBefore) {
+  const std::string old = photo("old.jpg", 10, 1);
+  store.addFolder(folder);
+  store.approveFolder(folder, nowSeconds() + 0.05);  // after the file's every date
+  const std::string copied = dir / "copied.jpg";
+  test::writeSized(copied, 10, 2);
+  test::setAge(copied, 3600);
+
+  // Wait until the start date is past, then copy a file with an old modification date in.
+  while (nowSeconds() <= *store.since(folder)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  fs::rename(copied, folder + "/copied.jpg");
+
+  const ScanReport report = scan();
+  EXPECT_EQ(report.files, 1);
+  EXPECT_FALSE(store.file(old));
+  EXPECT_TRUE(store.file(folder + "/copied.jpg"));
+}
+
+TEST_F(ScannerTest, FlushesAfterEveryHundredFilesWhileMoreRemain) {
+  for (int i = 0; i < 250; ++i) photo("f" + std::to_string(1000 + i) + ".jpg", 8, static_cast<unsigned>(i));
+  std::vector<int64_t> hashedAtFlush;
+  const ScanReport report = scan(100, [&] { hashedAtFlush.push_back(store.counts().files - store.counts().unhashed); });
+  EXPECT_EQ(report.hashed, 250);
+  EXPECT_EQ(hashedAtFlush, (std::vector<int64_t>{100, 200}));
+  EXPECT_TRUE(logged(folder + ": read 100/250"));
+  EXPECT_TRUE(logged(folder + ": read 200/250"));
+}
+
+TEST_F(ScannerTest, FileChangedWhileBeingReadGetsNoDigest) {
+  photo("a.jpg", 10, 1);
+  const std::string b = photo("b.jpg", 10, 2);
+  // Between the walk and the hashing of b, b grows.
+  const ScanReport report = scan(1, [&] {
+    test::writeSized(b, 30, 3);
+    test::setAge(b, 60);
+  });
+  EXPECT_EQ(report.hashed, 1);
+  EXPECT_EQ(report.settling, 1);
+  ASSERT_TRUE(store.file(b));
+  EXPECT_FALSE(store.file(b)->sha256);
+  EXPECT_TRUE(logged(b + ": changed while being read, left for a later pass"));
+}
+
+TEST_F(ScannerTest, UnreadableFilesAndFoldersAreRecordedWithoutLosingRows) {
+  photo("a.jpg", 10, 1);
+  const std::string kept = photo("closed/known.jpg", 10, 2);
+  scan();
+  ASSERT_TRUE(store.file(kept));
+  const std::string locked = photo("locked.jpg", 10, 3);
+  test::denyAccess(locked.c_str());
+  test::denyAccess((folder + "/closed").c_str());
+  test::AccessGuard guard;
+
+  const ScanReport report = scan();
+  EXPECT_EQ(report.unreadable, 1);
+  EXPECT_EQ(report.gone, 0);
+  EXPECT_TRUE(logged(locked + ": cannot read (open: Permission denied)"));
+  EXPECT_TRUE(logged(folder + "/closed: Permission denied"));
+  EXPECT_TRUE(logged(folder + ": walk incomplete (1 errors), nothing forgotten this pass"));
+  EXPECT_TRUE(store.file(kept)) << "a folder that cannot be listed forgets nothing";
+  ASSERT_TRUE(store.file(locked));
+  EXPECT_FALSE(store.file(locked)->sha256);
+}
+
+TEST_F(ScannerTest, DeniedRootReadsNothing) {
+  test::denyAccess(folder.c_str());
+  test::AccessGuard guard;
+  ScanReport expected;
+  expected.accessDenied = true;
+  EXPECT_EQ(scan(), expected);
+  EXPECT_TRUE(logged(folder + ": access denied by the system, nothing read"));
+}
+
+TEST_F(ScannerTest, CancellationStopsBeforeTheNextHashAndKeepsWhatWasRecorded) {
+  for (int i = 0; i < 5; ++i) photo("f" + std::to_string(i) + ".jpg", 8, static_cast<unsigned>(i));
+  std::stop_source stop;
+  lines.clear();
+  EXPECT_THROW(scanner.scan(folder, 2, [&] { stop.request_stop(); }, stop.get_token()), Cancelled);
+  EXPECT_EQ(store.counts().files, 2);
+  EXPECT_EQ(store.counts().unhashed, 0);
+}
+
+TEST_F(ScannerTest, FlushErrorEndsTheScan) {
+  for (int i = 0; i < 3; ++i) photo("f" + std::to_string(i) + ".jpg", 8, static_cast<unsigned>(i));
+  EXPECT_THROW(scan(1, [] { throw SyncError::transient("offline"); }), SyncError);
+}
+
+TEST(DownloadBudget, StandardLimits) {
+  const auto takes = [](DownloadBudget& budget, int count, int64_t size) {
+    int taken = 0;
+    for (int i = 0; i < count; ++i) taken += budget.take(size) ? 1 : 0;
+    return taken;
+  };
+  const int64_t ample = 1'000'000'000'000;
+  DownloadBudget many(DownloadLimits::standard(), ample);
+  EXPECT_EQ(takes(many, 50, 10'000'000), 40);
+
+  DownloadBudget large(DownloadLimits::standard(), ample);
+  EXPECT_TRUE(large.take(3'000'000'000)) << "the first is not held to the byte limit";
+  EXPECT_FALSE(large.take(3'000'000'000));
+
+  DownloadBudget tight(DownloadLimits::standard(), 10'000'000'000 + 5);
+  EXPECT_FALSE(tight.take(6)) << "the free-space floor holds even for the first";
+  EXPECT_TRUE(tight.take(5));
+
+  DownloadBudget unknownSpace(DownloadLimits::standard(), std::nullopt);
+  EXPECT_TRUE(unknownSpace.take(1));
+  DownloadBudget none(DownloadLimits{0, 1, 0}, ample);
+  EXPECT_FALSE(none.take(1));
+}
+
+}  // namespace
+}  // namespace quorvel
