@@ -19,10 +19,9 @@ bool isDirectory(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-// What the walk writes for files it does not hash, grouped into one
-// transaction per batch: a rescan touches every row, and a commit per row
-// would cost more than the walk itself. Nothing is forgotten before every
-// batch is written, so a batch lost to an error only delays a pass.
+// What the walk writes for files it does not hash (still settling,
+// placeholders) and single touches, grouped into one transaction per batch of
+// rows: a commit per row costs more than reading the file's attributes.
 class WriteBatch {
  public:
   explicit WriteBatch(StateStore& store) : store_(store) {}
@@ -72,7 +71,9 @@ class Scanner::Walk {
         now_(nowSeconds()), since_(scanner.store_.since(folder)),
         budget_(scanner.limits_, Scanner::freeSpace(folder)) {
     // One query instead of one lookup per file: a rescan compares every file.
-    for (auto& row : scanner.store_.files(folder)) known_.emplace(row.path, std::move(row));
+    auto stamps = scanner.store_.fileStamps(folder);
+    known_.reserve(stamps.size());
+    for (auto& stamp : stamps) known_.emplace(std::move(stamp.path), Known{stamp.size, stamp.mtime, stamp.hashed});
   }
 
   // Returns the number of enumeration errors; raises Cancelled.
@@ -87,7 +88,38 @@ class Scanner::Walk {
 
   std::vector<ToHash>& toHash() { return toHash_; }
 
+  // After a complete walk: forgets the rows the walk did not see and marks
+  // the rest seen, in one transaction. Returns how many rows were forgotten.
+  int64_t forgetUnseen() {
+    int64_t gone = 0;
+    scanner_.store_.transaction([&] {
+      for (const auto& [path, known] : known_) {
+        if (!known.visited) gone += scanner_.store_.forgetFile(path);
+      }
+      scanner_.store_.touchFolder(folder_, passStart_);
+    });
+    // Anything else of this folder that no walk has seen (written meanwhile by another caller).
+    return gone + scanner_.store_.dropUnseen(folder_, passStart_);
+  }
+
+  // After an incomplete walk: marks only the unchanged files seen.
+  void touchUnchanged() {
+    for (const auto& [path, known] : known_) {
+      if (known.unchanged) batch_.touch(path);
+      if (batch_.full()) batch_.write(folder_, passStart_);
+    }
+    batch_.write(folder_, passStart_);
+  }
+
  private:
+  struct Known {
+    int64_t size;
+    double mtime;
+    bool hashed;
+    bool visited = false;
+    bool unchanged = false;
+  };
+
   void visit(const FolderWalk::Entry& entry) {
     const auto size = FolderWalk::sendableSize(entry.values, entry.name);
     if (!size) return;
@@ -95,9 +127,8 @@ class Scanner::Walk {
     if (since_ && FolderWalk::arrival(entry.values, mtime) < *since_) return;
     report_.files += 1;
 
-    if (isUnchanged(entry.path, *size, mtime)) {
-      batch_.touch(entry.path);
-    } else if (FolderWalk::isPlaceholder(entry.values)) {
+    if (isUnchanged(entry.path, *size, mtime)) return;
+    if (FolderWalk::isPlaceholder(entry.values)) {
       if (budget_.take(*size)) {
         if (scanner_.startDownload_) scanner_.startDownload_(entry.path);
       } else {
@@ -114,15 +145,19 @@ class Scanner::Walk {
     if (batch_.full()) batch_.write(folder_, passStart_);
   }
 
+  // Unchanged: a row with the same size, exactly the same time, and a digest.
   bool isUnchanged(const std::string& path, int64_t size, double mtime) {
-    auto found = known_.find(path);
-    std::optional<FileRow> row;
-    if (found != known_.end()) {
-      row = found->second;
-    } else {
-      row = scanner_.store_.file(path);  // a row recorded under another folder (a dropped file)
+    if (auto found = known_.find(path); found != known_.end()) {
+      Known& known = found->second;
+      known.visited = true;
+      known.unchanged = known.hashed && known.size == size && known.mtime == mtime;
+      return known.unchanged;
     }
-    return row && row->size == size && row->mtime == mtime && row->sha256;
+    // A row recorded under another folder (a dropped file) is touched on its own.
+    const auto row = scanner_.store_.file(path);
+    if (!(row && row->sha256 && row->size == size && row->mtime == mtime)) return false;
+    batch_.touch(path);
+    return true;
   }
 
   Scanner& scanner_;
@@ -133,7 +168,7 @@ class Scanner::Walk {
   double now_;
   std::optional<double> since_;
   DownloadBudget budget_;
-  std::unordered_map<std::string, FileRow> known_;
+  std::unordered_map<std::string, Known> known_;
   std::vector<ToHash> toHash_;
 };
 
@@ -163,7 +198,12 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
     log_(folder + ": " + std::to_string(report.downloading) + " files in the cloud, " +
          std::to_string(report.downloadsDeferred) + " left for a later pass (download limit)");
   }
-  forget(folder, walkErrors, passStart, report);
+  if (walkErrors == 0 && isDirectory(folder)) {
+    report.gone = walk.forgetUnseen();
+  } else {
+    walk.touchUnchanged();
+    log_(folder + ": walk incomplete (" + std::to_string(walkErrors) + " errors), nothing forgotten this pass");
+  }
   return report;
 }
 
@@ -204,14 +244,6 @@ void Scanner::hashAll(const std::string& folder, const std::vector<ToHash>& file
       flush();
     }
   }
-}
-
-void Scanner::forget(const std::string& folder, int walkErrors, double passStart, ScanReport& report) {
-  if (walkErrors == 0 && isDirectory(folder)) {
-    report.gone = store_.dropUnseen(folder, passStart);
-    return;
-  }
-  log_(folder + ": walk incomplete (" + std::to_string(walkErrors) + " errors), nothing forgotten this pass");
 }
 
 std::optional<int64_t> Scanner::freeSpace(const std::string& path) {

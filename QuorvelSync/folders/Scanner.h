@@ -65,7 +65,6 @@ class Scanner {
 
   void hashAll(const std::string& folder, const std::vector<ToHash>& files, double passStart, int flushEvery,
                const std::function<void()>& flush, const std::stop_token& stop, ScanReport& report);
-  void forget(const std::string& folder, int walkErrors, double passStart, ScanReport& report);
 
   StateStore& store_;
   double settleSeconds_;

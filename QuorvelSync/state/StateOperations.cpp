@@ -125,13 +125,19 @@ std::optional<FileRow> StateStore::file(const std::string& path) {
   return result;
 }
 
-std::vector<FileRow> StateStore::files(const std::string& folder) {
-  std::vector<FileRow> result;
-  query("SELECT path, size, mtime, sha256 FROM file WHERE folder = ?", {folder}, [&](Statement& row) {
-    result.push_back(FileRow{row.text(0), row.integer(1), row.real(2), row.optionalText(3)});
+std::vector<FileStamp> StateStore::fileStamps(const std::string& folder) {
+  std::vector<FileStamp> result;
+  query("SELECT path, size, mtime, sha256 IS NOT NULL FROM file WHERE folder = ?", {folder}, [&](Statement& row) {
+    result.push_back(FileStamp{row.text(0), row.integer(1), row.real(2), row.integer(3) != 0});
   });
   return result;
 }
+
+void StateStore::touchFolder(const std::string& folder, double seenAt) {
+  run("UPDATE file SET seen_at = ? WHERE folder = ?", {seenAt, folder});
+}
+
+int64_t StateStore::forgetFile(const std::string& path) { return run("DELETE FROM file WHERE path = ?", {path}); }
 
 int64_t StateStore::dropUnseen(const std::string& folder, double before) {
   return run("DELETE FROM file WHERE folder = ? AND seen_at < ?", {folder, before});

@@ -116,8 +116,12 @@ class StateStore {
                   const std::optional<std::string>& sha256, double seenAt);
   void touchFile(const std::string& path, double seenAt);
   std::optional<FileRow> file(const std::string& path);
-  // The files of one folder, for a walk that compares many files at once.
-  std::vector<FileRow> files(const std::string& folder);
+  // The files recorded under one folder, for a walk that compares them all at once.
+  std::vector<FileStamp> fileStamps(const std::string& folder);
+  // Marks every file of `folder` as seen at `seenAt`: a complete walk's touch in one statement.
+  void touchFolder(const std::string& folder, double seenAt);
+  // Forgets one file row; returns how many rows went (0 or 1).
+  int64_t forgetFile(const std::string& path);
   // Forgets the files of `folder` that no scan has seen since `before`; returns how many.
   int64_t dropUnseen(const std::string& folder, double before);
 
