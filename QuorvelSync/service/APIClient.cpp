@@ -1,0 +1,163 @@
+#include "service/APIClient.h"
+
+#include "service/Url.h"
+#include "state/SyncError.h"
+#include "support/Utf8.h"
+
+namespace quorvel {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMessageCharacters = 300;
+constexpr size_t kCodeCharacters = 64;
+
+std::string encode(const json& body) {
+  // File names may hold bytes that are not UTF-8: they become U+FFFD rather than an error.
+  return body.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+APIClient::APIClient(std::string baseURL, std::optional<std::string> token, std::shared_ptr<HttpSession> session,
+                     ClientVersion version)
+    : baseURL(std::move(baseURL)), token(std::move(token)), session(session ? std::move(session) : HttpSession::shared()),
+      version(std::move(version)) {}
+
+HttpResponse APIClient::send(const HttpRequest& request, const std::stop_token& stop) const {
+  try {
+    return session->perform(request, stop);
+  } catch (const SyncError&) {
+    throw;
+  } catch (...) {
+    SyncError::raiseFrom(std::current_exception(), stop);
+  }
+}
+
+json APIClient::call(const std::string& method, const std::string& path, const std::optional<json>& body, bool auth,
+                     bool expectsAnswer, std::stop_token stop) const {
+  std::string base = baseURL;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  HttpRequest request{method, base + path, {}, std::nullopt, std::nullopt};
+  request.headers.push_back("Accept: application/json");
+  request.headers.push_back("User-Agent: quorvel-sync/" + version.version);
+  request.headers.push_back("X-Client-Version: " + version.header());
+  if (auth) {
+    if (!token) throw SyncError::signedOut();
+    request.headers.push_back("Authorization: Bearer " + *token);
+  }
+  if (body) {
+    request.headers.push_back("Content-Type: application/json");
+    request.body = encode(*body);
+  }
+  const HttpResponse response = send(request, stop);
+  check(response);
+  if (!expectsAnswer && (response.body.empty() || response.status == 204)) return nullptr;
+  try {
+    return json::parse(response.body);
+  } catch (const json::exception& error) {
+    throw SyncError::transient("unexpected answer from " + path + ": " + error.what());
+  }
+}
+
+template <typename Answer>
+Answer APIClient::decode(const json& answer, const std::string& path) const {
+  try {
+    return answer.get<Answer>();
+  } catch (const json::exception& error) {
+    throw SyncError::transient("unexpected answer from " + path + ": " + error.what());
+  }
+}
+
+DeviceStart APIClient::startDevice(const std::string& name, std::stop_token stop) const {
+  const std::string path = "/auth/device";
+  return decode<DeviceStart>(call("POST", path, json{{"client", "mac"}, {"name", name}}, false, true, stop), path);
+}
+
+DeviceClaim APIClient::pollDevice(const std::string& deviceCode, std::stop_token stop) const {
+  const std::string path = "/auth/device/token";
+  return decode<DeviceClaim>(call("POST", path, json{{"deviceCode", deviceCode}}, false, true, stop), path);
+}
+
+Me APIClient::me(std::stop_token stop) const {
+  const std::string path = "/me";
+  return decode<Me>(call("GET", path, std::nullopt, true, true, stop), path);
+}
+
+void APIClient::logout(std::stop_token stop) const {
+  const json answer = call("POST", "/auth/logout", std::nullopt, true, false, stop);
+  (void)answer;  // any JSON answer is accepted; there is nothing to read
+}
+
+std::vector<PrepareResult> APIClient::prepare(const std::string& libraryId, const std::vector<PrepareFile>& files,
+                                              bool includeForgotten, std::stop_token stop) const {
+  const std::string path = "/spaces/" + percentEncodeSegment(libraryId) + "/media/prepare";
+  json body{{"files", files}};
+  if (includeForgotten) body["includeForgotten"] = true;
+  return decode<std::vector<PrepareResult>>(call("POST", path, body, true, true, stop), path);
+}
+
+std::vector<CompleteResult> APIClient::complete(const std::string& libraryId, const CompleteBody& body,
+                                                std::stop_token stop) const {
+  const std::string path = "/spaces/" + percentEncodeSegment(libraryId) + "/media/complete";
+  return decode<std::vector<CompleteResult>>(call("POST", path, json(body), true, true, stop), path);
+}
+
+HttpRequest APIClient::storageRequest(const std::string& url) const {
+  // Storage URLs come from outside: only http and https are ever sent to.
+  const auto parsed = Url::parse(url);
+  if (!parsed || !parsed->host || parsed->host->empty() || (parsed->scheme != "http" && parsed->scheme != "https")) {
+    throw SyncError::rejected(0, "bad upload URL");
+  }
+  return HttpRequest{"PUT", url, {}, std::nullopt, std::nullopt};
+}
+
+void APIClient::putFile(const std::string& url, const std::string& file,
+                        const std::map<std::string, std::string>& headers, std::stop_token stop) const {
+  HttpRequest request = storageRequest(url);
+  for (const auto& [name, value] : headers) request.headers.push_back(name + ": " + value);
+  request.bodyFile = file;
+  checkStorage(send(request, stop));
+}
+
+std::string APIClient::putPart(const std::string& url, const std::string& data, std::stop_token stop) const {
+  HttpRequest request = storageRequest(url);
+  request.body = data;
+  const HttpResponse response = send(request, stop);
+  checkStorage(response);
+  auto etag = response.header("ETag");
+  if (!etag) throw SyncError::transient("storage answered without an ETag");
+  return *etag;
+}
+
+void APIClient::check(const HttpResponse& response) {
+  const long status = response.status;
+  if (status == 0) throw SyncError::transient("no HTTP response");
+  if (status >= 200 && status <= 299) return;
+  if (status == 401) throw SyncError::signedOut();
+  if (status == 408 || status == 429 || status >= 500) throw SyncError::transient("HTTP " + std::to_string(status));
+  const std::string message =
+      Utf8::isValid(response.body) ? Utf8::prefix(response.body, kMessageCharacters) : std::string();
+  throw SyncError::rejected(static_cast<int>(status), message);
+}
+
+void APIClient::checkStorage(const HttpResponse& response) {
+  const long status = response.status;
+  if (status == 0) throw SyncError::transient("no HTTP response from storage");
+  if (status >= 200 && status <= 299) return;
+  const auto code = Utf8::isValid(response.body) ? storageCode(response.body) : std::nullopt;
+  if (status == 403) throw SyncError::rejected(403, code.value_or("storage refused the URL"));
+  throw SyncError::transient("storage HTTP " + std::to_string(status) + (code ? " " + *code : ""));
+}
+
+std::optional<std::string> APIClient::storageCode(const std::string& body) {
+  const auto open = body.find("<Code>");
+  if (open == std::string::npos) return std::nullopt;
+  const auto start = open + 6;
+  const auto close = body.find("</Code>", start);
+  if (close == std::string::npos) return std::nullopt;
+  return Utf8::prefix(std::string_view(body).substr(start, close - start), kCodeCharacters);
+}
+
+}  // namespace quorvel

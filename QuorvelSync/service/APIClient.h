@@ -1,0 +1,71 @@
+#pragma once
+// APIClient: the library's only way to talk to the library service — JSON
+// requests to the service (device login, the signed-in user, logout, prepare
+// and complete) and plain PUTs of bytes to the storage URLs the service hands
+// out. Every failure leaves as a SyncError chosen by the status rules below,
+// or as Cancelled when the caller's stop token ended the request.
+//
+// A plain value: copies share the process's HTTP session and nothing else;
+// requests of one client may run concurrently. The token is sent only to the
+// service origin, never to storage URLs, and no redirect is followed.
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "service/ClientVersion.h"
+#include "service/HttpSession.h"
+#include "service/WireRecords.h"
+
+namespace quorvel {
+
+class APIClient {
+ public:
+  APIClient(std::string baseURL, std::optional<std::string> token, std::shared_ptr<HttpSession> session,
+            ClientVersion version);
+
+  std::string baseURL;
+  std::optional<std::string> token;
+  std::shared_ptr<HttpSession> session;
+  ClientVersion version;
+
+  DeviceStart startDevice(const std::string& name, std::stop_token stop = {}) const;
+  DeviceClaim pollDevice(const std::string& deviceCode, std::stop_token stop = {}) const;
+  Me me(std::stop_token stop = {}) const;
+  void logout(std::stop_token stop = {}) const;
+  std::vector<PrepareResult> prepare(const std::string& libraryId, const std::vector<PrepareFile>& files,
+                                     bool includeForgotten, std::stop_token stop = {}) const;
+  std::vector<CompleteResult> complete(const std::string& libraryId, const CompleteBody& body,
+                                       std::stop_token stop = {}) const;
+
+  // Sends a whole file to a storage URL with exactly `headers`.
+  void putFile(const std::string& url, const std::string& file, const std::map<std::string, std::string>& headers,
+               std::stop_token stop = {}) const;
+  // Sends one part to a storage URL; returns its ETag exactly as received.
+  std::string putPart(const std::string& url, const std::string& data, std::stop_token stop = {}) const;
+
+  // A JSON request to the service: `path` is appended to the base URL; with
+  // `auth` the bearer token is required. Returns the answer body as JSON, or
+  // null when `expectsAnswer` is false and the answer is empty or 204.
+  nlohmann::json call(const std::string& method, const std::string& path, const std::optional<nlohmann::json>& body,
+                      bool auth, bool expectsAnswer, std::stop_token stop = {}) const;
+
+  // The service's status rules and the storage's.
+  static void check(const HttpResponse& response);
+  static void checkStorage(const HttpResponse& response);
+  // The text of the first <Code> element of an object store's XML error, cut to 64 characters.
+  static std::optional<std::string> storageCode(const std::string& body);
+
+ private:
+  HttpResponse send(const HttpRequest& request, const std::stop_token& stop) const;
+  template <typename Answer>
+  Answer decode(const nlohmann::json& answer, const std::string& path) const;
+  HttpRequest storageRequest(const std::string& url) const;
+};
+
+}  // namespace quorvel

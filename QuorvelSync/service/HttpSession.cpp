@@ -1,0 +1,240 @@
+#include "service/HttpSession.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "state/SyncError.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+void initializeCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What one transfer's callbacks share.
+struct Transfer {
+  HttpResponse response;
+  size_t maxAnswerBytes = 0;
+  bool tooLarge = false;
+  std::stop_token stop;
+  FILE* upload = nullptr;
+  const std::string* uploadBytes = nullptr;
+  size_t uploadOffset = 0;
+  int uploadErrno = 0;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  if (transfer->response.body.size() + bytes > transfer->maxAnswerBytes) {
+    transfer->tooLarge = true;
+    return 0;  // ends the transfer with a write error
+  }
+  transfer->response.body.append(data, bytes);
+  return bytes;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  const std::string line(data, bytes);
+  if (line.rfind("HTTP/", 0) == 0) {
+    transfer->response.headers.clear();  // a new answer (after "100 Continue")
+  } else if (const auto colon = line.find(':'); colon != std::string::npos) {
+    transfer->response.headers[lowered(line.substr(0, colon))] = trimmed(line.substr(colon + 1));
+  }
+  return bytes;
+}
+
+size_t onUpload(char* buffer, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const size_t room = size * count;
+  if (transfer->uploadBytes) {
+    const size_t left = transfer->uploadBytes->size() - transfer->uploadOffset;
+    const size_t bytes = std::min(room, left);
+    std::memcpy(buffer, transfer->uploadBytes->data() + transfer->uploadOffset, bytes);
+    transfer->uploadOffset += bytes;
+    return bytes;
+  }
+  const size_t bytes = std::fread(buffer, 1, room, transfer->upload);
+  if (bytes == 0 && std::ferror(transfer->upload)) {
+    transfer->uploadErrno = errno ? errno : EIO;
+    return CURL_READFUNC_ABORT;
+  }
+  return bytes;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
+}
+
+struct EasyHandle {
+  CURL* curl = curl_easy_init();
+  curl_slist* headers = nullptr;
+  ~EasyHandle() {
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+  }
+};
+
+struct OpenFile {
+  FILE* file;
+  ~OpenFile() {
+    if (file) std::fclose(file);
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> HttpResponse::header(const std::string& name) const {
+  const auto found = headers.find(lowered(name));
+  if (found == headers.end()) return std::nullopt;
+  return found->second;
+}
+
+struct HttpSession::Share {
+  CURLSH* handle = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+
+  Share() {
+    handle = curl_share_init();
+    curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Share::lock);
+    curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+    curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  }
+  ~Share() { curl_share_cleanup(handle); }
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Share*>(user)->locks[static_cast<size_t>(data)].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<Share*>(user)->locks[static_cast<size_t>(data)].unlock();
+  }
+};
+
+HttpSession::HttpSession() : HttpSession(Options{}) {}
+
+HttpSession::HttpSession(Options options) : options_(options) {
+  initializeCurl();
+  share_ = std::make_unique<Share>();
+}
+
+HttpSession::~HttpSession() = default;
+
+std::shared_ptr<HttpSession> HttpSession::shared() {
+  static const auto session = std::make_shared<HttpSession>();
+  return session;
+}
+
+HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token stop) const {
+  EasyHandle easy;
+  if (!easy.curl) throw TransportError("cannot start an HTTP request", false);
+  CURL* curl = easy.curl;
+  Transfer transfer;
+  transfer.maxAnswerBytes = options_.maxAnswerBytes;
+  transfer.stop = stop;
+  char errorText[CURL_ERROR_SIZE] = {};
+
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_SHARE, share_->handle);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options_.inactivitySeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options_.inactivitySeconds);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+
+  // libcurl adds some fields of its own; an empty value removes one, so that
+  // only the caller's fields go out.
+  bool hasAccept = false;
+  bool hasContentType = false;
+  for (const auto& header : request.headers) {
+    easy.headers = curl_slist_append(easy.headers, header.c_str());
+    const std::string name = lowered(header.substr(0, header.find(':')));
+    hasAccept |= name == "accept";
+    hasContentType |= name == "content-type";
+  }
+  if (!hasAccept) easy.headers = curl_slist_append(easy.headers, "Accept:");
+  if (!hasContentType) easy.headers = curl_slist_append(easy.headers, "Content-Type:");
+  easy.headers = curl_slist_append(easy.headers, "Expect:");
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, easy.headers);
+
+  OpenFile file{nullptr};
+  if (request.method == "PUT") {
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &onUpload);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
+    if (request.bodyFile) {
+      file.file = std::fopen(request.bodyFile->c_str(), "rb");
+      if (!file.file) throw std::system_error(errno, std::generic_category(), "open " + *request.bodyFile);
+      std::fseek(file.file, 0, SEEK_END);
+      const long size = std::ftell(file.file);
+      std::rewind(file.file);
+      transfer.upload = file.file;
+      curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    } else {
+      static const std::string empty;
+      transfer.uploadBytes = request.body ? &*request.body : &empty;
+      curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(transfer.uploadBytes->size()));
+    }
+  } else if (request.method == "POST") {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    const std::string& body = request.body ? *request.body : std::string();
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+  } else if (request.method == "GET") {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  const CURLcode result = curl_easy_perform(curl);
+  if (result != CURLE_OK) {
+    if (transfer.tooLarge) {
+      throw SyncError::transient("answer larger than " + std::to_string(options_.maxAnswerBytes) + " bytes");
+    }
+    if (stop.stop_requested()) throw TransportError("cancelled", true);
+    if (transfer.uploadErrno) {
+      throw TransportError(std::string("cannot read the file being sent: ") + std::strerror(transfer.uploadErrno),
+                           false);
+    }
+    const std::string detail = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(result));
+    throw TransportError(detail, false);
+  }
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+  return std::move(transfer.response);
+}
+
+}  // namespace quorvel

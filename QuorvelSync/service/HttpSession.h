@@ -1,0 +1,70 @@
+#pragma once
+// HttpSession: the process's shared HTTP client on libcurl. One session keeps
+// the connection, DNS and TLS-session caches that every request shares; each
+// request runs on its own easy handle, so requests of one session may run
+// concurrently from any thread.
+//
+// Every request: http and https only (also for redirects, which are never
+// followed), TLS verification on, an inactivity limit (no byte moved for
+// `inactivitySeconds` ends it, as does a connection not made in that time),
+// cancellation through the caller's stop token, and answer bodies refused
+// past `maxAnswerBytes` before anyone parses them.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+struct HttpRequest {
+  std::string method;                        // "GET", "POST", "PUT"
+  std::string url;
+  std::vector<std::string> headers;          // "Name: value", sent as given
+  std::optional<std::string> body;           // bytes sent from memory
+  std::optional<std::string> bodyFile;       // or streamed from this file (PUT)
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+
+  // A header's value, the name matched without regard to case.
+  std::optional<std::string> header(const std::string& name) const;
+};
+
+class HttpSession {
+ public:
+  struct Options {
+    long inactivitySeconds = 60;
+    size_t maxAnswerBytes = 8 * 1024 * 1024;
+  };
+
+  HttpSession();
+  explicit HttpSession(Options options);
+  ~HttpSession();
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
+
+  // The one session of the process.
+  static std::shared_ptr<HttpSession> shared();
+
+  // Sends `request` and returns the answer, whatever its status. Raises
+  // TransportError (cancelled when `stop` ended it) when no answer came, and
+  // SyncError::transient when the answer is larger than the limit.
+  HttpResponse perform(const HttpRequest& request, std::stop_token stop = {}) const;
+
+  const Options& options() const { return options_; }
+
+ private:
+  struct Share;
+  Options options_;
+  std::unique_ptr<Share> share_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,114 @@
+#include "service/KeychainTokenStore.h"
+
+#include <libsecret/secret.h>
+
+#include "state/SyncError.h"
+#include "support/Utf8.h"
+
+namespace quorvel {
+
+namespace {
+
+const SecretSchema* schema() {
+  static const SecretSchema value = {
+      "app.quorvel.mac",
+      SECRET_SCHEMA_NONE,
+      {
+          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+      },
+      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return &value;
+}
+
+// Takes ownership of a GError and gives its code (libsecret's or D-Bus's).
+int codeOf(GError* error) {
+  const int code = error->code;
+  g_error_free(error);
+  return code;
+}
+
+std::string failure(const char* what, int code) { return std::string("keychain ") + what + " failed (" + std::to_string(code) + ")"; }
+
+}  // namespace
+
+KeychainTokenStore::KeychainTokenStore(std::string service) : service_(std::move(service)) {}
+
+bool KeychainTokenStore::available() {
+  GError* error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+  if (error) g_error_free(error);
+  if (!service) return false;
+  g_object_unref(service);
+  return true;
+}
+
+std::optional<std::string> KeychainTokenStore::token(const std::string& url) {
+  const std::string key = accountKey(url);
+  std::lock_guard hold(lock_);
+  if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
+
+  GError* error = nullptr;
+  SecretValue* value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "service", service_.c_str(),
+                                                          "account", key.c_str(), nullptr);
+  if (error) throw SyncError::state(failure("read", codeOf(error)));
+  std::optional<std::string> token;
+  if (value) {
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value, &length);
+    std::string text(bytes ? bytes : "", bytes ? length : 0);
+    secret_value_unref(value);
+    if (Utf8::isValid(text)) token = std::move(text);
+  }
+  cache_[key] = token;
+  return token;
+}
+
+void KeychainTokenStore::save(const std::string& token, const std::string& url) {
+  const std::string key = accountKey(url);
+  std::lock_guard hold(lock_);
+  write(token, key);
+  cache_[key] = token;
+}
+
+void KeychainTokenStore::remove(const std::string& url) {
+  const std::string key = accountKey(url);
+  std::lock_guard hold(lock_);
+  removeItem(key);
+  cache_[key] = std::nullopt;
+}
+
+std::optional<std::string> KeychainTokenStore::storedToken(const std::string& url) {
+  {
+    std::lock_guard hold(lock_);
+    cache_.erase(accountKey(url));
+  }
+  return token(url);
+}
+
+void KeychainTokenStore::adopt(const std::string& url) {
+  const auto current = token(url);
+  if (!current) return;
+  std::lock_guard hold(lock_);
+  write(*current, accountKey(url));
+}
+
+void KeychainTokenStore::removeItem(const std::string& key) {
+  GError* error = nullptr;
+  secret_password_clear_sync(schema(), nullptr, &error, "service", service_.c_str(), "account", key.c_str(), nullptr);
+  if (error) throw SyncError::state(failure("delete", codeOf(error)));
+}
+
+void KeychainTokenStore::write(const std::string& token, const std::string& key) {
+  removeItem(key);
+  GError* error = nullptr;
+  SecretValue* value = secret_value_new(token.data(), static_cast<gssize>(token.size()), "text/plain");
+  const std::string label = "Quorvel (" + key + ")";
+  secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, nullptr, &error,
+                                    "service", service_.c_str(), "account", key.c_str(), nullptr);
+  secret_value_unref(value);
+  if (error) throw SyncError::state(failure("write", codeOf(error)));
+}
+
+}  // namespace quorvel
