@@ -1,0 +1,393 @@
+#include "Emulator.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace emulator {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kLibraryId = "lib-1";
+
+int64_t nowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void answerJson(httplib::Response& response, const json& body, int status = 200) {
+  response.status = status;
+  response.set_content(body.dump(), "application/json");
+}
+
+void answerText(httplib::Response& response, int status, const std::string& text) {
+  response.status = status;
+  response.set_content(text, "text/plain; charset=utf-8");
+}
+
+void storageError(httplib::Response& response, int status, const std::string& code, const std::string& message) {
+  response.status = status;
+  response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code + "</Code><Message>" +
+                           message + "</Message></Error>",
+                       "application/xml");
+}
+
+std::string hmacHex(const std::string& key, const std::string& text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
+       text.size(), digest, &length);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 0xF];
+  }
+  return hex;
+}
+
+std::string escapeHtml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Emulator::Emulator(Options options)
+    : options_(std::move(options)), library_(options_.dataDir, options_.multipartAbove, options_.partBytes) {
+  server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  routeService();
+  routeStorage();
+  routeAdmin();
+  routePage();
+}
+
+std::string Emulator::bind() {
+  const int port = options_.port == 0 ? server_.bind_to_any_port("127.0.0.1")
+                                      : (server_.bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
+  if (port <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options_.port));
+  base_ = "http://127.0.0.1:" + std::to_string(port);
+  return base_;
+}
+
+void Emulator::serve() { server_.listen_after_bind(); }
+
+void Emulator::stop() { server_.stop(); }
+
+bool Emulator::faulted(const std::string& route, httplib::Response& response) {
+  const auto fault = faults_.hit(route);
+  if (!fault) return false;
+  if (fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+  if (fault->drop) {
+    // Promise a long answer, send a few bytes, and end the connection.
+    response.status = 200;
+    response.set_content_provider(
+        1000, "application/json",
+        [](size_t offset, size_t, httplib::DataSink& sink) {
+          if (offset == 0) sink.write("{\"cut", 5);
+          return offset == 0;
+        });
+    return true;
+  }
+  if (fault->status == 0) return false;
+  response.status = fault->status;
+  for (const auto& [name, value] : fault->headers) response.set_header(name, value);
+  if (fault->body) response.set_content(*fault->body, "application/json");
+  return true;
+}
+
+bool Emulator::authorized(const httplib::Request& request, httplib::Response& response) {
+  const std::string header = request.get_header_value("Authorization");
+  const std::string prefix = "Bearer ";
+  if (header.rfind(prefix, 0) == 0 && library_.tokenValid(header.substr(prefix.size()))) return true;
+  answerJson(response, {{"error", "unauthorized"}}, 401);
+  return false;
+}
+
+void Emulator::routeService() {
+  server_.Post("/auth/device", [this](const httplib::Request& request, httplib::Response& response) {
+    if (faulted("device", response)) return;
+    const json body = json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("name") || !body["name"].is_string()) {
+      return answerText(response, 400, "a device name is needed");
+    }
+    const Device device = library_.startDevice(body["name"], options_.deviceLifetime, options_.autoApprove);
+    answerJson(response, {{"deviceCode", device.deviceCode},
+                          {"userCode", device.userCode},
+                          {"verifyUrl", base_ + "/device?code=" + device.userCode},
+                          {"interval", options_.deviceInterval}});
+  });
+
+  server_.Post("/auth/device/token", [this](const httplib::Request& request, httplib::Response& response) {
+    if (faulted("device/token", response)) return;
+    const json body = json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("deviceCode") || !body["deviceCode"].is_string()) {
+      return answerText(response, 400, "a device code is needed");
+    }
+    const auto device = library_.claim(body["deviceCode"]);
+    if (!device) return answerText(response, 404, "unknown or expired device code");
+    json answer{{"status", device->status}};
+    if (device->status == "approved") answer["token"] = device->token;
+    answerJson(response, answer);
+  });
+
+  server_.Get("/me", [this](const httplib::Request& request, httplib::Response& response) {
+    if (faulted("me", response) || !authorized(request, response)) return;
+    answerJson(response, {{"user", {{"id", "user-1"}, {"email", "demo@quorvel.test"}, {"name", "Demo"}}},
+                          {"libraryId", kLibraryId}});
+  });
+
+  server_.Post("/auth/logout", [this](const httplib::Request& request, httplib::Response& response) {
+    if (faulted("logout", response) || !authorized(request, response)) return;
+    library_.revoke(request.get_header_value("Authorization").substr(7));
+    response.status = 204;
+  });
+
+  server_.Post(R"(/spaces/([^/]+)/media/prepare)", [this](const httplib::Request& request, httplib::Response& response) {
+    if (faulted("prepare", response) || !authorized(request, response)) return;
+    if (request.matches[1] != kLibraryId) return answerText(response, 404, "no such library");
+    const json body = json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("files") || !body["files"].is_array()) {
+      return answerText(response, 400, "files are needed");
+    }
+    const bool includeForgotten = body.value("includeForgotten", false);
+    json answer = json::array();
+    for (const auto& file : body["files"]) answer.push_back(prepareResult(file, includeForgotten));
+    answerJson(response, answer);
+  });
+
+  server_.Post(R"(/spaces/([^/]+)/media/complete)", [this](const httplib::Request& request, httplib::Response& response) {
+    if (faulted("complete", response) || !authorized(request, response)) return;
+    if (request.matches[1] != kLibraryId) return answerText(response, 404, "no such library");
+    const json body = json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("mediaIds") || !body["mediaIds"].is_array()) {
+      return answerText(response, 400, "mediaIds are needed");
+    }
+    std::map<std::string, std::map<int64_t, std::string>> multipart;
+    for (const auto& entry : body.value("multipart", json::array())) {
+      auto& parts = multipart[entry.value("mediaId", "")];
+      for (const auto& part : entry.value("parts", json::array())) {
+        parts[part.value("partNumber", int64_t{0})] = part.value("etag", "");
+      }
+    }
+    json answer = json::array();
+    for (const auto& id : body["mediaIds"]) {
+      if (!id.is_string()) continue;
+      const std::string mediaId = id;
+      const auto parts = multipart.count(mediaId) ? std::optional(multipart[mediaId]) : std::nullopt;
+      answer.push_back({{"mediaId", mediaId}, {"status", library_.complete(mediaId, parts)}});
+    }
+    answerJson(response, answer);
+  });
+}
+
+json Emulator::prepareResult(const json& file, bool includeForgotten) {
+  const std::string sha256 = file.value("sha256", "");
+  const Offer offer = library_.offer(sha256, file.value("bytes", int64_t{0}), file.value("mime", ""),
+                                     file.value("name", ""), includeForgotten);
+  json result{{"sha256", sha256}, {"status", offer.status}};
+  if (offer.status == "invalid") return result;
+  result["mediaId"] = offer.media.mediaId;
+  if (offer.status != "upload") return result;
+  if (offer.media.uploadId.empty()) {
+    result["url"] = signedUrl("/storage/" + offer.media.mediaId);
+    result["headers"] = {{"Content-Type", offer.media.mime.empty() ? "application/octet-stream" : offer.media.mime}};
+    return result;
+  }
+  json parts = json::array();
+  for (int64_t number = 1; number <= offer.media.partCount; ++number) {
+    parts.push_back({{"partNumber", number},
+                     {"url", signedUrl("/storage/" + offer.media.uploadId + "/parts/" + std::to_string(number))}});
+  }
+  result["multipart"] = {{"uploadId", offer.media.uploadId}, {"partBytes", offer.media.partBytes}, {"parts", parts}};
+  return result;
+}
+
+std::string Emulator::signedUrl(const std::string& path) const {
+  const std::string expires = std::to_string(nowSeconds() + options_.urlTtl);
+  return base_ + path + "?expires=" + expires + "&signature=" + hmacHex(library_.signingSecret(), path + "\n" + expires);
+}
+
+bool Emulator::signatureValid(const httplib::Request& request, httplib::Response& response) const {
+  // Like a real object store, a signed URL takes no other credentials.
+  if (request.has_header("Authorization")) {
+    storageError(response, 400, "InvalidArgument", "Only one authentication mechanism allowed");
+    return false;
+  }
+  const std::string expires = request.get_param_value("expires");
+  const std::string signature = request.get_param_value("signature");
+  if (hmacHex(library_.signingSecret(), request.path + "\n" + expires) != signature) {
+    storageError(response, 403, "SignatureDoesNotMatch", "The request signature does not match");
+    return false;
+  }
+  if (expires.empty() || expires.find_first_not_of("0123456789") != std::string::npos || expires.size() > 18 ||
+      std::stoll(expires) < nowSeconds()) {
+    storageError(response, 403, "AccessDenied", "Request has expired");
+    return false;
+  }
+  return true;
+}
+
+void Emulator::receive(const httplib::ContentReader& reader, const std::string& path, httplib::Response& response) {
+  // Streamed to disk as it arrives: uploads are never held whole in memory.
+  fs::create_directories(fs::path(path).parent_path());
+  const std::string temporary = path + ".receiving";
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  const bool complete = reader([&](const char* data, size_t length) {
+    out.write(data, static_cast<std::streamsize>(length));
+    EVP_DigestUpdate(ctx, data, length);
+    return static_cast<bool>(out);
+  });
+  out.close();
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(ctx, digest, &length);
+  EVP_MD_CTX_free(ctx);
+  if (!complete || !out) {
+    fs::remove(temporary);
+    return storageError(response, 500, "InternalError", "The upload did not arrive whole");
+  }
+  fs::rename(temporary, path);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string etag = "\"";
+  for (unsigned int i = 0; i < 16; ++i) {
+    etag += kHex[digest[i] >> 4];
+    etag += kHex[digest[i] & 0xF];
+  }
+  response.status = 200;
+  response.set_header("ETag", etag + "\"");
+}
+
+void Emulator::routeStorage() {
+  server_.Put(R"(/storage/([mu][0-9a-f]{24}))",
+              [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+                if (faulted("storage", response) || !signatureValid(request, response)) return;
+                const std::string mediaId = request.matches[1];
+                const auto media = library_.mediaById(mediaId);
+                if (!Library::isOwnId(mediaId) || !media || media->state != "uploading") {
+                  return storageError(response, 404, "NoSuchUpload", "No such upload");
+                }
+                receive(reader, library_.singleUploadPath(mediaId), response);
+              });
+  server_.Put(R"(/storage/(u[0-9a-f]{24})/parts/([0-9]{1,5}))",
+              [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+                if (faulted("part", response) || !signatureValid(request, response)) return;
+                const std::string uploadId = request.matches[1];
+                const int64_t number = std::stoll(request.matches[2]);
+                const auto media = library_.mediaByUpload(uploadId);
+                if (!Library::isOwnId(uploadId) || !media || number < 1 || number > media->partCount) {
+                  return storageError(response, 404, "NoSuchUpload", "No such upload or part");
+                }
+                receive(reader, library_.partPath(uploadId, number), response);
+              });
+}
+
+void Emulator::routeAdmin() {
+  server_.Get("/admin/media", [this](const httplib::Request&, httplib::Response& response) {
+    answerJson(response, library_.listMedia());
+  });
+  server_.Post("/admin/forget", [this](const httplib::Request& request, httplib::Response& response) {
+    const json body = json::parse(request.body, nullptr, false);
+    const std::string sha256 = body.is_object() ? body.value("sha256", "") : "";
+    if (!Library::isDigest(sha256) || !library_.forget(sha256)) return answerText(response, 404, "no such content");
+    answerJson(response, {{"forgotten", sha256}});
+  });
+  server_.Post("/admin/faults", [this](const httplib::Request& request, httplib::Response& response) {
+    const json body = json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("route") || !body["route"].is_string()) {
+      return answerText(response, 400, "a route is needed");
+    }
+    try {
+      faults_.add(body["route"], faultFromJson(body));
+    } catch (const json::exception& error) {
+      return answerText(response, 400, error.what());
+    }
+    answerJson(response, {{"added", body["route"]}});
+  });
+  server_.Delete("/admin/faults", [this](const httplib::Request&, httplib::Response& response) {
+    faults_.clear();
+    answerJson(response, json::object());
+  });
+  server_.Get("/admin/requests", [this](const httplib::Request&, httplib::Response& response) {
+    answerJson(response, faults_.counts());
+  });
+  server_.Delete("/admin/requests", [this](const httplib::Request&, httplib::Response& response) {
+    faults_.resetCounts();
+    answerJson(response, json::object());
+  });
+  server_.Get("/admin/devices", [this](const httplib::Request&, httplib::Response& response) {
+    json list = json::array();
+    for (const auto& device : library_.pendingDevices()) list.push_back({{"userCode", device.userCode}, {"name", device.name}});
+    answerJson(response, list);
+  });
+  server_.Post(R"(/admin/devices/([A-Z-]+)/(approve|deny))", [this](const httplib::Request& request, httplib::Response& response) {
+    if (!library_.decide(request.matches[1], request.matches[2] == "approve")) {
+      return answerText(response, 404, "no such pending code");
+    }
+    answerJson(response, {{"decided", std::string(request.matches[1])}});
+  });
+}
+
+void Emulator::routePage() {
+  const auto page = [this](const httplib::Request& request, httplib::Response& response) {
+    const std::string highlighted = request.get_param_value("code");
+    std::string html =
+        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Quorvel library</title>"
+        "<style>body{font-family:sans-serif;margin:2em;max-width:50em}td,th{padding:.3em .8em;text-align:left}"
+        ".hl{background:#ffd}</style></head><body><h1>Quorvel library (local emulator)</h1>"
+        "<h2>Computers waiting for approval</h2>";
+    const auto pending = library_.pendingDevices();
+    if (pending.empty()) html += "<p>None.</p>";
+    for (const auto& device : pending) {
+      html += "<form method=\"post\" action=\"/device/decide\" class=\"" +
+              std::string(device.userCode == highlighted ? "hl" : "") + "\"><p><b>" + escapeHtml(device.userCode) +
+              "</b> — " + escapeHtml(device.name) + " <input type=\"hidden\" name=\"userCode\" value=\"" +
+              escapeHtml(device.userCode) +
+              "\"><button name=\"decision\" value=\"approve\">Approve</button> "
+              "<button name=\"decision\" value=\"deny\">Deny</button></p></form>";
+    }
+    html += "<h2>Library</h2><table><tr><th>Name</th><th>Bytes</th><th>State</th><th>SHA-256</th><th></th></tr>";
+    for (const auto& media : library_.listMedia()) {
+      html += "<tr><td>" + escapeHtml(media["name"]) + "</td><td>" + std::to_string(media["bytes"].get<int64_t>()) +
+              "</td><td>" + escapeHtml(media["state"]) + "</td><td><code>" + escapeHtml(media["sha256"]) +
+              "</code></td><td>";
+      if (media["state"] == "stored") {
+        html += "<form method=\"post\" action=\"/media/forget\"><input type=\"hidden\" name=\"sha256\" value=\"" +
+                escapeHtml(media["sha256"]) + "\"><button>Delete</button></form>";
+      }
+      html += "</td></tr>";
+    }
+    html += "</table></body></html>";
+    response.set_content(html, "text/html; charset=utf-8");
+  };
+  server_.Get("/", page);
+  server_.Get("/device", page);
+  server_.Post("/device/decide", [this](const httplib::Request& request, httplib::Response& response) {
+    library_.decide(request.get_param_value("userCode"), request.get_param_value("decision") == "approve");
+    response.set_redirect("/");
+  });
+  server_.Post("/media/forget", [this](const httplib::Request& request, httplib::Response& response) {
+    const std::string sha256 = request.get_param_value("sha256");
+    if (Library::isDigest(sha256)) library_.forget(sha256);
+    response.set_redirect("/");
+  });
+}
+
+}  // namespace emulator

@@ -1,0 +1,46 @@
+#include "Faults.h"
+
+namespace emulator {
+
+void Faults::add(const std::string& route, Fault fault) {
+  std::lock_guard hold(mutex_);
+  faults_[route].push_back(std::move(fault));
+}
+
+void Faults::clear() {
+  std::lock_guard hold(mutex_);
+  faults_.clear();
+}
+
+std::optional<Fault> Faults::hit(const std::string& route) {
+  std::lock_guard hold(mutex_);
+  counts_[route] += 1;
+  auto found = faults_.find(route);
+  if (found == faults_.end() || found->second.empty()) return std::nullopt;
+  Fault fault = found->second.front();
+  if (--found->second.front().count <= 0) found->second.pop_front();
+  return fault;
+}
+
+nlohmann::json Faults::counts() const {
+  std::lock_guard hold(mutex_);
+  return nlohmann::json(counts_);
+}
+
+void Faults::resetCounts() {
+  std::lock_guard hold(mutex_);
+  counts_.clear();
+}
+
+Fault faultFromJson(const nlohmann::json& j) {
+  Fault fault;
+  fault.status = j.value("status", 0);
+  if (j.contains("body") && j["body"].is_string()) fault.body = j["body"].get<std::string>();
+  if (j.contains("headers")) fault.headers = j["headers"].get<std::map<std::string, std::string>>();
+  fault.delayMs = j.value("delayMs", 0);
+  fault.drop = j.value("drop", false);
+  fault.count = j.value("count", 1);
+  return fault;
+}
+
+}  // namespace emulator

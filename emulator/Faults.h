@@ -1,0 +1,42 @@
+#pragma once
+// Faults: what a test asked the emulator to do wrong on one route, and the
+// count of requests per route. Thread-safe.
+
+#include <nlohmann/json.hpp>
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace emulator {
+
+struct Fault {
+  int status = 0;                            // answer with this status (0: answer normally after the delay)
+  std::optional<std::string> body;           // the raw body of that answer
+  std::map<std::string, std::string> headers;
+  int delayMs = 0;                           // wait before answering (a stall past the client's limit)
+  bool drop = false;                         // cut the connection in the middle of the answer
+  int count = 1;                             // how many requests it applies to
+};
+
+class Faults {
+ public:
+  // Adds a fault for `route` (applied after those already queued).
+  void add(const std::string& route, Fault fault);
+  void clear();
+  // Counts one request on `route` and takes the fault that applies to it, if any.
+  std::optional<Fault> hit(const std::string& route);
+  nlohmann::json counts() const;
+  void resetCounts();
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::deque<Fault>> faults_;  // guarded by mutex_
+  std::map<std::string, int> counts_;                // guarded by mutex_
+};
+
+Fault faultFromJson(const nlohmann::json& j);
+
+}  // namespace emulator

@@ -1,0 +1,321 @@
+#include "Library.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace emulator {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string randomHex(size_t bytes) {
+  std::string raw(bytes, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1) {
+    throw std::runtime_error("no random bytes");
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : raw) {
+    hex += kHex[c >> 4];
+    hex += kHex[c & 0xF];
+  }
+  return hex;
+}
+
+std::string userCodeFrom(const std::string& hex) {
+  static constexpr char kLetters[] = "BCDFGHJKLMNPQRSTVWXZ";
+  std::string code;
+  for (size_t i = 0; i < 8; ++i) {
+    code += kLetters[std::stoi(hex.substr(i * 2, 2), nullptr, 16) % 20];
+    if (i == 3) code += '-';
+  }
+  return code;
+}
+
+std::string digestHex(EVP_MD_CTX* ctx) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(ctx, digest, &length);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 0xF];
+  }
+  return hex;
+}
+
+json toJson(const Device& d) {
+  return {{"deviceCode", d.deviceCode}, {"userCode", d.userCode}, {"name", d.name},
+          {"status", d.status},         {"token", d.token},       {"expiresAt", d.expiresAt}};
+}
+
+json toJson(const Media& m) {
+  return {{"sha256", m.sha256},       {"mediaId", m.mediaId},     {"bytes", m.bytes},
+          {"mime", m.mime},           {"name", m.name},           {"state", m.state},
+          {"uploadId", m.uploadId},   {"partBytes", m.partBytes}, {"partCount", m.partCount}};
+}
+
+}  // namespace
+
+std::string fileSha256(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  std::vector<char> chunk(1 << 20);
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (in.gcount() > 0) EVP_DigestUpdate(ctx, chunk.data(), static_cast<size_t>(in.gcount()));
+  }
+  std::string hex = digestHex(ctx);
+  EVP_MD_CTX_free(ctx);
+  return hex;
+}
+
+std::string hexSha256(const std::string& bytes) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  EVP_DigestUpdate(ctx, bytes.data(), bytes.size());
+  std::string hex = digestHex(ctx);
+  EVP_MD_CTX_free(ctx);
+  return hex;
+}
+
+Library::Library(std::string dataDir, int64_t multipartAbove, int64_t partBytes)
+    : dataDir_(std::move(dataDir)), multipartAbove_(multipartAbove), partBytes_(partBytes) {
+  for (const char* sub : {"media", "uploads", "parts"}) fs::create_directories(fs::path(dataDir_) / sub);
+  load();
+}
+
+bool Library::isDigest(const std::string& text) {
+  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+bool Library::isOwnId(const std::string& text) {
+  // "m" or "u" followed by 24 hex digits: nothing else ever reaches a file path.
+  return text.size() == 25 && (text[0] == 'm' || text[0] == 'u') &&
+         text.find_first_not_of("0123456789abcdef", 1) == std::string::npos;
+}
+
+std::string Library::newId(const char* prefix) { return prefix + randomHex(12); }
+
+void Library::load() {
+  std::ifstream in(fs::path(dataDir_) / "state.json");
+  if (!in) {
+    secret_ = randomHex(32);
+    std::lock_guard hold(mutex_);
+    save();
+    return;
+  }
+  const json state = json::parse(in);
+  secret_ = state.at("secret").get<std::string>();
+  for (const auto& d : state.value("devices", json::array())) {
+    Device device{d["deviceCode"], d["userCode"], d["name"], d["status"], d["token"], d["expiresAt"]};
+    devices_[device.deviceCode] = device;
+  }
+  tokens_ = state.value("tokens", std::map<std::string, std::string>{});
+  for (const auto& m : state.value("media", json::array())) {
+    Media media{m["sha256"], m["mediaId"], m["bytes"], m["mime"], m["name"], m["state"],
+                m["uploadId"], m["partBytes"], m["partCount"]};
+    media_[media.sha256] = media;
+  }
+}
+
+void Library::save() {
+  json devices = json::array();
+  for (const auto& [code, device] : devices_) devices.push_back(toJson(device));
+  json media = json::array();
+  for (const auto& [digest, item] : media_) media.push_back(toJson(item));
+  const json state{{"secret", secret_}, {"devices", devices}, {"tokens", tokens_}, {"media", media}};
+  const fs::path final = fs::path(dataDir_) / "state.json";
+  const fs::path temporary = fs::path(dataDir_) / "state.json.tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << state.dump(1);
+  }
+  fs::rename(temporary, final);
+}
+
+Device Library::startDevice(const std::string& name, double lifetimeSeconds, bool approved) {
+  std::lock_guard hold(mutex_);
+  const std::string hex = randomHex(16);
+  Device device{"d" + hex, userCodeFrom(hex), name, approved ? "approved" : "pending", "", now() + lifetimeSeconds};
+  if (approved) {
+    device.token = "t" + randomHex(24);
+    tokens_[device.token] = "user-1";
+  }
+  devices_[device.deviceCode] = device;
+  save();
+  return device;
+}
+
+std::optional<Device> Library::claim(const std::string& deviceCode) {
+  std::lock_guard hold(mutex_);
+  auto found = devices_.find(deviceCode);
+  if (found == devices_.end()) return std::nullopt;
+  if (found->second.expiresAt < now()) {
+    devices_.erase(found);
+    save();
+    return std::nullopt;
+  }
+  Device device = found->second;
+  if (device.status != "pending") {
+    devices_.erase(found);  // an answer is given once; the code is then spent
+    save();
+  }
+  return device;
+}
+
+bool Library::decide(const std::string& userCode, bool approve) {
+  std::lock_guard hold(mutex_);
+  for (auto& [code, device] : devices_) {
+    if (device.userCode != userCode || device.status != "pending") continue;
+    device.status = approve ? "approved" : "denied";
+    if (approve) {
+      device.token = "t" + randomHex(24);
+      tokens_[device.token] = "user-1";
+    }
+    save();
+    return true;
+  }
+  return false;
+}
+
+std::vector<Device> Library::pendingDevices() {
+  std::lock_guard hold(mutex_);
+  std::vector<Device> pending;
+  for (const auto& [code, device] : devices_) {
+    if (device.status == "pending" && device.expiresAt >= now()) pending.push_back(device);
+  }
+  return pending;
+}
+
+bool Library::tokenValid(const std::string& token) {
+  std::lock_guard hold(mutex_);
+  return tokens_.count(token) > 0;
+}
+
+void Library::revoke(const std::string& token) {
+  std::lock_guard hold(mutex_);
+  tokens_.erase(token);
+  save();
+}
+
+Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string& mime, const std::string& name,
+                     bool includeForgotten) {
+  if (!isDigest(sha256) || bytes <= 0) return {"invalid", {}};
+  std::lock_guard hold(mutex_);
+  auto found = media_.find(sha256);
+  if (found != media_.end()) {
+    Media& media = found->second;
+    if (media.state == "stored") return {"duplicate", media};
+    if (media.state == "forgotten" && !includeForgotten) return {"forgotten", media};
+    if (media.state == "uploading" && media.bytes == bytes) return {"upload", media};  // resumes the same upload
+  }
+  Media media{sha256, newId("m"), bytes, mime, name, "uploading", "", 0, 0};
+  if (bytes > multipartAbove_) {
+    media.uploadId = newId("u");
+    media.partBytes = partBytes_;
+    media.partCount = (bytes + partBytes_ - 1) / partBytes_;
+  }
+  media_[sha256] = media;
+  save();
+  return {"upload", media};
+}
+
+std::optional<Media> Library::mediaById(const std::string& mediaId) {
+  std::lock_guard hold(mutex_);
+  for (const auto& [digest, media] : media_) {
+    if (media.mediaId == mediaId) return media;
+  }
+  return std::nullopt;
+}
+
+std::optional<Media> Library::mediaByUpload(const std::string& uploadId) {
+  std::lock_guard hold(mutex_);
+  for (const auto& [digest, media] : media_) {
+    if (!media.uploadId.empty() && media.uploadId == uploadId) return media;
+  }
+  return std::nullopt;
+}
+
+std::string Library::complete(const std::string& mediaId, const std::optional<std::map<int64_t, std::string>>& parts) {
+  const auto media = mediaById(mediaId);
+  if (!media) return "unknown";
+  if (media->state == "stored") return "queued";
+  if (media->state != "uploading") return media->state;
+
+  std::string assembled = singleUploadPath(mediaId);
+  if (!media->uploadId.empty()) {
+    if (!parts || static_cast<int64_t>(parts->size()) != media->partCount) return "parts_missing";
+    std::ofstream out(assembled, std::ios::binary | std::ios::trunc);
+    for (const auto& [number, etag] : *parts) {
+      const std::string path = partPath(media->uploadId, number);
+      std::ifstream in(path, std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      if (!in || "\"" + hexSha256(bytes.str()).substr(0, 32) + "\"" != etag) return "etag_mismatch";
+      out << bytes.str();
+    }
+  }
+  std::error_code ec;
+  if (!fs::exists(assembled, ec)) return "not_uploaded";
+  if (static_cast<int64_t>(fs::file_size(assembled, ec)) != media->bytes || fileSha256(assembled) != media->sha256) {
+    fs::remove(assembled, ec);
+    return "digest_mismatch";
+  }
+  fs::rename(assembled, mediaPath(media->sha256), ec);
+  if (!media->uploadId.empty()) fs::remove_all(fs::path(dataDir_) / "parts" / media->uploadId, ec);
+
+  std::lock_guard hold(mutex_);
+  auto& stored = media_[media->sha256];
+  stored.state = "stored";
+  stored.uploadId.clear();
+  save();
+  return "queued";
+}
+
+bool Library::forget(const std::string& sha256) {
+  std::lock_guard hold(mutex_);
+  auto found = media_.find(sha256);
+  if (found == media_.end()) return false;
+  found->second.state = "forgotten";
+  std::error_code ec;
+  fs::remove(mediaPath(sha256), ec);
+  save();
+  return true;
+}
+
+json Library::listMedia() {
+  std::lock_guard hold(mutex_);
+  json list = json::array();
+  for (const auto& [digest, media] : media_) list.push_back(toJson(media));
+  return list;
+}
+
+std::string Library::singleUploadPath(const std::string& mediaId) const {
+  return (fs::path(dataDir_) / "uploads" / mediaId).string();
+}
+
+std::string Library::partPath(const std::string& uploadId, int64_t partNumber) const {
+  return (fs::path(dataDir_) / "parts" / uploadId / std::to_string(partNumber)).string();
+}
+
+std::string Library::mediaPath(const std::string& sha256) const {
+  return (fs::path(dataDir_) / "media" / sha256).string();
+}
+
+}  // namespace emulator

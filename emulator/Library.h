@@ -1,0 +1,100 @@
+#pragma once
+// Library: the emulated service's data — device codes and tokens, and the
+// photo library with its media, uploads in progress and their stored bytes.
+// Everything is kept under one data folder (state.json plus files) so that a
+// restarted emulator knows what it had. Thread-safe: one lock around the data,
+// never held while bytes are hashed or copied.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace emulator {
+
+struct Device {
+  std::string deviceCode;
+  std::string userCode;
+  std::string name;
+  std::string status;  // "pending", "approved", "denied"
+  std::string token;   // set when approved
+  double expiresAt = 0;
+};
+
+struct Media {
+  std::string sha256;
+  std::string mediaId;
+  int64_t bytes = 0;
+  std::string mime;
+  std::string name;
+  std::string state;  // "uploading", "stored", "forgotten"
+  std::string uploadId;  // multipart uploads only
+  int64_t partBytes = 0;
+  int64_t partCount = 0;
+};
+
+// What prepare decided for one offered file.
+struct Offer {
+  std::string status;  // "upload", "duplicate", "forgotten", "invalid"
+  Media media;
+};
+
+class Library {
+ public:
+  Library(std::string dataDir, int64_t multipartAbove, int64_t partBytes);
+
+  // --- Devices and tokens ---
+  Device startDevice(const std::string& name, double lifetimeSeconds, bool approved);
+  // The device of a code still known, or none (unknown, expired or already claimed).
+  std::optional<Device> claim(const std::string& deviceCode);
+  bool decide(const std::string& userCode, bool approve);
+  std::vector<Device> pendingDevices();
+  bool tokenValid(const std::string& token);
+  void revoke(const std::string& token);
+
+  // --- Media ---
+  Offer offer(const std::string& sha256, int64_t bytes, const std::string& mime, const std::string& name,
+              bool includeForgotten);
+  std::optional<Media> mediaById(const std::string& mediaId);
+  std::optional<Media> mediaByUpload(const std::string& uploadId);
+  // Checks the uploaded bytes of a media item against its digest and stores
+  // them; for a multipart upload first joins `parts` (number -> ETag). Returns
+  // "queued" or why not.
+  std::string complete(const std::string& mediaId, const std::optional<std::map<int64_t, std::string>>& parts);
+  bool forget(const std::string& sha256);
+  nlohmann::json listMedia();
+
+  // --- Files ---
+  std::string singleUploadPath(const std::string& mediaId) const;
+  std::string partPath(const std::string& uploadId, int64_t partNumber) const;
+  std::string mediaPath(const std::string& sha256) const;
+  const std::string& signingSecret() const { return secret_; }
+
+  static bool isDigest(const std::string& text);
+  static bool isOwnId(const std::string& text);  // an id this emulator made
+
+ private:
+  void load();
+  void save();  // with mutex_ held
+  std::string newId(const char* prefix);
+
+  const std::string dataDir_;
+  const int64_t multipartAbove_;
+  const int64_t partBytes_;
+  std::string secret_;
+
+  std::mutex mutex_;
+  std::map<std::string, Device> devices_;      // by device code; guarded by mutex_
+  std::map<std::string, std::string> tokens_;  // token -> user id; guarded by mutex_
+  std::map<std::string, Media> media_;         // by digest; guarded by mutex_
+};
+
+// The SHA-256 of a file's bytes in lower-case hex, and of a text.
+std::string fileSha256(const std::string& path);
+std::string hexSha256(const std::string& bytes);
+
+}  // namespace emulator
