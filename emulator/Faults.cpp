@@ -36,6 +36,13 @@ Fault faultFromJson(const nlohmann::json& j) {
   Fault fault;
   fault.status = j.value("status", 0);
   if (j.contains("body") && j["body"].is_string()) fault.body = j["body"].get<std::string>();
+  if (j.contains("bodyHex") && j["bodyHex"].is_string()) {
+    // Raw bytes, for bodies that are not UTF-8 and so cannot travel in JSON.
+    const std::string hex = j["bodyHex"];
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    fault.body = bytes;
+  }
   if (j.contains("headers")) fault.headers = j["headers"].get<std::map<std::string, std::string>>();
   fault.delayMs = j.value("delayMs", 0);
   fault.drop = j.value("drop", false);

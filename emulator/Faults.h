@@ -14,7 +14,7 @@ namespace emulator {
 
 struct Fault {
   int status = 0;                            // answer with this status (0: answer normally after the delay)
-  std::optional<std::string> body;           // the raw body of that answer
+  std::optional<std::string> body;           // the body of that answer ("body", or "bodyHex" for raw bytes)
   std::map<std::string, std::string> headers;
   int delayMs = 0;                           // wait before answering (a stall past the client's limit)
   bool drop = false;                         // cut the connection in the middle of the answer

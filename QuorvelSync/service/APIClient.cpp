@@ -93,9 +93,14 @@ void APIClient::logout(std::stop_token stop) const {
 std::vector<PrepareResult> APIClient::prepare(const std::string& libraryId, const std::vector<PrepareFile>& files,
                                               bool includeForgotten, std::stop_token stop) const {
   const std::string path = "/spaces/" + percentEncodeSegment(libraryId) + "/media/prepare";
+  return decode<std::vector<PrepareResult>>(call("POST", path, prepareBody(files, includeForgotten), true, true, stop),
+                                            path);
+}
+
+json APIClient::prepareBody(const std::vector<PrepareFile>& files, bool includeForgotten) {
   json body{{"files", files}};
   if (includeForgotten) body["includeForgotten"] = true;
-  return decode<std::vector<PrepareResult>>(call("POST", path, body, true, true, stop), path);
+  return body;
 }
 
 std::vector<CompleteResult> APIClient::complete(const std::string& libraryId, const CompleteBody& body,

@@ -55,6 +55,9 @@ class APIClient {
   nlohmann::json call(const std::string& method, const std::string& path, const std::optional<nlohmann::json>& body,
                       bool auth, bool expectsAnswer, std::stop_token stop = {}) const;
 
+  // The prepare request's body: the files, and "includeForgotten": true only when asked.
+  static nlohmann::json prepareBody(const std::vector<PrepareFile>& files, bool includeForgotten);
+
   // The service's status rules and the storage's.
   static void check(const HttpResponse& response);
   static void checkStorage(const HttpResponse& response);

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "service/APIClient.h"
+#include "state/SyncError.h"
+#include "support/EmulatorProcess.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+SyncError failureOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const SyncError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no SyncError was raised";
+  return SyncError::transient("(none)");
+}
+
+class APIClientTest : public ::testing::Test {
+ protected:
+  test::EmulatorProcess emulator{{"--part-bytes", "8", "--multipart-above", "16"}};
+  std::string token = emulator.signIn();
+  APIClient client{emulator.url(), token, HttpSession::shared(), ClientVersion("1.4.0", "12")};
+
+  void fault(const std::string& route, int status, const std::string& body = "", json headers = json::object()) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : body) hex += {kHex[c >> 4], kHex[c & 0xF]};
+    emulator.fault({{"route", route}, {"status", status}, {"bodyHex", hex}, {"headers", headers}});
+  }
+};
+
+TEST_F(APIClientTest, MeWithoutATokenSendsNothing) {
+  APIClient anonymous = client;
+  anonymous.token.reset();
+  EXPECT_EQ(failureOf([&] { anonymous.me(); }), SyncError::signedOut());
+  EXPECT_FALSE(emulator.requests().contains("me"));
+  EXPECT_EQ(client.me().libraryId, "lib-1") << "the copy's token is its own";
+}
+
+TEST_F(APIClientTest, ServiceStatusRules) {
+  const std::string longBody(1000, 'x');
+  const std::string accented = std::string(299, 'a') + "\xC3\xA9\xC3\xA9";  // 301 characters, 303 bytes
+  const struct {
+    int status;
+    std::string body;
+    SyncError expected;
+  } cases[] = {
+      {401, "who?", SyncError::signedOut()},
+      {403, "not yours", SyncError::rejected(403, "not yours")},
+      {404, "", SyncError::rejected(404, "")},
+      {408, "slow", SyncError::transient("HTTP 408")},
+      {429, "later", SyncError::transient("HTTP 429")},
+      {500, "", SyncError::transient("HTTP 500")},
+      {503, "busy", SyncError::transient("HTTP 503")},
+      {302, "moved", SyncError::rejected(302, "moved")},
+      {400, longBody, SyncError::rejected(400, std::string(300, 'x'))},
+      {400, accented, SyncError::rejected(400, std::string(299, 'a') + "\xC3\xA9")},
+      {400, "bad \xFF\xFE bytes", SyncError::rejected(400, "")},
+  };
+  for (const auto& c : cases) {
+    fault("me", c.status, c.body);
+    const SyncError error = failureOf([&] { client.me(); });
+    EXPECT_EQ(error, c.expected) << c.status;
+    EXPECT_EQ(error.description().find(token), std::string::npos) << "the token never reaches an error text";
+  }
+}
+
+TEST_F(APIClientTest, EmptyAnswers) {
+  fault("logout", 200, "");
+  EXPECT_NO_THROW(client.logout());
+  fault("logout", 200, "{}");
+  EXPECT_NO_THROW(client.logout());
+  fault("me", 200, "");
+  const SyncError error = failureOf([&] { client.me(); });
+  EXPECT_EQ(error.kind(), SyncError::Kind::transient);
+  EXPECT_EQ(error.text().rfind("unexpected answer from /me: ", 0), 0u) << error.text();
+  EXPECT_NO_THROW(client.logout()) << "the emulator answers 204 with no body";
+  EXPECT_EQ(failureOf([&] { client.me(); }), SyncError::signedOut()) << "the token was revoked";
+}
+
+TEST_F(APIClientTest, PrepareAnswersDecodeOptionalFieldsAndRefuseMissingOnes) {
+  const std::string digest(64, 'a');
+  fault("prepare", 200,
+        R"([{"sha256":")" + digest + R"(","status":"duplicate"},)"
+        R"({"sha256":")" + digest + R"(","status":"upload","mediaId":null,"url":null,"headers":null,"multipart":null,"extra":1}])");
+  const auto results = client.prepare("lib-1", {}, false);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[1], (PrepareResult{digest, "upload", std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
+
+  fault("prepare", 200, R"([{"sha256":")" + digest + R"("}])");
+  const SyncError error = failureOf([&] { client.prepare("lib-1", {}, false); });
+  EXPECT_EQ(error.text().rfind("unexpected answer from /spaces/lib-1/media/prepare: ", 0), 0u) << error.text();
+}
+
+TEST(WireRecords, BodiesLeaveOutWhatIsAbsent) {
+  const PrepareFile file{std::string(64, 'b'), 5'000'000'000'123, "image/jpeg", std::nullopt, std::nullopt};
+  const json off = APIClient::prepareBody({file}, false);
+  EXPECT_EQ(off.size(), 1u);
+  EXPECT_EQ(off["files"][0], (json{{"sha256", file.sha256}, {"bytes", 5'000'000'000'123}, {"mime", "image/jpeg"}}));
+  EXPECT_EQ(APIClient::prepareBody({file}, true)["includeForgotten"], true);
+  EXPECT_EQ(json(CompleteBody{{"m1"}, std::nullopt}), (json{{"mediaIds", {"m1"}}}));
+  EXPECT_EQ(json(CompleteBody{{"m1"}, std::vector<CompleteBody::Multipart>{}}).size(), 1u);
+  EXPECT_EQ(json::parse(R"({"sha256":"x","bytes":9223372036854775807,"mime":"m"})").get<PrepareFile>().bytes,
+            9223372036854775807);
+}
+
+TEST_F(APIClientTest, UploadsSingleAndInPartsWithQuotedETags) {
+  test::TempDir dir;
+  test::writeFile(dir / "small.jpg", "0123456789");
+  const std::string small = test::readFile(dir / "small.jpg");
+  const std::string big = "abcdefghijklmnopqrstu";  // 21 bytes: three parts of 8
+
+  const auto results = client.prepare(
+      "lib-1",
+      {PrepareFile{"84d89877f0d4041efb6bf91a16f0248f2fd573e6af05c19f96bedb9f882f7882", 10, "image/jpeg", "small.jpg", 1},
+       PrepareFile{"e2d3c6e8d1c0d3f2c3b62ca5b4f6b5dbcfdc6f22b6e1c3e1a2e8d3cdbd0b7cc2", 21, "video/mp4", "big.mp4", 1}},
+      false);
+  ASSERT_EQ(results.size(), 2u);
+  ASSERT_TRUE(results[0].url);
+  client.putFile(*results[0].url, dir / "small.jpg", results[0].headers.value_or(std::map<std::string, std::string>{}));
+  ASSERT_TRUE(results[1].multipart);
+  EXPECT_EQ(results[1].multipart->parts.size(), 3u);
+  const std::string etag = client.putPart(results[1].multipart->parts[0].url, big.substr(0, 8));
+  EXPECT_EQ(etag.front(), '"');
+  EXPECT_EQ(etag.back(), '"');
+
+  const auto completed = client.complete("lib-1", CompleteBody{{*results[0].mediaId}, std::nullopt});
+  EXPECT_EQ(completed, (std::vector<CompleteResult>{{*results[0].mediaId, "queued"}}));
+}
+
+TEST_F(APIClientTest, StorageStatusRules) {
+  const auto results = client.prepare(
+      "lib-1", {PrepareFile{std::string(64, 'c'), 4, "image/jpeg", std::nullopt, std::nullopt}}, false);
+  const std::string url = *results.at(0).url;
+  const auto xml = [](const std::string& code) { return "<Error><Code>" + code + "</Code></Error>"; };
+  const struct {
+    int status;
+    std::string body;
+    json headers;
+    SyncError expected;
+  } cases[] = {
+      {403, xml("AccessDenied"), json::object(), SyncError::rejected(403, "AccessDenied")},
+      {403, "", json::object(), SyncError::rejected(403, "storage refused the URL")},
+      {403, xml(""), json::object(), SyncError::rejected(403, "")},
+      {503, xml("SlowDown"), json::object(), SyncError::transient("storage HTTP 503 SlowDown")},
+      {500, "not xml", json::object(), SyncError::transient("storage HTTP 500")},
+      {400, xml(""), json::object(), SyncError::transient("storage HTTP 400 ")},
+      {404, xml(std::string(80, 'k')), json::object(), SyncError::transient("storage HTTP 404 " + std::string(64, 'k'))},
+      {200, "", json::object(), SyncError::transient("storage answered without an ETag")},
+  };
+  for (const auto& c : cases) {
+    fault("storage", c.status, c.body, c.headers);
+    EXPECT_EQ(failureOf([&] { client.putPart(url, "data"); }), c.expected) << c.status << " " << c.body;
+  }
+}
+
+TEST_F(APIClientTest, StorageURLsMustBeHttpOrHttps) {
+  test::TempDir dir;
+  test::writeFile(dir / "a.jpg", "x");
+  for (const std::string url : {"not a url", "", "file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://h/x", "http://"}) {
+    EXPECT_EQ(failureOf([&] { client.putPart(url, "x"); }), SyncError::rejected(0, "bad upload URL")) << url;
+    EXPECT_EQ(failureOf([&] { client.putFile(url, dir / "a.jpg", {}); }), SyncError::rejected(0, "bad upload URL"));
+  }
+}
+
+TEST_F(APIClientTest, BrokenAnswersArePassingFailures) {
+  fault("me", 200, std::string(9 * 1024 * 1024, ' '));
+  const SyncError large = failureOf([&] { client.me(); });
+  EXPECT_EQ(large, SyncError::transient("answer larger than 8388608 bytes"));
+
+  emulator.fault({{"route", "me"}, {"drop", true}});
+  EXPECT_EQ(failureOf([&] { client.me(); }).kind(), SyncError::Kind::transient);
+
+  fault("me", 200, "{not json");
+  EXPECT_EQ(failureOf([&] { client.me(); }).text().rfind("unexpected answer from /me", 0), 0u);
+}
+
+TEST_F(APIClientTest, StalledAnswerEndsAtTheInactivityLimit) {
+  APIClient impatient = client;
+  impatient.session = std::make_shared<HttpSession>(HttpSession::Options{1, 8 * 1024 * 1024});
+  emulator.fault({{"route", "me"}, {"delayMs", 3000}});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(failureOf([&] { impatient.me(); }).kind(), SyncError::Kind::transient);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2800ms);
+}
+
+TEST_F(APIClientTest, CancellationEndsATransferPromptly) {
+  emulator.fault({{"route", "me"}, {"delayMs", 3000}});
+  std::stop_source stop;
+  std::jthread canceller([&] {
+    std::this_thread::sleep_for(200ms);
+    stop.request_stop();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(client.me(stop.get_token()), Cancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+}
+
+TEST_F(APIClientTest, UnreachableServiceIsAPassingFailure) {
+  APIClient nowhere("http://127.0.0.1:1", token, HttpSession::shared(), ClientVersion("1", "1"));
+  EXPECT_EQ(failureOf([&] { nowhere.me(); }).kind(), SyncError::Kind::transient);
+}
+
+TEST(StorageCode, PicksTheFirstCode) {
+  EXPECT_EQ(APIClient::storageCode("<Error><Code>A</Code><Code>B</Code></Error>"), "A");
+  EXPECT_EQ(APIClient::storageCode("<Code>unterminated"), std::nullopt);
+  EXPECT_EQ(APIClient::storageCode("no code"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvel
