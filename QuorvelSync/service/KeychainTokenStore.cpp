@@ -12,7 +12,8 @@ namespace {
 const SecretSchema* schema() {
   static const SecretSchema value = {
       "app.quorvel.mac",
-      SECRET_SCHEMA_NONE,
+      // Items are found by service and account alone, whoever wrote them.
+      SECRET_SCHEMA_DONT_MATCH_NAME,
       {
           {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
           {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
