@@ -1,0 +1,44 @@
+#include "engine/ActivityKeeper.h"
+
+#include <gio/gio.h>
+#include <gio/gunixfdlist.h>
+#include <unistd.h>
+
+namespace quorvel {
+
+ActivityToken ProcessActivityKeeper::begin(const std::string& reason) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+  if (!bus) {
+    if (!reported_) log_(std::string("no system bus, sleep is not held off while sending (") +
+                         (error ? error->message : "unknown") + ")");
+    reported_ = true;
+    if (error) g_error_free(error);
+    return {};
+  }
+  GUnixFDList* fds = nullptr;
+  GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
+      bus, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit",
+      g_variant_new("(ssss)", "sleep:idle", "Quorvel", reason.c_str(), "block"), G_VARIANT_TYPE("(h)"),
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &fds, nullptr, &error);
+  g_object_unref(bus);
+  if (!reply) {
+    if (!reported_) log_(std::string("sleep is not held off while sending (") + (error ? error->message : "unknown") + ")");
+    reported_ = true;
+    if (error) g_error_free(error);
+    return {};
+  }
+  gint32 index = -1;
+  g_variant_get(reply, "(h)", &index);
+  g_variant_unref(reply);
+  const int fd = fds ? g_unix_fd_list_get(fds, index, nullptr) : -1;
+  if (fds) g_object_unref(fds);
+  if (fd < 0) return {};
+  return ActivityToken{fd};
+}
+
+void ProcessActivityKeeper::end(const ActivityToken& token) {
+  if (token.raw) ::close(*token.raw);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,268 @@
+// The pass, the sending of what is due, the claim of contents in flight and
+// the activity hold.
+#include "engine/SyncEngine.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <ctime>
+#include <random>
+
+#include "folders/MediaFiles.h"
+#include "folders/Scanner.h"
+#include "support/Clock.h"
+#include "support/Utf8.h"
+
+namespace quorvel {
+
+namespace {
+
+bool fileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+void addScan(ScanReport& total, const ScanReport& scan) {
+  total.files += scan.files;
+  total.hashed += scan.hashed;
+  total.settling += scan.settling;
+  total.downloading += scan.downloading;
+  total.downloadsDeferred += scan.downloadsDeferred;
+  total.gone += scan.gone;
+  total.unreadable += scan.unreadable;
+}
+
+}  // namespace
+
+std::string SyncEngine::newId() {
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 32; ++i) id += kHex[generator() & 0xF];
+  return id;
+}
+
+const std::vector<double>& SyncEngine::defaultRetryWaits() {
+  static const std::vector<double> waits{1, 4, 15};
+  return waits;
+}
+
+SyncEngine::SyncEngine(std::shared_ptr<StateStore> store, APIClient api, int concurrency, std::vector<double> retryWaits,
+                       std::shared_ptr<ActivityKeeper> activity, DownloadLimits downloadLimits, LogFunction log,
+                       EventFunction events)
+    : store_(std::move(store)), api_(std::move(api)), concurrency_(std::max(0, concurrency)),
+      retryWaits_(std::move(retryWaits)), activity_(std::move(activity)), downloadLimits_(downloadLimits),
+      log_(log ? std::move(log) : silentLog()), events_(events ? std::move(events) : [](const SyncEvent&) {}) {}
+
+SyncReport SyncEngine::sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop) {
+  events_(SyncEvent{SyncEvent::PassStarted{}});
+  try {
+    return pass(folders, stop);
+  } catch (const SyncError& error) {
+    if (error.kind() != SyncError::Kind::signedOut) events_(SyncEvent{SyncEvent::PassFailed{error}});
+    throw;
+  }
+}
+
+Me SyncEngine::bindAccount(const std::stop_token& stop, bool logChange) {
+  const Me me = api_.me(stop);
+  if (store_->bind(api_.baseURL + "|" + me.user.id) && logChange) {
+    log_("account " + me.user.email + ": starting from what the server says");
+  }
+  return me;
+}
+
+SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folders, const std::stop_token& stop) {
+  const std::string passId = newId();
+  {
+    std::lock_guard hold(mutex_);
+    reports_[passId] = SyncReport();
+  }
+  try {
+    const Me me = bindAccount(stop, true);
+    Scanner scanner(*store_, settleSeconds_, downloadLimits_, log_,
+                    [this](const std::string& folder, int64_t done, int64_t total) {
+                      events_(SyncEvent{SyncEvent::Reading{folder, done, total}});
+                    });
+    const auto waitingList = store_->waitingFolders();
+    const std::set<std::string> waiting(waitingList.begin(), waitingList.end());
+    const std::vector<std::string> list = folders ? *folders : store_->folders();
+
+    SyncReport report;
+    for (const auto& folder : list) {
+      if (waiting.count(folder)) report.waitingFolders.push_back(folder);
+    }
+    for (const auto& folder : list) {
+      if (waiting.count(folder)) continue;
+      throwIfCancelled(stop);
+      const ScanReport scan =
+          scanner.scan(folder, 100, [&] { sendSoFar(passId, me.libraryId, stop); }, stop);
+      report.scannedFolders.push_back(folder);
+      if (scan.accessDenied) report.deniedFolders.push_back(folder);
+      addScan(report.scanned, scan);
+    }
+    sendSoFar(passId, me.libraryId, stop);
+
+    SyncReport sending;
+    {
+      std::lock_guard hold(mutex_);
+      sending = reports_[passId];
+    }
+    settleRefusals(sending);
+    report.sent = sending.sent;
+    report.sentBytes = sending.sentBytes;
+    report.alreadyThere = sending.alreadyThere;
+    report.forgotten = sending.forgotten;
+    report.failed = sending.failed;
+    report.rejected = sending.rejected;
+    report.sentByDay = sending.sentByDay;
+    events_(SyncEvent{SyncEvent::PassFinished{report}});
+    {
+      std::lock_guard hold(mutex_);
+      reports_.erase(passId);
+    }
+    relinquish(passId);
+    return report;
+  } catch (...) {
+    {
+      std::lock_guard hold(mutex_);
+      reports_.erase(passId);
+    }
+    relinquish(passId);
+    throw;
+  }
+}
+
+void SyncEngine::sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop) {
+  SyncReport report;
+  {
+    std::lock_guard hold(mutex_);
+    report = reports_[passId];
+  }
+  try {
+    send(libraryId, report, passId, stop);
+  } catch (...) {
+    std::lock_guard hold(mutex_);
+    reports_[passId] = report;  // counters gathered before the failure stay
+    throw;
+  }
+  std::lock_guard hold(mutex_);
+  reports_[passId] = report;
+}
+
+void SyncEngine::send(const std::string& libraryId, SyncReport& report, const std::optional<std::string>& holdFor,
+                      const std::stop_token& stop) {
+  const auto refusalStop = [&report] { return report.refusals.size() >= 20 && report.wentThrough() == 0; };
+  if (refusalStop()) return;
+
+  std::vector<Candidate> due;
+  for (auto& candidate : store_->candidates(nowSeconds())) {
+    if (!report.refusals.count(candidate.sha256) && fileExists(candidate.path)) due.push_back(std::move(candidate));
+  }
+  const std::vector<Candidate> claimed = claim(due);
+  if (claimed.empty()) return;
+  const std::string holdId = holdFor.value_or(newId());
+  acquire(holdId);
+  try {
+    log_(std::to_string(claimed.size()) + " files to check with the library");
+    events_(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size())}});
+    std::vector<Candidate> batch;
+    int64_t batchTotal = 0;
+    bool stopped = false;
+    for (const auto& candidate : claimed) {
+      batch.push_back(candidate);
+      batchTotal += candidate.size;
+      if (batch.size() >= batchFiles || batchTotal >= batchBytes) {
+        sendBatch(batch, libraryId, report, false, stop);
+        batch.clear();
+        batchTotal = 0;
+        if (refusalStop()) {
+          stopped = true;
+          break;
+        }
+      }
+    }
+    if (!stopped && !batch.empty()) sendBatch(batch, libraryId, report, false, stop);
+  } catch (...) {
+    release(claimed);
+    if (!holdFor) relinquish(holdId);
+    throw;
+  }
+  release(claimed);
+  if (!holdFor) relinquish(holdId);
+}
+
+std::vector<Candidate> SyncEngine::claim(const std::vector<Candidate>& candidates) {
+  std::lock_guard hold(mutex_);
+  std::vector<Candidate> claimed;
+  for (const auto& candidate : candidates) {
+    if (inFlight_.insert(candidate.sha256).second) claimed.push_back(candidate);
+  }
+  return claimed;
+}
+
+void SyncEngine::release(const std::vector<Candidate>& candidates) {
+  std::lock_guard hold(mutex_);
+  for (const auto& candidate : candidates) inFlight_.erase(candidate.sha256);
+}
+
+void SyncEngine::settleRefusals(SyncReport& report) {
+  if (report.refusals.empty()) return;
+  const auto refusals = std::move(report.refusals);
+  report.refusals.clear();
+  if (report.wentThrough() < 1) {
+    log_(std::to_string(refusals.size()) +
+         " files refused and nothing else went through: kept as failed, asked again later");
+    return;
+  }
+  for (const auto& [digest, text] : refusals) {
+    store_->setContent(digest, ContentState::rejected, std::nullopt, text);
+    report.failed -= 1;
+    report.rejected += 1;
+  }
+}
+
+void SyncEngine::acquire(const std::string& id) {
+  std::lock_guard hold(holdMutex_);
+  holders_.insert(id);
+  if (!hold_ && activity_) hold_ = activity_->begin(activityReason);
+}
+
+void SyncEngine::relinquish(const std::string& id) {
+  std::lock_guard hold(holdMutex_);
+  holders_.erase(id);
+  if (holders_.empty() && hold_) {
+    if (activity_) activity_->end(*hold_);
+    hold_.reset();
+  }
+}
+
+int64_t SyncEngine::retryRefused() { return store_->retryRefused(); }
+
+bool SyncEngine::unchanged(const Candidate& candidate) {
+  struct stat info {};
+  if (::stat(candidate.path.c_str(), &info) != 0) return false;
+  if (static_cast<int64_t>(info.st_size) != candidate.size) return false;
+  const double mtime = static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec * 1e-9;
+  return std::fabs(mtime - candidate.mtime) < 0.001;
+}
+
+PrepareFile SyncEngine::prepareFile(const Candidate& candidate) {
+  const auto slash = candidate.path.rfind('/');
+  const std::string name = slash == std::string::npos ? candidate.path : candidate.path.substr(slash + 1);
+  return PrepareFile{candidate.sha256, candidate.size,
+                     MediaFiles::mime(name).value_or("application/octet-stream"),
+                     Utf8::prefix(Utf8::makeValid(name), 255),
+                     static_cast<int64_t>(std::floor(candidate.mtime * 1000))};
+}
+
+std::string SyncEngine::dayKey(double time) {
+  const auto seconds = static_cast<time_t>(std::floor(time));
+  std::tm local {};
+  localtime_r(&seconds, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,215 @@
+// One batch: offer it to the library, record the answers, upload what the
+// library lacks (a sliding window of `concurrency` uploads), complete.
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+#include "engine/Retries.h"
+#include "engine/SyncEngine.h"
+#include "support/ByteCount.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string fileName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void SyncEngine::sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
+                           bool includeForgotten, const std::stop_token& stop) {
+  throwIfCancelled(stop);
+  std::vector<PrepareResult> answers;
+  try {
+    answers = offer(batch, libraryId, includeForgotten, stop);
+  } catch (const SyncError& error) {
+    if (error.kind() == SyncError::Kind::transient) {
+      log_("library unreachable: " + error.description() + "; pass stopped");
+      throw;
+    }
+    if (error.kind() != SyncError::Kind::rejected) throw;
+    if (batch.size() > 1) {
+      // One file spoils the request: offer each alone to find it.
+      for (const auto& candidate : batch) {
+        if (report.refusals.size() >= 20 && report.wentThrough() == 0) return;
+        sendBatch({candidate}, libraryId, report, includeForgotten, stop);
+      }
+      return;
+    }
+    const std::string refusal = error.description();
+    store_->setContent(batch.front().sha256, ContentState::failed, std::nullopt, refusal);
+    report.refusals[batch.front().sha256] = refusal;
+    report.failed += 1;
+    return;
+  }
+
+  const std::vector<Job> jobs = recordAnswers(batch, answers, report);
+  if (jobs.empty()) return;
+  const auto finished = uploadAll(jobs, libraryId, includeForgotten, stop);
+  // Nothing of a stopped batch is recorded: its contents stay due, saved parts stay for resuming.
+  throwIfCancelled(stop);
+  completeUploads(finished, libraryId, report, stop);
+}
+
+std::vector<PrepareResult> SyncEngine::offer(const std::vector<Candidate>& batch, const std::string& libraryId,
+                                             bool includeForgotten, const std::stop_token& stop) {
+  return withRetries(retryWaits_, stop, [&] {
+    std::vector<PrepareFile> files;
+    for (const auto& candidate : batch) files.push_back(prepareFile(candidate));
+    return api_.prepare(libraryId, files, includeForgotten, stop);
+  });
+}
+
+std::vector<SyncEngine::Job> SyncEngine::recordAnswers(const std::vector<Candidate>& batch,
+                                                       const std::vector<PrepareResult>& answers, SyncReport& report) {
+  std::map<std::string, Candidate> byDigest;
+  for (const auto& candidate : batch) byDigest.emplace(candidate.sha256, candidate);
+  std::vector<Job> jobs;
+  int64_t duplicates = 0;
+  int64_t forgotten = 0;
+  for (const auto& answer : answers) {
+    duplicates += answer.status == "duplicate" ? 1 : 0;
+    forgotten += answer.status == "forgotten" ? 1 : 0;
+    const auto found = byDigest.find(answer.sha256);
+    if (found == byDigest.end()) continue;  // not ours: ignored
+    if (answer.status == "duplicate") {
+      store_->setContent(answer.sha256, ContentState::done, answer.mediaId);
+      report.alreadyThere += 1;
+    } else if (answer.status == "forgotten") {
+      store_->setContent(answer.sha256, ContentState::forgotten);
+      report.forgotten += 1;
+    } else if (answer.status == "upload") {
+      jobs.push_back(Job{found->second, answer});
+    } else {
+      store_->setContent(answer.sha256, ContentState::failed, std::nullopt, "unknown status " + answer.status);
+      report.failed += 1;
+    }
+  }
+  if (duplicates + forgotten >= 1) {
+    events_(SyncEvent{SyncEvent::Checked{duplicates, forgotten}});
+    std::string line = std::to_string(duplicates) + " already in the library";
+    if (forgotten > 0) line += ", " + std::to_string(forgotten) + " deleted there";
+    log_(line + ", " + std::to_string(jobs.size()) + " to send");
+  }
+  return jobs;
+}
+
+std::vector<std::pair<SyncEngine::Job, SyncEngine::Outcome>> SyncEngine::uploadAll(const std::vector<Job>& jobs,
+                                                                                   const std::string& libraryId,
+                                                                                   bool includeForgotten,
+                                                                                   const std::stop_token& stop) {
+  // A sliding window: `concurrency` workers take the next job as soon as they
+  // finish one; results come back in the order they finish.
+  std::mutex mutex;
+  std::condition_variable arrived;
+  size_t next = 0;
+  std::deque<std::pair<Job, Outcome>> done;
+  const size_t workers = std::min(jobs.size(), static_cast<size_t>(concurrency_));
+  std::vector<std::jthread> running;
+  for (size_t w = 0; w < workers; ++w) {
+    running.emplace_back([&] {
+      for (;;) {
+        size_t index = 0;
+        {
+          std::lock_guard hold(mutex);
+          if (next >= jobs.size()) return;
+          index = next++;
+        }
+        Outcome outcome = upload(jobs[index], libraryId, includeForgotten, stop);
+        std::lock_guard hold(mutex);
+        done.emplace_back(jobs[index], std::move(outcome));
+        arrived.notify_one();
+      }
+    });
+  }
+  std::vector<std::pair<Job, Outcome>> finished;
+  const size_t expected = workers == 0 ? 0 : jobs.size();
+  while (finished.size() < expected) {
+    std::unique_lock hold(mutex);
+    arrived.wait(hold, [&] { return !done.empty(); });
+    auto pair = std::move(done.front());
+    done.pop_front();
+    hold.unlock();
+    if (pair.second.uploaded) {
+      log_("sent " + fileName(pair.first.candidate.path) + " (" + byteCount(pair.second.bytes) + ")");
+    }
+    finished.push_back(std::move(pair));
+  }
+  return finished;
+}
+
+void SyncEngine::completeUploads(const std::vector<std::pair<Job, Outcome>>& finished, const std::string& libraryId,
+                                 SyncReport& report, const std::stop_token& stop) {
+  struct Remembered {
+    std::string sha256;
+    int64_t bytes;
+    std::optional<std::string> uploadId;
+    std::string path;
+    double mtime;
+  };
+  CompleteBody body;
+  std::vector<CompleteBody::Multipart> multipart;
+  std::map<std::string, Remembered> remembered;
+  for (const auto& [job, outcome] : finished) {
+    const Candidate& candidate = job.candidate;
+    if (!outcome.uploaded) {
+      store_->setContent(candidate.sha256, ContentState::failed, std::nullopt, outcome.failure);
+      report.failed += 1;
+      log_(candidate.path + ": " + outcome.failure + ", retried later");
+      continue;
+    }
+    if (!unchanged(candidate)) {
+      const std::string why = "changed while it was being sent";
+      store_->setContent(candidate.sha256, ContentState::failed, std::nullopt, why);
+      if (outcome.multipart) store_->clearParts(outcome.multipart->uploadId);
+      report.failed += 1;
+      log_(candidate.path + ": " + why + ", not completed");
+      continue;
+    }
+    body.mediaIds.push_back(outcome.mediaId);
+    if (outcome.multipart) multipart.push_back(*outcome.multipart);
+    remembered[outcome.mediaId] =
+        Remembered{candidate.sha256, outcome.bytes,
+                   outcome.multipart ? std::optional(outcome.multipart->uploadId) : std::nullopt, candidate.path,
+                   candidate.mtime};
+  }
+  if (body.mediaIds.empty()) return;
+  if (!multipart.empty()) body.multipart = multipart;
+
+  std::vector<CompleteResult> results;
+  try {
+    results = withRetries(retryWaits_, stop, [&] { return api_.complete(libraryId, body, stop); });
+  } catch (const SyncError& error) {
+    if (error.kind() == SyncError::Kind::signedOut) throw;
+    // Saved parts stay: a multipart upload can resume.
+    for (const auto& id : body.mediaIds) {
+      if (auto found = remembered.find(id); found != remembered.end()) {
+        store_->setContent(found->second.sha256, ContentState::failed, std::nullopt, "complete: " + error.description());
+      }
+    }
+    report.failed += static_cast<int64_t>(body.mediaIds.size());
+    return;
+  }
+  for (const auto& result : results) {
+    const auto found = remembered.find(result.mediaId);
+    if (found == remembered.end()) continue;
+    const Remembered& item = found->second;
+    if (result.status == "queued") {
+      store_->setContent(item.sha256, ContentState::done, result.mediaId);
+      if (item.uploadId) store_->clearParts(*item.uploadId);
+      report.sent += 1;
+      report.sentBytes += item.bytes;
+      report.sentByDay[dayKey(item.mtime)] += 1;
+      events_(SyncEvent{SyncEvent::Sent{item.path, item.bytes}});
+    } else {
+      store_->setContent(item.sha256, ContentState::failed, std::nullopt, "complete: " + result.status);
+      if (item.uploadId) store_->clearParts(*item.uploadId);
+      report.failed += 1;
+    }
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,88 @@
+// Files dropped by the user: read, recorded like scanned files, and sent once
+// in one batch that also takes back contents deleted in the library.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/SyncEngine.h"
+#include "folders/MediaFiles.h"
+#include "support/Clock.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string fileName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path, const std::vector<std::string>& folders) {
+  for (const auto& folder : folders) {
+    const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+    if (path == folder || path.rfind(prefix, 0) == 0) return folder;
+  }
+  return SyncEngine::droppedFolder;
+}
+
+}  // namespace
+
+SyncReport SyncEngine::sendFiles(const std::vector<std::string>& files, std::stop_token stop) {
+  const Me me = bindAccount(stop, false);
+  const std::vector<std::string> folders = store_->folders();
+  std::set<std::string> wanted;
+  for (const auto& location : files) {
+    throwIfCancelled(stop);
+    struct stat info {};
+    if (::stat(location.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const auto size = static_cast<int64_t>(info.st_size);
+    if (!MediaFiles::accepts(fileName(location), size)) continue;
+    const std::string digest = MediaFiles::sha256(location, stop);
+    const std::string path = std::filesystem::absolute(location).lexically_normal().string();
+    const double mtime = static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec * 1e-9;
+    store_->upsertFile(path, folderOf(path, folders), size, mtime, digest, nowSeconds());
+    // Sent, refused or deleted before: offered again, unless the library is known to have it.
+    if (const auto state = store_->contentState(digest); state && *state != ContentState::done) {
+      store_->setContent(digest, ContentState::pending);
+    }
+    wanted.insert(digest);
+  }
+
+  SyncReport report;
+  std::vector<Candidate> due;
+  for (auto& candidate : store_->candidates(nowSeconds())) {
+    if (wanted.count(candidate.sha256)) due.push_back(std::move(candidate));
+  }
+  const std::vector<Candidate> claimed = claim(due);
+  report.alreadySending = static_cast<int64_t>(due.size() - claimed.size());
+  if (claimed.empty()) {
+    events_(SyncEvent{SyncEvent::DropFinished{report}});
+    return report;
+  }
+
+  const std::string holdId = newId();
+  acquire(holdId);
+  const auto finish = [&] {
+    release(claimed);
+    relinquish(holdId);
+  };
+  try {
+    events_(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size())}});
+    try {
+      sendBatch(claimed, me.libraryId, report, true, stop);
+    } catch (const SyncError& error) {
+      if (error.kind() != SyncError::Kind::transient) throw;
+      report.failed += static_cast<int64_t>(claimed.size());  // still pending: the next pass sends them
+    }
+    settleRefusals(report);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  events_(SyncEvent{SyncEvent::DropFinished{report}});
+  return report;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,144 @@
+// One file's bytes to storage: a single PUT, or numbered parts whose ETags are
+// saved as they are accepted so that an interrupted upload resumes.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "engine/Retries.h"
+#include "engine/SyncEngine.h"
+
+namespace quorvel {
+
+namespace {
+
+const std::string kChanged = "changed while it was being sent";
+
+std::string fileName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+struct OpenFile {
+  int fd;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);  // only read: a failure to close changes nothing
+  }
+};
+
+// Reads exactly `length` bytes at `offset`, or fails.
+std::string readPart(int fd, int64_t offset, int64_t length, int64_t number) {
+  std::string bytes(static_cast<size_t>(length), '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t count = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) throw std::system_error(errno, std::generic_category(), "read");
+    if (count == 0) break;
+    got += static_cast<size_t>(count);
+  }
+  if (got != bytes.size()) throw SyncError::transient("short read at part " + std::to_string(number));
+  return bytes;
+}
+
+}  // namespace
+
+SyncEngine::Outcome SyncEngine::upload(const Job& job, const std::string& libraryId, bool includeForgotten,
+                                       const std::stop_token& stop) {
+  if (!unchanged(job.candidate)) return Outcome::failed("changed since it was read");
+  PrepareResult answer = job.result;
+  bool mayRefresh = true;
+  for (;;) {
+    if (!answer.mediaId) return Outcome::failed("no media id");
+    if (!answer.url && !answer.multipart) return Outcome::failed("nothing to upload to");
+    try {
+      return uploadWith(job, answer, stop);
+    } catch (const Cancelled&) {
+      return Outcome::failed("paused");
+    } catch (const SyncError& error) {
+      if (stop.stop_requested()) return Outcome::failed("paused");
+      if (error.kind() == SyncError::Kind::state && error.text() == kChanged) return Outcome::failed(kChanged);
+      if (error.kind() != SyncError::Kind::rejected) return Outcome::failed(error.description());
+      if (error.status() != 403 || !mayRefresh) {
+        return Outcome::failed("storage refused the upload (" + std::to_string(error.status()) + " " + error.text() +
+                               ")");
+      }
+    } catch (const std::exception& error) {
+      if (stop.stop_requested()) return Outcome::failed("paused");
+      return Outcome::failed(error.what());
+    } catch (...) {
+      return Outcome::failed("unknown error");
+    }
+    // Storage no longer takes the URL (it may have expired): ask the library once for a fresh one.
+    mayRefresh = false;
+    try {
+      const auto fresh = api_.prepare(libraryId, {prepareFile(job.candidate)}, includeForgotten, stop);
+      if (fresh.empty() || fresh.front().status != "upload") return Outcome::failed("could not get a fresh upload URL");
+      answer = fresh.front();
+    } catch (const Cancelled&) {
+      return Outcome::failed("paused");
+    } catch (const std::exception& error) {
+      return Outcome::failed(error.what());
+    } catch (...) {
+      return Outcome::failed("unknown error");
+    }
+  }
+}
+
+SyncEngine::Outcome SyncEngine::uploadWith(const Job& job, const PrepareResult& answer, const std::stop_token& stop) {
+  const Candidate& candidate = job.candidate;
+  if (answer.url) {
+    withRetries(retryWaits_, stop, [&] {
+      api_.putFile(*answer.url, candidate.path, answer.headers.value_or(std::map<std::string, std::string>{}), stop);
+    });
+    return Outcome::success(*answer.mediaId, candidate.size, std::nullopt);
+  }
+  auto parts = uploadParts(*answer.multipart, candidate, stop);
+  return Outcome::success(*answer.mediaId, candidate.size,
+                          CompleteBody::Multipart{*answer.mediaId, answer.multipart->uploadId, std::move(parts)});
+}
+
+std::vector<CompleteBody::Part> SyncEngine::uploadParts(const PrepareResult::Multipart& multipart,
+                                                        const Candidate& candidate, const std::stop_token& stop) {
+  const std::map<int, std::string> saved = store_->parts(multipart.uploadId);
+  const std::string name = fileName(candidate.path);
+  if (!saved.empty()) {
+    log_(name + ": resuming, " + std::to_string(saved.size()) + "/" + std::to_string(multipart.parts.size()) +
+         " parts already sent");
+  }
+  OpenFile file{::open(candidate.path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) throw std::system_error(errno, std::generic_category(), "open");
+
+  auto parts = multipart.parts;
+  std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.partNumber < b.partNumber; });
+  std::vector<CompleteBody::Part> sent;
+  for (const auto& part : parts) {
+    if (auto found = saved.find(static_cast<int>(part.partNumber)); found != saved.end()) {
+      sent.push_back({part.partNumber, found->second});
+      continue;
+    }
+    if (!unchanged(candidate)) {
+      try {
+        store_->clearParts(multipart.uploadId);
+      } catch (const SyncError& error) {
+        log_(candidate.path + ": saved parts not cleared (" + error.description() + ")");
+      }
+      throw SyncError::state(kChanged);
+    }
+    const int64_t offset = (part.partNumber - 1) * multipart.partBytes;
+    if (part.partNumber < 1 || multipart.partBytes <= 0 || offset >= candidate.size) {
+      throw SyncError::transient("part " + std::to_string(part.partNumber) + " lies outside the file");
+    }
+    const std::string bytes = readPart(file.fd, offset, std::min(multipart.partBytes, candidate.size - offset),
+                                       part.partNumber);
+    const std::string etag = withRetries(retryWaits_, stop, [&] { return api_.putPart(part.url, bytes, stop); });
+    store_->savePart(multipart.uploadId, static_cast<int>(part.partNumber), etag);
+    sent.push_back({part.partNumber, etag});
+    log_(name + ": part " + std::to_string(part.partNumber) + "/" + std::to_string(parts.size()));
+  }
+  return sent;
+}
+
+}  // namespace quorvel
