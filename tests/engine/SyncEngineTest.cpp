@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/SyncEngine.h"
+#include "folders/MediaFiles.h"
+#include "support/Clock.h"
+#include "support/EmulatorProcess.h"
+#include "support/Files.h"
+#include "support/SqliteFile.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+// Counts the holds the engine takes and lets go.
+class CountingKeeper : public ActivityKeeper {
+ public:
+  ActivityToken begin(const std::string& reason) override {
+    EXPECT_EQ(reason, "Sending photos to Quorvel");
+    ++begun;
+    ++active;
+    return ActivityToken{7};
+  }
+  void end(const ActivityToken&) override { --active; }
+  std::atomic<int> begun{0};
+  std::atomic<int> active{0};
+};
+
+class SyncEngineTest : public ::testing::Test {
+ protected:
+  test::EmulatorProcess emulator{{"--part-bytes", "1000", "--multipart-above", "2500"}};
+  test::TempDir dir;
+  std::string folder = dir / "photos";
+  std::shared_ptr<StateStore> store = std::make_shared<StateStore>(dir / "state/mac-app.sqlite");
+  std::shared_ptr<CountingKeeper> keeper = std::make_shared<CountingKeeper>();
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  std::vector<SyncEvent> events;
+  APIClient api{emulator.url(), emulator.signIn(), HttpSession::shared(), ClientVersion("1", "1")};
+  SyncEngine engine{store, api, 4, {0.01, 0.02, 0.03}, keeper, DownloadLimits::standard(),
+                    [this](const std::string& line) {
+                      std::lock_guard hold(mutex);
+                      lines.push_back(line);
+                    },
+                    [this](const SyncEvent& event) {
+                      std::lock_guard hold(mutex);
+                      events.push_back(event);
+                    }};
+
+  SyncEngineTest() {
+    fs::create_directories(folder);
+    store->addFolder(folder);
+  }
+
+  std::string photo(const std::string& name, size_t size = 100, unsigned seed = 1) {
+    const std::string path = folder + "/" + name;
+    test::writeSized(path, size, seed);
+    test::setAge(path, 60);
+    return path;
+  }
+
+  SyncReport pass() { return engine.sync(std::nullopt); }
+
+  bool logged(const std::string& line) {
+    std::lock_guard hold(mutex);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  template <typename Case>
+  int countEvents() {
+    std::lock_guard hold(mutex);
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [](const SyncEvent& e) { return std::holds_alternative<Case>(e.value); }));
+  }
+
+  int requests(const std::string& route) { return emulator.requests().value(route, 0); }
+
+  std::string digestOf(const std::string& path) { return MediaFiles::sha256(path); }
+
+  std::string lastError(const std::string& digest) {
+    for (const auto& [path, error] : store->failures(100)) {
+      if (store->file(path) && store->file(path)->sha256 == digest) return error;
+    }
+    return "(none)";
+  }
+
+  void fault(const json& fault) { emulator.fault(fault); }
+};
+
+TEST_F(SyncEngineTest, IdenticalFilesAreOfferedOnceAndNeverAgain) {
+  const std::string a = photo("a.jpg", 100, 1);
+  photo("copy/a-again.jpg", 100, 1);
+  photo("b.mov", 200, 2);
+  const SyncReport first = pass();
+  EXPECT_EQ(first.sent, 2);
+  EXPECT_EQ(first.sentBytes, 300);
+  EXPECT_EQ(first.scanned.hashed, 3);
+  EXPECT_EQ(first.scannedFolders, std::vector<std::string>{folder});
+  EXPECT_EQ(emulator.media().size(), 2u);
+  EXPECT_EQ(store->contentState(digestOf(a)), ContentState::done);
+  EXPECT_TRUE(logged("account demo@quorvel.test: starting from what the server says"));
+  EXPECT_EQ(countEvents<SyncEvent::Sent>(), 2);
+  EXPECT_EQ(first.sentByDay.at(SyncEngine::dayKey(nowSeconds() - 60)), 2);
+
+  lines.clear();
+  const SyncReport second = pass();
+  EXPECT_EQ(second.sent + second.alreadyThere, 0);
+  EXPECT_EQ(requests("prepare"), 1) << "nothing is offered twice";
+  EXPECT_FALSE(logged("account demo@quorvel.test: starting from what the server says"));
+  EXPECT_EQ(keeper->active, 0);
+  EXPECT_EQ(first.summary(), "2 sent (300 bytes), 0 already there");
+}
+
+TEST_F(SyncEngineTest, WaitingFoldersAreListedNotRead) {
+  const std::string waiting = dir / "card";
+  test::writeSized(waiting + "/x.jpg", 10);
+  test::setAge(waiting + "/x.jpg", 60);
+  store->addFolder(waiting, FolderCount{900, 1, std::nullopt, std::nullopt, 0, false});
+  const SyncReport report = pass();
+  EXPECT_EQ(report.waitingFolders, std::vector<std::string>{waiting});
+  EXPECT_EQ(report.scannedFolders, std::vector<std::string>{folder});
+  EXPECT_FALSE(store->file(waiting + "/x.jpg"));
+}
+
+TEST_F(SyncEngineTest, DuplicateAndForgottenAnswersAreRecorded) {
+  const std::string a = photo("a.jpg", 100, 1);
+  const std::string b = photo("b.jpg", 100, 2);
+  pass();
+  emulator.forget(digestOf(b));
+  // A fresh state: everything is offered again and sorted out by the library's answers.
+  auto fresh = std::make_shared<StateStore>(dir / "fresh.sqlite");
+  fresh->addFolder(folder);
+  SyncEngine again(fresh, api, 4, {0.01}, keeper, DownloadLimits::standard(),
+                   [this](const std::string& line) { lines.push_back(line); },
+                   [this](const SyncEvent& event) { events.push_back(event); });
+  const SyncReport report = again.sync(std::nullopt);
+  EXPECT_EQ(report.alreadyThere, 1);
+  EXPECT_EQ(report.forgotten, 1);
+  EXPECT_EQ(fresh->contentState(digestOf(a)), ContentState::done);
+  EXPECT_EQ(fresh->contentState(digestOf(b)), ContentState::forgotten);
+  EXPECT_TRUE(logged("1 already in the library, 1 deleted there, 0 to send"));
+  EXPECT_EQ(report.summary(), "0 sent (0 bytes), 1 already there, 1 deleted from the library, left alone");
+}
+
+TEST_F(SyncEngineTest, RefusedBatchIsSplitIntoSingleFiles) {
+  for (int i = 0; i < 5; ++i) photo("p" + std::to_string(i) + ".jpg", 50, static_cast<unsigned>(i));
+  fault({{"route", "prepare"}, {"status", 400}, {"body", "one of them is bad"}, {"count", 2}});
+  const SyncReport report = pass();
+  EXPECT_EQ(requests("prepare"), 6) << "the batch, then each file alone";
+  EXPECT_EQ(report.sent, 4);
+  EXPECT_EQ(report.rejected, 1) << "something else went through: the refusal stands";
+  EXPECT_EQ(report.failed, 0);
+}
+
+TEST_F(SyncEngineTest, TwentyRefusalsWithNothingThroughStopTheOffersAndStayFailed) {
+  for (int i = 0; i < 25; ++i) photo("p" + std::to_string(100 + i) + ".jpg", 50, static_cast<unsigned>(i));
+  fault({{"route", "prepare"}, {"status", 413}, {"body", "no"}, {"count", 100}});
+  const SyncReport report = pass();
+  EXPECT_EQ(requests("prepare"), 21) << "the batch and 20 single files";
+  EXPECT_EQ(report.failed, 20);
+  EXPECT_EQ(report.rejected, 0);
+  EXPECT_TRUE(logged("20 files refused and nothing else went through: kept as failed, asked again later"));
+  EXPECT_EQ(store->counts().byState.at(ContentState::failed), 20);
+}
+
+TEST_F(SyncEngineTest, PassingPrepareFailuresAreRetriedThenEndThePass) {
+  photo("a.jpg");
+  fault({{"route", "prepare"}, {"status", 503}, {"count", 2}});
+  EXPECT_EQ(pass().sent, 1);
+
+  photo("b.jpg", 100, 9);
+  fault({{"route", "prepare"}, {"status", 503}, {"count", 4}});
+  try {
+    pass();
+    FAIL() << "the pass went on without the library";
+  } catch (const SyncError& error) {
+    EXPECT_EQ(error, SyncError::transient("HTTP 503"));
+  }
+  EXPECT_TRUE(logged("library unreachable: temporary failure: HTTP 503; pass stopped"));
+  EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 1);
+  EXPECT_EQ(keeper->active, 0);
+}
+
+TEST_F(SyncEngineTest, StorageFailuresAreRetriedThenRecorded) {
+  const std::string a = photo("a.jpg", 100, 1);
+  fault({{"route", "storage"}, {"status", 500}, {"count", 3}});
+  EXPECT_EQ(pass().sent, 1);
+
+  const std::string b = photo("b.jpg", 100, 2);
+  fault({{"route", "storage"}, {"status", 500}, {"count", 4}});
+  const SyncReport report = pass();
+  EXPECT_EQ(report.failed, 1);
+  EXPECT_EQ(lastError(digestOf(b)), "temporary failure: storage HTTP 500");
+  EXPECT_TRUE(logged(b + ": temporary failure: storage HTTP 500, retried later"));
+}
+
+TEST_F(SyncEngineTest, RefusedStorageURLIsReplacedOnce) {
+  photo("a.jpg", 100, 1);
+  const std::string denied = "<Error><Code>AccessDenied</Code></Error>";
+  fault({{"route", "storage"}, {"status", 403}, {"body", denied}, {"count", 1}});
+  EXPECT_EQ(pass().sent, 1);
+  EXPECT_EQ(requests("prepare"), 2) << "one fresh URL";
+
+  const std::string b = photo("b.jpg", 100, 2);
+  fault({{"route", "storage"}, {"status", 403}, {"body", denied}, {"count", 2}});
+  EXPECT_EQ(pass().failed, 1);
+  EXPECT_EQ(lastError(digestOf(b)), "storage refused the upload (403 AccessDenied)");
+}
+
+TEST_F(SyncEngineTest, RefusedCompleteMarksTheBatchFailed) {
+  const std::string a = photo("a.jpg");
+  fault({{"route", "complete"}, {"status", 400}, {"body", "not now"}});
+  const SyncReport report = pass();
+  EXPECT_EQ(report.failed, 1);
+  EXPECT_EQ(lastError(digestOf(a)), "complete: refused (400): not now");
+}
+
+TEST_F(SyncEngineTest, FileChangedDuringItsUploadIsNotCompleted) {
+  const std::string a = photo("a.jpg", 100, 1);
+  fault({{"route", "storage"}, {"delayMs", 600}});
+  std::jthread toucher([&] {
+    std::this_thread::sleep_for(300ms);
+    test::setAge(a, 30);  // same bytes, new time
+  });
+  const SyncReport report = pass();
+  EXPECT_EQ(report.failed, 1);
+  EXPECT_EQ(requests("complete"), 0);
+  EXPECT_TRUE(logged(a + ": changed while it was being sent, not completed"));
+}
+
+TEST_F(SyncEngineTest, InterruptedMultipartUploadSendsOnlyTheMissingParts) {
+  const std::string big = photo("big.mov", 3500, 5);
+  // Parts 1 and 2 go through (a fault without a status answers normally);
+  // part 3 fails four times, past the three retries.
+  fault({{"route", "part"}, {"status", 0}, {"count", 2}});
+  fault({{"route", "part"}, {"status", 503}, {"count", 4}});
+  SyncReport report = pass();
+  EXPECT_EQ(report.failed, 1);
+  EXPECT_EQ(requests("part"), 6);
+
+  // The back-off is long; make the content due at once, as the next offer would.
+  store->setContent(digestOf(big), ContentState::pending);
+  report = pass();
+  EXPECT_EQ(report.sent, 1);
+  EXPECT_TRUE(logged("big.mov: resuming, 2/4 parts already sent"));
+  EXPECT_EQ(requests("part"), 8) << "only parts 3 and 4 are sent again";
+  ASSERT_EQ(emulator.media().size(), 1u);
+  EXPECT_EQ(emulator.media()[0]["state"], "stored");
+  EXPECT_TRUE(store->parts(emulator.media()[0]["uploadId"].get<std::string>()).empty());
+}
+
+TEST_F(SyncEngineTest, CancellingDuringABatchRecordsNothingOfIt) {
+  const std::string a = photo("a.jpg");
+  fault({{"route", "storage"}, {"delayMs", 3000}});
+  std::stop_source stop;
+  std::jthread canceller([&] {
+    std::this_thread::sleep_for(300ms);
+    stop.request_stop();
+  });
+  EXPECT_THROW(engine.sync(std::nullopt, stop.get_token()), Cancelled);
+  EXPECT_EQ(store->contentState(digestOf(a)), ContentState::pending);
+  EXPECT_EQ(store->candidates(nowSeconds()).size(), 1u) << "still due";
+  EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 0);
+  EXPECT_EQ(keeper->active, 0);
+}
+
+TEST_F(SyncEngineTest, SignedOutPassSendsNoFailureEvent) {
+  APIClient stranger = api;
+  stranger.token = "not-a-token";
+  SyncEngine outsider(store, stranger, 4, {0.01}, keeper, DownloadLimits::standard(), {},
+                      [this](const SyncEvent& event) { events.push_back(event); });
+  EXPECT_THROW(outsider.sync(std::nullopt), SyncError);
+  EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 0);
+  EXPECT_EQ(countEvents<SyncEvent::PassStarted>(), 1);
+}
+
+TEST_F(SyncEngineTest, BatchesHoldTwentyFiveFiles) {
+  for (int i = 0; i < 26; ++i) photo("p" + std::to_string(100 + i) + ".jpg", 10, static_cast<unsigned>(i));
+  EXPECT_EQ(pass().sent, 26);
+  EXPECT_EQ(requests("prepare"), 2);
+  EXPECT_EQ(requests("complete"), 2);
+}
+
+TEST_F(SyncEngineTest, DroppedFilesAreSentOnceAndTakeBackDeletedContent) {
+  const std::string outside = dir / "elsewhere/drop.jpg";
+  test::writeSized(outside, 80, 3);
+  test::writeFile(dir / "elsewhere/notes.txt", "x");
+  test::writeFile(dir / "elsewhere/.hidden.jpg", "x");
+  test::writeFile(dir / "elsewhere/empty.jpg", "");
+  const std::string inside = photo("inside.jpg", 90, 4);
+
+  SyncReport report = engine.sendFiles({outside, dir / "elsewhere/notes.txt", dir / "elsewhere/.hidden.jpg",
+                                        dir / "elsewhere/empty.jpg", dir / "elsewhere", inside});
+  EXPECT_EQ(report.sent, 2);
+  EXPECT_EQ(requests("prepare"), 1) << "one batch for the whole drop";
+  EXPECT_EQ(store->file(outside)->sha256, digestOf(outside));
+  test::SqliteFile raw(dir / "state/mac-app.sqlite");
+  EXPECT_EQ(raw.text("SELECT folder FROM file WHERE path = '" + outside + "'"), "(dropped)");
+  EXPECT_EQ(raw.text("SELECT folder FROM file WHERE path = '" + inside + "'"), folder);
+  EXPECT_EQ(countEvents<SyncEvent::DropFinished>(), 1);
+
+  EXPECT_EQ(engine.sendFiles({outside}).sent, 0) << "the library has it: nothing is offered";
+  emulator.forget(digestOf(outside));
+  store->setContent(digestOf(outside), ContentState::forgotten);
+  report = engine.sendFiles({outside});
+  EXPECT_EQ(report.sent, 1) << "a drop takes back what was deleted in the library";
+
+  const SyncReport nothing = engine.sendFiles({dir / "elsewhere/notes.txt"});
+  EXPECT_EQ(nothing, SyncReport());
+}
+
+TEST_F(SyncEngineTest, DropOverlappingAPassCountsAsAlreadySending) {
+  const std::string a = photo("a.jpg", 100, 1);
+  fault({{"route", "storage"}, {"delayMs", 1500}});
+  std::jthread passing([&] { pass(); });
+  // Wait until the pass has claimed the content.
+  for (int i = 0; i < 100 && requests("storage") == 0; ++i) std::this_thread::sleep_for(20ms);
+  const SyncReport drop = engine.sendFiles({a});
+  EXPECT_EQ(drop.alreadySending, 1);
+  EXPECT_EQ(drop.sent, 0);
+  passing.join();
+  EXPECT_EQ(emulator.media().size(), 1u);
+  EXPECT_EQ(requests("storage"), 1) << "uploaded once";
+  EXPECT_EQ(keeper->active, 0) << "no hold is left after both calls returned";
+}
+
+TEST_F(SyncEngineTest, UnreachableLibraryDuringADropLeavesThemForThePass) {
+  for (int i = 0; i < 3; ++i) test::writeSized(dir / ("drop/" + std::to_string(i) + ".jpg"), 10, static_cast<unsigned>(i));
+  fault({{"route", "prepare"}, {"status", 503}, {"count", 4}});
+  const SyncReport report =
+      engine.sendFiles({dir / "drop/0.jpg", dir / "drop/1.jpg", dir / "drop/2.jpg"});
+  EXPECT_EQ(report.failed, 3);
+  EXPECT_EQ(pass().sent, 3);
+}
+
+TEST(SyncEngineStatics, PrepareFileAndDayKeys) {
+  const Candidate candidate{std::string(64, 'a'), "/x/IMG_1.HEIC", 5, 1683200000.999, 0};
+  const PrepareFile file = SyncEngine::prepareFile(candidate);
+  EXPECT_EQ(file.mime, "image/heic");
+  EXPECT_EQ(file.name, "IMG_1.HEIC");
+  EXPECT_EQ(file.lastModified, 1683200000999);
+  EXPECT_EQ(SyncEngine::prepareFile({std::string(64, 'a'), "/x/" + std::string(300, 'n') + ".jpg", 1, 0, 0}).name->size(),
+            255u);
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(SyncEngine::dayKey(1683200000), "2023-05-04");
+  SyncReport report;
+  report.failed = 2;
+  report.rejected = 1;
+  report.sentBytes = 1'234'567;
+  EXPECT_EQ(report.summary(), "0 sent (1.2 MB), 0 already there, 2 failed, retried later, 1 refused");
+}
+
+}  // namespace
+}  // namespace quorvel
