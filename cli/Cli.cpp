@@ -1,0 +1,342 @@
+#include "Cli.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+#include "RunLock.h"
+#include "folders/FolderIntake.h"
+#include "service/DeviceLogin.h"
+#include "service/FileTokenStore.h"
+#include "service/KeychainTokenStore.h"
+#include "service/ProductionAPI.h"
+#include "support/ByteCount.h"
+#include "support/Clock.h"
+#include "support/Paths.h"
+
+namespace quorvel::cli {
+
+namespace {
+
+std::string defaultStateDir() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  return (data && *data ? std::string(data) : homeDirectory() + "/.local/share") + "/Quorvel";
+}
+
+// The computer's user-visible name: the pretty host name, else the host name.
+std::string computerName() {
+  std::ifstream info("/etc/machine-info");
+  std::string line;
+  while (std::getline(info, line)) {
+    if (line.rfind("PRETTY_HOSTNAME=", 0) != 0) continue;
+    std::string name = line.substr(16);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    if (!name.empty()) return name;
+  }
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0 && host[0]) return host;
+  return "Linux";
+}
+
+const char* kNotConnected = "Not connected: run `quorvel-sync login` first.";
+
+}  // namespace
+
+std::string Cli::usageText() {
+  return "usage: quorvel-sync [--state-dir DIR] [--api URL] <command>\n"
+         "  login                      connect this computer to a library\n"
+         "  logout                     disconnect it (the token is forgotten)\n"
+         "  status                     account, folders and what the state holds\n"
+         "  folders                    the watched folders\n"
+         "  add PATH...                watch folders\n"
+         "  confirm PATH [--from-now-on]  send a waiting folder (or only what arrives from now on)\n"
+         "  remove PATH                stop watching a folder (nothing is deleted)\n"
+         "  sync [FOLDER...]           one pass now\n"
+         "  send FILE...               send files once\n"
+         "  retry-refused              offer refused files again at the next pass\n"
+         "  run                        keep sending as folders change (the daemon)\n";
+}
+
+Cli::Cli(Options options, std::stop_token stop) : options_(std::move(options)), stop_(std::move(stop)) {}
+
+void Cli::log(const std::string& line) const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  std::cerr << stamp << " " << line << std::endl;
+}
+
+std::string Cli::shortPath(const std::string& path) const {
+  const std::string home = homeDirectory();
+  if (home.size() > 1 && (path == home || path.rfind(home + "/", 0) == 0)) return "~" + path.substr(home.size());
+  return path;
+}
+
+void Cli::open() {
+  preferences_ = Preferences::load(Preferences::defaultPath());
+  stateDir_ = options_.stateDir.value_or(preferences_.text("stateDir").value_or(defaultStateDir()));
+  makeDirectories(stateDir_, 0700);
+
+  auto opened = StateStore::openOrRebuild(stateDir_ + "/mac-app.sqlite");
+  store_ = std::shared_ptr<StateStore>(std::move(opened.store));
+  if (opened.recovery) {
+    std::cerr << "The state file was damaged (" << opened.recovery->reason << ") and has been rebuilt; "
+              << opened.recovery->foldersKept << " watched folders were kept."
+              << (opened.recovery->movedTo ? " The damaged copy is " + *opened.recovery->movedTo + "." : "") << "\n";
+  }
+
+  const std::string configured = options_.api.value_or(preferences_.text("apiURL").value_or(ProductionAPI::current));
+  apiUrl_ = configured;
+  // Only the built-in origins move; another server needs no token store yet.
+  if (ProductionAPI::sameServer(configured, ProductionAPI::current) || ProductionAPI::isLegacy(configured)) {
+    apiUrl_ = ServerMove::run(configured, tokens(), *store_, [this](const std::string& line) { log(line); }).api;
+  }
+}
+
+TokenStore& Cli::tokens() {
+  if (tokens_) return *tokens_;
+  if (KeychainTokenStore::available()) {
+    tokens_ = std::make_shared<KeychainTokenStore>();
+  } else {
+    tokens_ = std::make_shared<FileTokenStore>(stateDir_);
+    log("no Secret Service on the session bus: device keys are kept in " + stateDir_ + " (readable by you only)");
+  }
+  return *tokens_;
+}
+
+std::optional<std::string> Cli::token() { return tokens().token(apiUrl_); }
+
+APIClient Cli::client(std::optional<std::string> token) const {
+  return APIClient(apiUrl_, std::move(token), HttpSession::shared(), SyncVersion::current());
+}
+
+std::unique_ptr<SyncEngine> Cli::engine(const std::string& token, SyncEngine::EventFunction events) {
+  return std::make_unique<SyncEngine>(store_, client(token), 4, SyncEngine::defaultRetryWaits(),
+                                      std::make_shared<ProcessActivityKeeper>([this](const std::string& line) { log(line); }),
+                                      DownloadLimits::standard(), [this](const std::string& line) { log(line); },
+                                      std::move(events));
+}
+
+int Cli::failed(const std::exception& error) const {
+  if (const auto* sync = dynamic_cast<const SyncError*>(&error)) {
+    std::cerr << sync->description() << "\n";
+    return sync->kind() == SyncError::Kind::signedOut ? notConnected : failure;
+  }
+  if (dynamic_cast<const Cancelled*>(&error)) {
+    std::cerr << "Stopped.\n";
+    return failure;
+  }
+  std::cerr << error.what() << "\n";
+  return failure;
+}
+
+int Cli::run() {
+  using Command = int (Cli::*)();
+  static const std::vector<std::pair<std::string, Command>> commands{
+      {"login", &Cli::login},     {"logout", &Cli::logout}, {"status", &Cli::status},
+      {"folders", &Cli::folders}, {"add", &Cli::add},       {"confirm", &Cli::confirm},
+      {"remove", &Cli::remove},   {"sync", &Cli::sync},     {"send", &Cli::send},
+      {"retry-refused", &Cli::retryRefused},
+  };
+  for (const auto& [name, command] : commands) {
+    if (name != options_.command) continue;
+    try {
+      open();
+      return (this->*command)();
+    } catch (const std::exception& error) {
+      return failed(error);
+    }
+  }
+  std::cerr << usageText();
+  return usage;
+}
+
+int Cli::login() {
+  if (!options_.arguments.empty()) return (std::cerr << usageText(), usage);
+  tokens();
+  DeviceLogin login(client(std::nullopt), tokens_);
+  const Me me = login.run(computerName(), [](const DeviceStart& start) {
+    std::cout << "To connect this computer, open " << start.verifyUrl << " and approve the code " << start.userCode
+              << "." << std::endl;
+    std::cout << "Waiting for approval..." << std::endl;
+  }, stop_);
+  std::cout << "Connected as " << me.user.email << "." << std::endl;
+  return success;
+}
+
+int Cli::logout() {
+  if (const auto current = token()) {
+    try {
+      client(current).logout(stop_);
+    } catch (const SyncError& error) {
+      log("the service was not told of the logout: " + error.description());
+    }
+  }
+  tokens().remove(apiUrl_);
+  std::cout << "Disconnected. Nothing was deleted." << std::endl;
+  return success;
+}
+
+int Cli::status() {
+  int status = success;
+  const auto current = token();
+  if (!current) {
+    std::cout << kNotConnected << "\n";
+    status = notConnected;
+  } else {
+    try {
+      const Me me = client(current).me(stop_);
+      std::cout << "Connected as " << me.user.email << " (library " << me.libraryId << ") at " << apiUrl_ << "\n";
+    } catch (const SyncError& error) {
+      std::cout << "Account: " << error.description() << "\n";
+      if (error.kind() == SyncError::Kind::signedOut) status = notConnected;
+    }
+  }
+  folders();
+  const StateCounts counts = store_->counts();
+  const auto count = [&](ContentState state) {
+    const auto found = counts.byState.find(state);
+    return found == counts.byState.end() ? int64_t{0} : found->second;
+  };
+  std::cout << "Files: " << counts.files << " known, " << counts.unhashed << " not read yet\n"
+            << "Contents: " << count(ContentState::pending) << " to send, " << count(ContentState::done) << " in the library, "
+            << count(ContentState::forgotten) << " deleted there, " << count(ContentState::failed) << " failed, "
+            << count(ContentState::rejected) << " refused\n";
+  for (const auto& [path, error] : store_->failures(5)) std::cout << "  " << shortPath(path) << ": " << error << "\n";
+  return status;
+}
+
+int Cli::folders() {
+  const auto infos = store_->folderInfos();
+  if (infos.empty()) std::cout << "No folders are watched. Add one with `quorvel-sync add PATH`.\n";
+  for (const auto& info : infos) {
+    std::cout << shortPath(info.path);
+    if (!info.approved) {
+      std::cout << " (waiting for confirmation: " << info.foundFiles.value_or(0) << " photos and videos, "
+                << byteCount(info.foundBytes.value_or(0)) << ")";
+    } else if (info.since) {
+      std::cout << " (only what arrives from now on)";
+    }
+    std::cout << "\n";
+  }
+  return success;
+}
+
+int Cli::add() {
+  if (options_.arguments.empty()) return (std::cerr << usageText(), usage);
+  const FirstRunGuard guard{preferences_.integer("firstRunMaxFiles").value_or(FirstRunGuard::standard().maxFiles),
+                            preferences_.integer("firstRunMaxBytes").value_or(FirstRunGuard::standard().maxBytes)};
+  int status = success;
+  for (const auto& argument : options_.arguments) {
+    const std::string path = StateStore::canonicalFolder(argument);
+    const auto known = store_->folders();
+    if (std::find(known.begin(), known.end(), path) != known.end()) continue;
+    if (const auto other = store_->overlappingFolder(path)) {
+      std::cerr << shortPath(path) << " is inside or around " << shortPath(*other) << ", already watched.\n";
+      status = failure;
+      continue;
+    }
+    const auto outcome = FolderIntake::add(path, *store_, guard, stop_);
+    switch (outcome.kind) {
+      case FolderIntake::Outcome::Kind::started:
+        std::cout << "Watching " << shortPath(path) << ".\n";
+        break;
+      case FolderIntake::Outcome::Kind::needsConfirmation:
+        std::cout << shortPath(path) << ": " << outcome.count.files << " photos and videos, "
+                  << byteCount(outcome.count.bytes) << ". Nothing is sent until you confirm:\n"
+                  << "  quorvel-sync confirm " << path << "               (everything)\n"
+                  << "  quorvel-sync confirm " << path << " --from-now-on (only what arrives from now on)\n";
+        log("folder waits for confirmation: " + std::to_string(outcome.count.files) + " files, " +
+            byteCount(outcome.count.bytes));
+        break;
+      case FolderIntake::Outcome::Kind::accessDenied:
+        std::cerr << "The system has not given Quorvel access to " << shortPath(path) << ".\n";
+        status = failure;
+        break;
+    }
+  }
+  return status;
+}
+
+int Cli::confirm() {
+  auto arguments = options_.arguments;
+  const auto flag = std::find(arguments.begin(), arguments.end(), "--from-now-on");
+  const bool fromNowOn = flag != arguments.end();
+  if (fromNowOn) arguments.erase(flag);
+  if (arguments.size() != 1) return (std::cerr << usageText(), usage);
+  const std::string path = StateStore::canonicalFolder(arguments[0]);
+  if (!store_->folderInfo(path)) {
+    std::cerr << shortPath(path) << " is not a watched folder.\n";
+    return failure;
+  }
+  FolderIntake::confirm(path, *store_, fromNowOn ? std::optional(nowSeconds()) : std::nullopt);
+  std::cout << "Watching " << shortPath(path) << (fromNowOn ? ": only what arrives from now on." : ".") << "\n";
+  return success;
+}
+
+int Cli::remove() {
+  if (options_.arguments.size() != 1) return (std::cerr << usageText(), usage);
+  const std::string path = StateStore::canonicalFolder(options_.arguments[0]);
+  if (!store_->folderInfo(path)) {
+    std::cerr << shortPath(path) << " is not a watched folder.\n";
+    return failure;
+  }
+  store_->removeFolder(path);
+  std::cout << "No longer watching " << shortPath(path) << ". Nothing was deleted.\n";
+  return success;
+}
+
+int Cli::sync() {
+  const auto current = token();
+  if (!current) return (std::cerr << kNotConnected << "\n", notConnected);
+  RunLock lock(stateDir_);
+  if (!lock.held()) {
+    std::cerr << "Another Quorvel process is sending from " << stateDir_ << "; try again when it has finished.\n";
+    return failure;
+  }
+  std::optional<std::vector<std::string>> folders;
+  if (!options_.arguments.empty()) {
+    folders.emplace();
+    for (const auto& argument : options_.arguments) folders->push_back(StateStore::canonicalFolder(argument));
+  }
+  const SyncReport report = engine(*current)->sync(folders, stop_);
+  for (const auto& folder : report.waitingFolders) {
+    std::cout << shortPath(folder) << " waits for confirmation (quorvel-sync confirm).\n";
+  }
+  for (const auto& folder : report.deniedFolders) {
+    std::cout << "The system has not given Quorvel access to " << shortPath(folder) << ".\n";
+  }
+  std::cout << report.summary() << "\n";
+  return success;
+}
+
+int Cli::send() {
+  if (options_.arguments.empty()) return (std::cerr << usageText(), usage);
+  const auto current = token();
+  if (!current) return (std::cerr << kNotConnected << "\n", notConnected);
+  RunLock lock(stateDir_);
+  if (!lock.held()) {
+    std::cerr << "Another Quorvel process is sending from " << stateDir_ << "; try again when it has finished.\n";
+    return failure;
+  }
+  const SyncReport report = engine(*current)->sendFiles(options_.arguments, stop_);
+  if (report.sent + report.alreadyThere + report.alreadySending + report.failed == 0) {
+    std::cerr << "Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…).\n";
+    return failure;
+  }
+  std::cout << report.summary() << "\n";
+  return success;
+}
+
+int Cli::retryRefused() {
+  const int64_t count = store_->retryRefused();
+  std::cout << count << " refused files will be offered again at the next pass.\n";
+  return success;
+}
+
+}  // namespace quorvel::cli

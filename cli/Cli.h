@@ -1,0 +1,67 @@
+#pragma once
+// Cli: the commands of quorvel-sync, wired from the same library objects the
+// app uses: the state folder, the preferences file and the token store.
+// Exit status: 0 success, 1 failure, 2 usage error, 3 not connected.
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "Preferences.h"
+#include "engine/SyncEngine.h"
+#include "service/APIClient.h"
+#include "service/TokenStore.h"
+#include "state/StateStore.h"
+
+namespace quorvel::cli {
+
+enum ExitStatus { success = 0, failure = 1, usage = 2, notConnected = 3 };
+
+struct Options {
+  std::optional<std::string> stateDir;
+  std::optional<std::string> api;
+  std::string command;
+  std::vector<std::string> arguments;
+};
+
+class Cli {
+ public:
+  Cli(Options options, std::stop_token stop);
+  int run();
+
+  static std::string usageText();
+
+ private:
+  int login();
+  int logout();
+  int status();
+  int folders();
+  int add();
+  int confirm();
+  int remove();
+  int sync();
+  int send();
+  int retryRefused();
+
+  void open();
+  // The Secret Service when one answers, else token files in the state folder; made on first use.
+  TokenStore& tokens();
+  std::optional<std::string> token();
+  APIClient client(std::optional<std::string> token) const;
+  std::unique_ptr<SyncEngine> engine(const std::string& token, SyncEngine::EventFunction events = {});
+  int failed(const std::exception& error) const;
+  std::string shortPath(const std::string& path) const;
+  void log(const std::string& line) const;
+
+  Options options_;
+  std::stop_token stop_;
+  Preferences preferences_;
+  std::string stateDir_;
+  std::string apiUrl_;
+  std::shared_ptr<TokenStore> tokens_;
+  std::shared_ptr<StateStore> store_;
+};
+
+}  // namespace quorvel::cli
