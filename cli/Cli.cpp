@@ -100,7 +100,10 @@ void Cli::open() {
 
 TokenStore& Cli::tokens() {
   if (tokens_) return *tokens_;
-  if (KeychainTokenStore::available()) {
+  const char* choice = std::getenv("QUORVEL_TOKEN_STORE");
+  if (choice && std::string(choice) == "file") {
+    tokens_ = std::make_shared<FileTokenStore>(stateDir_);
+  } else if (KeychainTokenStore::available()) {
     tokens_ = std::make_shared<KeychainTokenStore>();
   } else {
     tokens_ = std::make_shared<FileTokenStore>(stateDir_);
