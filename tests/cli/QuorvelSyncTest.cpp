@@ -1,0 +1,143 @@
+// quorvel-sync as a user runs it: a real process against the emulator.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "folders/MediaFiles.h"
+#include "support/EmulatorProcess.h"
+#include "support/Files.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class QuorvelSyncTest : public ::testing::Test {
+ protected:
+  test::EmulatorProcess emulator{{"--auto-approve", "--device-interval", "0", "--part-bytes", "100000",
+                                  "--multipart-above", "200000"}};
+  test::TempDir dir;
+  std::string photos = dir / "photos";
+
+  QuorvelSyncTest() { fs::create_directories(photos); }
+
+  std::vector<std::string> command(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv{QUORVEL_CLI_PATH, "--state-dir", dir / "state", "--api", emulator.url()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+  }
+  std::vector<std::string> environment() const {
+    return {"HOME=" + dir.path(), "XDG_CONFIG_HOME=" + dir / "config", "QUORVEL_TOKEN_STORE=file"};
+  }
+  test::ProcessResult run(const std::vector<std::string>& arguments) {
+    return test::runProcess(command(arguments), environment(), dir.path());
+  }
+
+  std::string photo(const std::string& name, size_t size, unsigned seed) {
+    const std::string path = photos + "/" + name;
+    test::writeSized(path, size, seed);
+    test::setAge(path, 60);
+    return path;
+  }
+};
+
+TEST_F(QuorvelSyncTest, UsageAndNotConnected) {
+  EXPECT_EQ(run({}).status, 2);
+  EXPECT_EQ(run({"frobnicate"}).status, 2);
+  EXPECT_EQ(run({"add"}).status, 2);
+  const auto status = run({"status"});
+  EXPECT_EQ(status.status, 3);
+  EXPECT_NE(status.out.find("Not connected: run `quorvel-sync login` first."), std::string::npos);
+  EXPECT_EQ(run({"sync"}).status, 3);
+}
+
+TEST_F(QuorvelSyncTest, ConnectAddSendAndSendNothingTwice) {
+  photo("a.jpg", 1000, 1);
+  photo("b.jpg", 2000, 2);
+  const auto login = run({"login"});
+  ASSERT_EQ(login.status, 0) << login.err;
+  EXPECT_NE(login.out.find("Connected as demo@quorvel.test."), std::string::npos);
+  EXPECT_EQ(run({"add", photos}).out, "Watching " + photos + ".\n");
+  const auto sync = run({"sync"});
+  ASSERT_EQ(sync.status, 0) << sync.err;
+  EXPECT_EQ(sync.out, "2 sent (3 kB), 0 already there\n");
+  EXPECT_EQ(run({"sync"}).out, "0 sent (0 bytes), 0 already there\n");
+  EXPECT_EQ(emulator.media().size(), 2u);
+  const auto status = run({"status"});
+  EXPECT_NE(status.out.find("0 to send, 2 in the library"), std::string::npos) << status.out;
+  EXPECT_EQ(run({"logout"}).status, 0);
+  EXPECT_EQ(run({"sync"}).status, 3);
+}
+
+TEST_F(QuorvelSyncTest, FoldersOverlapWaitAndConfirm) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  fs::create_directories(photos + "/inner");
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const auto inner = run({"add", photos + "/inner"});
+  EXPECT_EQ(inner.status, 1);
+  EXPECT_EQ(inner.err, photos + "/inner is inside or around " + photos + ", already watched.\n");
+
+  fs::create_directories(dir / "config/Quorvel");
+  test::writeFile(dir / "config/Quorvel/Quorvel.conf", "[General]\nfirstRunMaxFiles=1\n");
+  const std::string card = dir / "card";
+  test::writeSized(card + "/1.jpg", 10, 1);
+  test::writeSized(card + "/2.jpg", 10, 2);
+  const auto added = run({"add", card});
+  EXPECT_EQ(added.out.rfind(card + ": 2 photos and videos, 20 bytes. Nothing is sent until you confirm:", 0), 0u)
+      << added.out;
+  EXPECT_NE(run({"folders"}).out.find(card + " (waiting for confirmation: 2 photos and videos, 20 bytes)"),
+            std::string::npos);
+  EXPECT_EQ(run({"confirm", card, "--from-now-on"}).out, "Watching " + card + ": only what arrives from now on.\n");
+  EXPECT_EQ(run({"remove", card}).out, "No longer watching " + card + ". Nothing was deleted.\n");
+  EXPECT_EQ(run({"remove", card}).status, 1);
+}
+
+TEST_F(QuorvelSyncTest, OnlyOneProcessSendsFromAStateFolder) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  const int fd = ::open((dir / "state/sync.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const auto busy = run({"sync"});
+  ::close(fd);
+  EXPECT_EQ(busy.status, 1);
+  EXPECT_NE(busy.err.find("Another Quorvel process is sending from"), std::string::npos);
+  EXPECT_EQ(run({"sync"}).status, 0);
+}
+
+TEST_F(QuorvelSyncTest, KilledMultipartUploadResumesWithOnlyTheMissingParts) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  const std::string big = photo("big.mov", 1'000'000, 7);  // ten parts of 100,000 bytes
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  emulator.fault({{"route", "part"}, {"delayMs", 150}, {"count", 100}});
+
+  const pid_t pid = test::startProcess(command({"sync"}), environment(), dir / "first.out", dir / "first.err");
+  while (emulator.requests().value("part", 0) < 5) std::this_thread::sleep_for(20ms);
+  ::kill(pid, SIGKILL);
+  const auto killed = test::waitProcess(pid, dir / "first.out", dir / "first.err");
+  EXPECT_EQ(killed.status, 128 + SIGKILL);
+  const int sentBefore = emulator.requests().value("part", 0);
+  emulator.request("DELETE", "/admin/faults");
+
+  // The content failed with nothing recorded: it is still due at the next pass.
+  const auto second = run({"sync"});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, "1 sent (1.0 MB), 0 already there\n");
+  const int sentAfter = emulator.requests().value("part", 0) - sentBefore;
+  EXPECT_LE(sentAfter, 10 - (sentBefore - 1)) << "at most the part in flight is sent again";
+  EXPECT_NE(second.err.find("big.mov: resuming, "), std::string::npos) << second.err;
+  const auto media = emulator.media();
+  ASSERT_EQ(media.size(), 1u);
+  EXPECT_EQ(media[0]["sha256"], MediaFiles::sha256(big));
+  EXPECT_EQ(media[0]["state"], "stored");
+}
+
+}  // namespace
+}  // namespace quorvel
