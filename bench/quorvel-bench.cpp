@@ -2,12 +2,19 @@
 //   quorvel-bench hash FILE            hashes FILE
 //   quorvel-bench scan FOLDER STATE    scans FOLDER into the state file STATE
 // Prints the elapsed seconds of the operation alone.
+//   quorvel-bench plan URL FOLDER      asks an auto-approving emulator for upload URLs
+//                                      of every file in FOLDER; prints "path<TAB>url" lines
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include <filesystem>
+#include <vector>
+
+#include "engine/SyncEngine.h"
 #include "folders/MediaFiles.h"
+#include "service/APIClient.h"
 #include "folders/Scanner.h"
 #include "state/StateStore.h"
 
@@ -21,8 +28,33 @@ double timed(Work work) {
 }
 
 int usage() {
-  std::cerr << "usage: quorvel-bench hash FILE | scan FOLDER STATE\n";
+  std::cerr << "usage: quorvel-bench hash FILE | scan FOLDER STATE | plan URL FOLDER\n";
   return 2;
+}
+
+// Upload URLs for every file of a folder, so that a plain HTTP tool can send the same bytes.
+void plan(const std::string& url, const std::string& folder) {
+  using namespace quorvel;
+  APIClient api(url, std::nullopt, HttpSession::shared(), ClientVersion("0", "0"));
+  const DeviceStart start = api.startDevice("bench");
+  api.token = api.pollDevice(start.deviceCode).token;
+  const std::string libraryId = api.me().libraryId;
+  std::vector<Candidate> batch;
+  const auto offer = [&] {
+    std::vector<PrepareFile> files;
+    for (const auto& candidate : batch) files.push_back(SyncEngine::prepareFile(candidate));
+    const auto results = api.prepare(libraryId, files, false);
+    for (size_t i = 0; i < results.size() && i < batch.size(); ++i) {
+      if (results[i].url) std::cout << batch[i].path << "\t" << *results[i].url << "\n";
+    }
+    batch.clear();
+  };
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    batch.push_back(Candidate{MediaFiles::sha256(path), path, static_cast<int64_t>(entry.file_size()), 0, 0});
+    if (batch.size() == SyncEngine::batchFiles) offer();
+  }
+  if (!batch.empty()) offer();
 }
 
 }  // namespace
@@ -46,6 +78,9 @@ int main(int argc, char** argv) {
         report = scanner.scan(argv[2], 100, [] {});
       });
       std::cerr << "files " << report.files << ", hashed " << report.hashed << "\n";
+    } else if (command == "plan" && argc == 4) {
+      plan(argv[2], argv[3]);
+      return 0;
     } else {
       return usage();
     }

@@ -134,7 +134,13 @@ void Library::load() {
   }
 }
 
+void Library::flush() {
+  std::lock_guard hold(mutex_);
+  if (dirty_) save();
+}
+
 void Library::save() {
+  dirty_ = false;
   json devices = json::array();
   for (const auto& [code, device] : devices_) devices.push_back(toJson(device));
   json media = json::array();
@@ -149,6 +155,8 @@ void Library::save() {
   fs::rename(temporary, final);
 }
 
+void Library::changed() { dirty_ = true; }
+
 Device Library::startDevice(const std::string& name, double lifetimeSeconds, bool approved) {
   std::lock_guard hold(mutex_);
   const std::string hex = randomHex(16);
@@ -158,7 +166,7 @@ Device Library::startDevice(const std::string& name, double lifetimeSeconds, boo
     tokens_[device.token] = "user-1";
   }
   devices_[device.deviceCode] = device;
-  save();
+  changed();
   return device;
 }
 
@@ -168,13 +176,13 @@ std::optional<Device> Library::claim(const std::string& deviceCode) {
   if (found == devices_.end()) return std::nullopt;
   if (found->second.expiresAt < now()) {
     devices_.erase(found);
-    save();
+    changed();
     return std::nullopt;
   }
   Device device = found->second;
   if (device.status != "pending") {
     devices_.erase(found);  // an answer is given once; the code is then spent
-    save();
+    changed();
   }
   return device;
 }
@@ -188,7 +196,7 @@ bool Library::decide(const std::string& userCode, bool approve) {
       device.token = "t" + randomHex(24);
       tokens_[device.token] = "user-1";
     }
-    save();
+    changed();
     return true;
   }
   return false;
@@ -211,7 +219,7 @@ bool Library::tokenValid(const std::string& token) {
 void Library::revoke(const std::string& token) {
   std::lock_guard hold(mutex_);
   tokens_.erase(token);
-  save();
+  changed();
 }
 
 Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string& mime, const std::string& name,
@@ -232,7 +240,7 @@ Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string
     media.partCount = (bytes + partBytes_ - 1) / partBytes_;
   }
   media_[sha256] = media;
-  save();
+  changed();
   return {"upload", media};
 }
 
@@ -284,7 +292,7 @@ std::string Library::complete(const std::string& mediaId, const std::optional<st
   auto& stored = media_[media->sha256];
   stored.state = "stored";
   stored.uploadId.clear();
-  save();
+  changed();
   return "queued";
 }
 
@@ -295,7 +303,7 @@ bool Library::forget(const std::string& sha256) {
   found->second.state = "forgotten";
   std::error_code ec;
   fs::remove(mediaPath(sha256), ec);
-  save();
+  changed();
   return true;
 }
 

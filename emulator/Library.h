@@ -74,12 +74,17 @@ class Library {
   std::string mediaPath(const std::string& sha256) const;
   const std::string& signingSecret() const { return secret_; }
 
+  // Writes state.json when something changed since the last write: once per
+  // request, however many items the request touched.
+  void flush();
+
   static bool isDigest(const std::string& text);
   static bool isOwnId(const std::string& text);  // an id this emulator made
 
  private:
   void load();
-  void save();  // with mutex_ held
+  void save();     // with mutex_ held
+  void changed();  // with mutex_ held
   std::string newId(const char* prefix);
 
   const std::string dataDir_;
@@ -91,6 +96,7 @@ class Library {
   std::map<std::string, Device> devices_;      // by device code; guarded by mutex_
   std::map<std::string, std::string> tokens_;  // token -> user id; guarded by mutex_
   std::map<std::string, Media> media_;         // by digest; guarded by mutex_
+  bool dirty_ = false;                         // guarded by mutex_
 };
 
 // The SHA-256 of a file's bytes in lower-case hex, and of a text.
