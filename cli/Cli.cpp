@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -9,6 +12,8 @@
 
 #include "RunLock.h"
 #include "folders/FolderIntake.h"
+#include "loop/PathMonitor.h"
+#include "loop/SyncLoop.h"
 #include "service/DeviceLogin.h"
 #include "service/FileTokenStore.h"
 #include "service/KeychainTokenStore.h"
@@ -16,6 +21,7 @@
 #include "support/ByteCount.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
+#include "support/Wait.h"
 
 namespace quorvel::cli {
 
@@ -57,7 +63,8 @@ std::string Cli::usageText() {
          "  sync [FOLDER...]           one pass now\n"
          "  send FILE...               send files once\n"
          "  retry-refused              offer refused files again at the next pass\n"
-         "  run                        keep sending as folders change (the daemon)\n";
+         "  run [--rescan S] [--quiet S] [--tick S]\n"
+         "                             keep sending as folders change (the daemon), until SIGINT/SIGTERM\n";
 }
 
 Cli::Cli(Options options, std::stop_token stop) : options_(std::move(options)), stop_(std::move(stop)) {}
@@ -144,7 +151,7 @@ int Cli::run() {
       {"login", &Cli::login},     {"logout", &Cli::logout}, {"status", &Cli::status},
       {"folders", &Cli::folders}, {"add", &Cli::add},       {"confirm", &Cli::confirm},
       {"remove", &Cli::remove},   {"sync", &Cli::sync},     {"send", &Cli::send},
-      {"retry-refused", &Cli::retryRefused},
+      {"retry-refused", &Cli::retryRefused}, {"run", &Cli::daemon},
   };
   for (const auto& [name, command] : commands) {
     if (name != options_.command) continue;
@@ -340,6 +347,103 @@ int Cli::retryRefused() {
   const int64_t count = store_->retryRefused();
   std::cout << count << " refused files will be offered again at the next pass.\n";
   return success;
+}
+
+}  // namespace quorvel::cli
+
+namespace quorvel::cli {
+
+namespace {
+
+// Reads "--name SECONDS" pairs; false on anything else.
+bool readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& timing) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i + 1 >= arguments.size()) return false;
+    char* end = nullptr;
+    const double value = std::strtod(arguments[i + 1].c_str(), &end);
+    if (!end || *end != '\0' || !(value > 0)) return false;
+    if (arguments[i] == "--rescan") timing.rescanEvery = value;
+    else if (arguments[i] == "--quiet") timing.quietFor = value;
+    else if (arguments[i] == "--tick") timing.tick = value;
+    else return false;
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace
+
+int Cli::daemon() {
+  SyncLoop::Timing timing;
+  if (!readTimings(options_.arguments, timing)) return (std::cerr << usageText(), usage);
+  const auto current = token();
+  if (!current) return (std::cerr << kNotConnected << "\n", notConnected);
+  RunLock lock(stateDir_);
+  if (!lock.held()) {
+    std::cerr << "Another Quorvel process is sending from " << stateDir_ << "; stop it first.\n";
+    return failure;
+  }
+  const bool allowRestricted = !preferences_.boolean("pauseOnMetered").value_or(true);
+  auto engine = this->engine(*current);
+  const auto logLine = [this](const std::string& line) { log(line); };
+  log("quorvel-sync " + SyncVersion::current().header() + " sending from " + stateDir_ + " to " + apiUrl_);
+
+  // The loop runs over the approved folders; when another command changes
+  // them, it is replaced by a new one over the new list.
+  for (;;) {
+    const auto folders = store_->syncableFolders();
+    if (folders.empty()) log("no approved folders yet: add one with `quorvel-sync add PATH`");
+    bool signedOut = false;
+    std::atomic<bool> ended{false};
+    std::jthread loop([&](std::stop_token stop) {
+      SyncLoop syncLoop(*engine, folders, timing, std::make_shared<PathMonitor>(), allowRestricted,
+                        [this](std::optional<NetworkHold> hold) {
+                          if (hold) log(std::string("sending waits: the network is ") + describe(*hold));
+                        },
+                        logLine);
+      try {
+        syncLoop.run(stop);
+      } catch (const SyncError& error) {
+        signedOut = error.kind() == SyncError::Kind::signedOut;
+        if (!signedOut) log("the loop ended: " + error.description());
+      } catch (const std::exception& error) {
+        log(std::string("the loop ended: ") + error.what());
+      }
+      ended = true;
+    });
+    // Watch for a stop, the end of the loop, or a change of the folder list.
+    bool folderChange = false;
+    try {
+      while (!ended && !folderChange) {
+        sleepFor(2, stop_);
+        folderChange = store_->syncableFolders() != folders;
+      }
+    } catch (const Cancelled&) {
+      // SIGINT or SIGTERM: stop the loop below
+    } catch (const SyncError& error) {
+      log("cannot read the folder list: " + error.description());
+    }
+    loop.request_stop();
+    loop.join();
+    if (signedOut) {
+      tokens().remove(apiUrl_);
+      std::cerr << "This computer was disconnected from the web. Connect it again to keep sending "
+                   "(run `quorvel-sync login`).\n";
+      return notConnected;
+    }
+    if (stop_.stop_requested()) {
+      log("stopped");
+      return success;
+    }
+    if (folderChange) log("the folder list changed: watching the new list");
+    if (!folderChange && ended) {
+      try {
+        sleepFor(2, stop_);  // the loop ended on its own: start again after a moment
+      } catch (const Cancelled&) {
+        return success;
+      }
+    }
+  }
 }
 
 }  // namespace quorvel::cli

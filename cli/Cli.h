@@ -44,6 +44,7 @@ class Cli {
   int sync();
   int send();
   int retryRefused();
+  int daemon();
 
   void open();
   // The Secret Service when one answers, else token files in the state folder; made on first use.

@@ -1,0 +1,191 @@
+#include "loop/SyncLoop.h"
+
+#include <thread>
+
+#include "folders/FolderWatcher.h"
+#include "support/Wait.h"
+
+namespace quorvel {
+
+using Clock = std::chrono::steady_clock;
+
+// The pass that runs now, so that the network callback can stop it.
+class SyncLoop::PassHandle {
+ public:
+  void set(std::stop_source* pass) {
+    std::lock_guard hold(mutex_);
+    pass_ = pass;
+  }
+  void cancel() {
+    std::lock_guard hold(mutex_);
+    if (pass_) pass_->request_stop();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::stop_source* pass_ = nullptr;  // guarded by mutex_
+};
+
+void SyncLoop::Pending::addRoots(const std::set<std::string>& roots) {
+  std::lock_guard hold(mutex_);
+  roots_.insert(roots.begin(), roots.end());
+  last_ = Clock::now();
+}
+
+void SyncLoop::Pending::requestFull() {
+  std::lock_guard hold(mutex_);
+  full_ = true;
+  last_ = Clock::time_point{};
+}
+
+void SyncLoop::Pending::markOffline() {
+  std::lock_guard hold(mutex_);
+  offline_ = true;
+}
+
+bool SyncLoop::Pending::takeOffline() {
+  std::lock_guard hold(mutex_);
+  return std::exchange(offline_, false);
+}
+
+std::optional<SyncLoop::Pending::Take> SyncLoop::Pending::take(double quietFor) {
+  std::lock_guard hold(mutex_);
+  if (!full_ && roots_.empty()) return std::nullopt;
+  if (Clock::now() - last_ < std::chrono::duration<double>(quietFor)) return std::nullopt;
+  Take take{full_, full_ ? std::vector<std::string>{} : std::vector<std::string>(roots_.begin(), roots_.end())};
+  roots_.clear();
+  full_ = false;
+  return take;
+}
+
+SyncLoop::SyncLoop(SyncEngine& engine, std::vector<std::string> folders, Timing timing,
+                   std::shared_ptr<NetworkSignal> network, bool allowRestrictedNetwork,
+                   std::function<void(std::optional<NetworkHold>)> onHold, LogFunction log)
+    : engine_(engine), folders_(std::move(folders)), timing_(timing), network_(std::move(network)),
+      allowRestrictedNetwork_(allowRestrictedNetwork),
+      onHold_(onHold ? std::move(onHold) : [](std::optional<NetworkHold>) {}),
+      log_(log ? std::move(log) : silentLog()) {}
+
+std::optional<NetworkHold> SyncLoop::currentHold(const std::stop_token& stop) {
+  if (allowRestrictedNetwork_ || !network_) return std::nullopt;
+  return network_->conditions(stop).hold();
+}
+
+void SyncLoop::onNetworkChange(Pending& pending, PassHandle& handle) {
+  // A library that was unreachable is tried again, with a full pass, as soon as the network changes.
+  if (pending.takeOffline()) pending.requestFull();
+  if (allowRestrictedNetwork_ || !network_) return;
+  if (const auto hold = network_->conditions({}).hold()) {
+    log_(std::string("network is ") + describe(*hold) + ": stopping the pass");
+    handle.cancel();
+  }
+}
+
+void SyncLoop::run(std::stop_token stop) {
+  auto pending = std::make_shared<Pending>();
+  PassHandle handle;
+  FolderWatcher watcher(
+      folders_, [pending](const std::set<std::string>& roots) { pending->addRoots(roots); }, timing_.watcherLatency,
+      log_);
+  watcher.start();
+  // Network callbacks come on the network's thread; each runs on a short thread of its own.
+  std::mutex callbacksMutex;
+  std::vector<std::jthread> callbacks;
+  if (network_) {
+    network_->start([this, pending, &handle, &callbacksMutex, &callbacks] {
+      std::lock_guard hold(callbacksMutex);
+      callbacks.emplace_back([this, pending, &handle] { onNetworkChange(*pending, handle); });
+    });
+  }
+  const auto stopAll = [&] {
+    if (network_) network_->stop();
+    watcher.stop();
+    std::lock_guard hold(callbacksMutex);
+    callbacks.clear();
+  };
+  pending->requestFull();
+  std::optional<Clock::time_point> nextFull;
+  std::optional<NetworkHold> previousHold;
+  std::vector<std::jthread> rechecks;
+
+  try {
+    for (;;) {
+      if (stop.stop_requested()) break;
+      const auto hold = currentHold(stop);
+      if (hold != previousHold) {
+        onHold_(hold);
+        log_(hold ? std::string("paused: the network is ") + describe(*hold) : std::string("network is fine again"));
+        previousHold = hold;
+      }
+      if (nextFull && Clock::now() >= *nextFull) {
+        pending->requestFull();
+        nextFull.reset();
+      }
+      if (!hold) {
+        if (const auto take = pending->take(timing_.quietFor)) {
+          runPass(*take, *pending, handle, stop, rechecks);
+          if (take->full) {
+            nextFull = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(timing_.rescanEvery));
+          }
+        }
+      }
+      sleepFor(timing_.tick, stop);
+    }
+  } catch (const Cancelled&) {
+    // the loop's own stop: end quietly
+  } catch (...) {
+    stopAll();
+    throw;
+  }
+  stopAll();
+}
+
+void SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
+                       std::vector<std::jthread>& rechecks) {
+  std::stop_source pass;
+  std::stop_callback forward(stop, [&pass] { pass.request_stop(); });
+  handle.set(&pass);
+  const std::optional<std::vector<std::string>> folders =
+      take.full ? std::nullopt : std::optional<std::vector<std::string>>(take.roots);
+  try {
+    const SyncReport report = engine_.sync(folders, pass.get_token());
+    handle.set(nullptr);
+    const double recheck = report.scanned.settling >= 1      ? timing_.settleRecheck
+                           : report.scanned.downloading >= 1 ? timing_.downloadRecheck
+                                                             : 0;
+    if (recheck > 0) {
+      const auto roots = take.full ? folders_ : take.roots;
+      // Files still being written are looked at again soon, files being downloaded a little later.
+      rechecks.emplace_back([&pending, roots, recheck](std::stop_token own) {
+        try {
+          sleepFor(recheck, own);
+          pending.addRoots(std::set<std::string>(roots.begin(), roots.end()));
+        } catch (const Cancelled&) {
+          // the loop ended first: nobody reads its pending work any more
+        }
+      });
+    }
+    if (report.sent + report.alreadyThere + report.forgotten + report.failed + report.rejected >= 1 ||
+        report.scanned.hashed >= 1) {
+      log_("pass: " + std::to_string(report.scanned.files) + " files, " + std::to_string(report.scanned.hashed) +
+           " read; " + report.summary());
+    }
+  } catch (const Cancelled&) {
+    handle.set(nullptr);
+    if (stop.stop_requested()) throw;
+    pending.requestFull();  // the network stopped the pass: read everything once it allows
+  } catch (const SyncError& error) {
+    handle.set(nullptr);
+    if (error.kind() == SyncError::Kind::signedOut) throw;
+    if (error.kind() == SyncError::Kind::transient) {
+      pending.markOffline();
+      log_("pass stopped, library unreachable (" + error.text() +
+           "); starts again when the network changes or at the next rescan");
+    } else {
+      log_("pass failed: " + error.description() + "; retried at the next change or rescan");
+    }
+  }
+}
+
+}  // namespace quorvel
