@@ -71,8 +71,6 @@ std::string escapeHtml(const std::string& text) {
 Emulator::Emulator(Options options)
     : options_(std::move(options)), library_(options_.dataDir, options_.multipartAbove, options_.partBytes) {
   server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
-  // What a request changed is on disk before its answer leaves.
-  server_.set_post_routing_handler([this](const httplib::Request&, httplib::Response&) { library_.flush(); });
   // Idle connections close soon, so that stopping never waits long for them.
   server_.set_keep_alive_timeout(2);
   routeService();

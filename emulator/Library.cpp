@@ -98,6 +98,18 @@ Library::Library(std::string dataDir, int64_t multipartAbove, int64_t partBytes)
     : dataDir_(std::move(dataDir)), multipartAbove_(multipartAbove), partBytes_(partBytes) {
   for (const char* sub : {"media", "uploads", "parts"}) fs::create_directories(fs::path(dataDir_) / sub);
   load();
+  saver_ = std::jthread([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      flush();
+    }
+  });
+}
+
+Library::~Library() {
+  saver_.request_stop();
+  saver_.join();
+  flush();
 }
 
 bool Library::isDigest(const std::string& text) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace emulator {
@@ -74,8 +75,9 @@ class Library {
   std::string mediaPath(const std::string& sha256) const;
   const std::string& signingSecret() const { return secret_; }
 
-  // Writes state.json when something changed since the last write: once per
-  // request, however many items the request touched.
+  ~Library();
+
+  // Writes state.json when something changed since the last write.
   void flush();
 
   static bool isDigest(const std::string& text);
@@ -97,6 +99,9 @@ class Library {
   std::map<std::string, std::string> tokens_;  // token -> user id; guarded by mutex_
   std::map<std::string, Media> media_;         // by digest; guarded by mutex_
   bool dirty_ = false;                         // guarded by mutex_
+  // Writes changes at most twice a second: a library of many thousand items
+  // is not rewritten for every request.
+  std::jthread saver_;
 };
 
 // The SHA-256 of a file's bytes in lower-case hex, and of a text.
