@@ -14,6 +14,7 @@
 namespace quorvel {
 
 bool PathState::update(PathSnapshot snapshot) {
+  std::sort(snapshot.interfaces.begin(), snapshot.interfaces.end());
   std::lock_guard hold(lock_);
   const bool changed = last_ && !(*last_ == snapshot);
   const bool usable = snapshot.usable;

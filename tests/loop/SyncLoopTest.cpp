@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <thread>
+
+#include "loop/PathMonitor.h"
+#include "loop/SyncLoop.h"
+#include "support/EmulatorProcess.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A network whose conditions the test sets, nudging the loop when it says so.
+class FakeNetwork : public NetworkSignal {
+ public:
+  void start(std::function<void()> onChange) override {
+    std::lock_guard hold(mutex_);
+    onChange_ = std::move(onChange);
+  }
+  void stop() override {
+    std::lock_guard hold(mutex_);
+    onChange_ = nullptr;
+    stopped = true;
+  }
+  NetworkConditions conditions(std::stop_token) override {
+    std::lock_guard hold(mutex_);
+    return conditions_;
+  }
+  void set(NetworkConditions conditions, bool nudge) {
+    std::function<void()> onChange;
+    {
+      std::lock_guard hold(mutex_);
+      conditions_ = conditions;
+      onChange = onChange_;
+    }
+    if (nudge && onChange) onChange();
+  }
+  std::atomic<bool> stopped{false};
+
+ private:
+  std::mutex mutex_;
+  NetworkConditions conditions_;
+  std::function<void()> onChange_;
+};
+
+class SyncLoopTest : public ::testing::Test {
+ protected:
+  test::EmulatorProcess emulator;
+  test::TempDir dir;
+  std::string a = dir / "a";
+  std::string b = dir / "b";
+  std::shared_ptr<StateStore> store = std::make_shared<StateStore>(dir / "state.sqlite");
+  std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> lines;
+  std::vector<std::optional<std::vector<std::string>>> passes;  // the folders each finished pass read
+  std::vector<std::optional<NetworkHold>> holds;
+
+  APIClient api{emulator.url(), emulator.signIn(), HttpSession::shared(), ClientVersion("1", "1")};
+  SyncEngine engine{store, api, 4, {0.01, 0.01, 0.01}, nullptr, DownloadLimits::standard(),
+                    [this](const std::string& line) { record(line); },
+                    [this](const SyncEvent& event) {
+                      if (const auto* done = std::get_if<SyncEvent::PassFinished>(&event.value)) {
+                        std::lock_guard hold(mutex);
+                        passes.push_back(done->report.scannedFolders);
+                        changed.notify_all();
+                      }
+                    }};
+  SyncLoop::Timing timing{100, 0.3, 0.02, 0.5, 1, 0.1};
+
+  SyncLoopTest() {
+    fs::create_directories(a);
+    fs::create_directories(b);
+    store->addFolder(a);
+    store->addFolder(b);
+  }
+
+  void record(const std::string& line) {
+    std::lock_guard hold(mutex);
+    lines.push_back(line);
+    changed.notify_all();
+  }
+
+  std::unique_ptr<SyncLoop> loop(bool allowRestricted = false) {
+    return std::make_unique<SyncLoop>(
+        engine, std::vector<std::string>{a, b}, timing, network, allowRestricted,
+        [this](std::optional<NetworkHold> hold) {
+          std::lock_guard guard(mutex);
+          holds.push_back(hold);
+        },
+        [this](const std::string& line) { record(line); });
+  }
+
+  // Waits until `done` holds (checked under the lock) or fails after a while.
+  template <typename Condition>
+  bool waitFor(Condition done, std::chrono::milliseconds limit = 8s) {
+    std::unique_lock hold(mutex);
+    return changed.wait_for(hold, limit, [&] { return done(); });
+  }
+
+  bool logged(const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  size_t countLines(const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
+
+  void photo(const std::string& path, unsigned seed) {
+    test::writeSized(path, 100, seed);
+    test::setAge(path, 60);
+  }
+};
+
+TEST_F(SyncLoopTest, FirstPassIsFullThenABurstGivesOnePassOverTheChangedRootsSorted) {
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
+  EXPECT_EQ(passes[0], (std::vector<std::string>{a, b})) << "a full pass reads every folder";
+
+  photo(b + "/1.jpg", 1);
+  std::this_thread::sleep_for(150ms);
+  photo(a + "/2.jpg", 2);
+  photo(b + "/3.jpg", 3);
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 2; }));
+  EXPECT_EQ(passes[1], (std::vector<std::string>{a, b}));
+  std::this_thread::sleep_for(600ms);
+  std::lock_guard hold(mutex);
+  EXPECT_EQ(passes.size(), 2u) << "one pass for the whole burst";
+  EXPECT_TRUE(logged("pass: 3 files, 3 read; 3 sent (300 bytes), 0 already there"));
+}
+
+TEST_F(SyncLoopTest, ChangesInOneRootPassOnlyThatRoot) {
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
+  photo(b + "/sub/1.jpg", 4);
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 2; }));
+  EXPECT_EQ(passes[1], std::vector<std::string>{b});
+}
+
+TEST_F(SyncLoopTest, MeteredNetworkHoldsPassesBackUntilItClears) {
+  network->set({true, false}, false);
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  std::this_thread::sleep_for(400ms);
+  photo(a + "/1.jpg", 1);
+  std::this_thread::sleep_for(600ms);
+  {
+    std::lock_guard hold(mutex);
+    EXPECT_TRUE(passes.empty());
+    EXPECT_EQ(holds, (std::vector<std::optional<NetworkHold>>{NetworkHold::expensive}));
+    EXPECT_EQ(countLines("paused: the network is expensive (metered)"), 1u);
+  }
+  network->set({false, false}, true);
+  ASSERT_TRUE(waitFor([&] { return logged("pass: 1 files, 1 read; 1 sent (100 bytes), 0 already there"); }))
+      << "the gathered work is passed";
+  std::lock_guard hold(mutex);
+  EXPECT_EQ(holds.back(), std::nullopt);
+  EXPECT_TRUE(logged("network is fine again"));
+}
+
+TEST_F(SyncLoopTest, ConstrainedWinsOverExpensive) {
+  EXPECT_EQ((NetworkConditions{true, true}.hold()), NetworkHold::constrained);
+  network->set({true, true}, false);
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] { return logged("paused: the network is constrained (Low Data Mode)"); }));
+}
+
+TEST_F(SyncLoopTest, ARunningPassStoppedByTheNetworkIsFollowedByAFullPass) {
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
+  emulator.fault({{"route", "storage"}, {"delayMs", 2000}});
+  photo(a + "/1.jpg", 1);
+  // Wait until the upload is under way, then the network turns metered.
+  for (int i = 0; i < 200 && emulator.requests().value("storage", 0) == 0; ++i) std::this_thread::sleep_for(20ms);
+  network->set({true, false}, true);
+  ASSERT_TRUE(waitFor([&] { return logged("network is expensive (metered): stopping the pass"); }));
+  network->set({false, false}, true);
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 2; }));
+  std::lock_guard hold(mutex);
+  EXPECT_EQ(passes[1], (std::vector<std::string>{a, b})) << "the pass after a network stop reads everything";
+}
+
+TEST_F(SyncLoopTest, UnreachableLibraryWaitsForTheNetworkThenPassesEverything) {
+  photo(a + "/1.jpg", 1);
+  emulator.fault({{"route", "prepare"}, {"status", 503}, {"count", 4}});
+  auto syncLoop = loop(true);
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] {
+    return logged("pass stopped, library unreachable (HTTP 503); starts again when the network changes or at the next rescan");
+  }));
+  network->set({false, false}, true);
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
+  std::lock_guard hold(mutex);
+  EXPECT_EQ(passes[0], (std::vector<std::string>{a, b}));
+}
+
+TEST_F(SyncLoopTest, SettlingFilesAreLookedAtAgainAndRescansFollowFullPasses) {
+  engine.setSettleSeconds(0.3);
+  timing.rescanEvery = 1.5;
+  test::writeSized(a + "/fresh.jpg", 100, 1);  // just written: still settling at the first pass
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] { return passes.size() >= 2; }));
+  EXPECT_EQ(passes[1], (std::vector<std::string>{a, b})) << "the roots of the full pass, looked at again";
+  ASSERT_TRUE(waitFor([&] { return logged("pass: 1 files, 1 read; 1 sent (100 bytes), 0 already there"); }));
+  const size_t before = passes.size();
+  ASSERT_TRUE(waitFor([&] { return passes.size() > before; }, 4s)) << "a rescan comes without any change";
+}
+
+TEST_F(SyncLoopTest, SignedOutEndsTheLoop) {
+  APIClient stranger = api;
+  stranger.token = "revoked";
+  SyncEngine outsider(store, stranger, 4, {0.01}, nullptr, DownloadLimits::standard(), {}, {});
+  SyncLoop syncLoop(outsider, {a}, timing, network, false, {}, {});
+  try {
+    syncLoop.run({});
+    FAIL() << "the loop went on signed out";
+  } catch (const SyncError& error) {
+    EXPECT_EQ(error, SyncError::signedOut());
+  }
+  EXPECT_TRUE(network->stopped);
+}
+
+TEST_F(SyncLoopTest, CancellingDuringAPassStopsEverythingQuietly) {
+  photo(a + "/1.jpg", 1);
+  emulator.fault({{"route", "storage"}, {"delayMs", 5000}});
+  auto syncLoop = loop();
+  std::stop_source stop;
+  std::atomic<bool> returned{false};
+  std::jthread running([&] {
+    syncLoop->run(stop.get_token());
+    returned = true;
+  });
+  for (int i = 0; i < 200 && emulator.requests().value("storage", 0) == 0; ++i) std::this_thread::sleep_for(20ms);
+  const auto start = std::chrono::steady_clock::now();
+  stop.request_stop();
+  running.join();
+  EXPECT_TRUE(returned);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_TRUE(network->stopped);
+}
+
+TEST(SyncLoopPending, TakeWaitsForTheQuietPeriodAndSortsRoots) {
+  SyncLoop::Pending pending;
+  EXPECT_FALSE(pending.take(0.2));
+  pending.addRoots({"/z", "/a"});
+  EXPECT_FALSE(pending.take(0.2)) << "not quiet yet";
+  std::this_thread::sleep_for(250ms);
+  const auto take = pending.take(0.2);
+  ASSERT_TRUE(take);
+  EXPECT_FALSE(take->full);
+  EXPECT_EQ(take->roots, (std::vector<std::string>{"/a", "/z"}));
+  EXPECT_FALSE(pending.take(0.2));
+  pending.addRoots({"/a"});
+  pending.requestFull();
+  const auto full = pending.take(0.2);
+  ASSERT_TRUE(full) << "a full pass waits for no quiet period";
+  EXPECT_TRUE(full->full);
+}
+
+TEST(PathState, NudgesOnlyOnChangesIntoAUsablePath) {
+  PathState state;
+  const PathSnapshot online{true, {"eth0", "wlan0"}, {}};
+  EXPECT_FALSE(state.update(online)) << "the first update is never a change";
+  EXPECT_FALSE(state.update(PathSnapshot{true, {"wlan0", "eth0"}, {}})) << "same interfaces in another order";
+  EXPECT_FALSE(state.update(PathSnapshot{false, {}, {}})) << "going offline";
+  EXPECT_TRUE(state.update(online)) << "coming back";
+  EXPECT_TRUE(state.update(PathSnapshot{true, {"eth0", "wlan0"}, {true, false}})) << "turning metered while online";
+  EXPECT_EQ(state.conditions()->hold(), NetworkHold::expensive);
+}
+
+TEST(PathState, ConditionsWaitBrieflyForAFirstUpdate) {
+  PathState state;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(state.awaitConditions({}, 4, 0.05), NetworkConditions::open());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 180ms);
+  state.update(PathSnapshot{true, {}, {true, false}});
+  EXPECT_EQ(state.awaitConditions({}, 4, 0.05), (NetworkConditions{true, false}));
+  std::stop_source cancelled;
+  cancelled.request_stop();
+  PathState empty;
+  const auto quick = std::chrono::steady_clock::now();
+  EXPECT_EQ(empty.awaitConditions(cancelled.get_token()), NetworkConditions::open());
+  EXPECT_LT(std::chrono::steady_clock::now() - quick, 100ms) << "a cancelled wait answers at once";
+}
+
+TEST(PathMonitor, StartsAndStopsOnTheRealNetwork) {
+  PathMonitor monitor;
+  monitor.start([] {});
+  const NetworkConditions conditions = monitor.conditions({});
+  EXPECT_FALSE(conditions.isConstrained) << "Linux has no low-data mode";
+  monitor.stop();
+  monitor.stop();
+}
+
+}  // namespace
+}  // namespace quorvel
