@@ -7,12 +7,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <thread>
 
 #include "folders/MediaFiles.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
 #include "support/Process.h"
+#include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
 namespace quorvel {
@@ -137,6 +140,58 @@ TEST_F(QuorvelSyncTest, KilledMultipartUploadResumesWithOnlyTheMissingParts) {
   ASSERT_EQ(media.size(), 1u);
   EXPECT_EQ(media[0]["sha256"], MediaFiles::sha256(big));
   EXPECT_EQ(media[0]["state"], "stored");
+}
+
+TEST_F(QuorvelSyncTest, DaemonKilledAtRandomMomentsSendsEveryFileExactlyOnce) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  std::mt19937 random(20261216);
+  std::vector<std::string> files;
+  // New photos arrive as from a card: written elsewhere, moved in with their old time.
+  const auto arrive = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "IMG_" + std::to_string(files.size()) + (files.size() % 7 == 3 ? ".mov" : ".jpg");
+      const size_t size = files.size() % 7 == 3 ? 450'000 : 1'000 + random() % 150'000;
+      test::writeSized(dir / ("incoming/" + name), size, static_cast<unsigned>(files.size() + 1));
+      test::setAge(dir / ("incoming/" + name), 120);
+      fs::rename(dir / ("incoming/" + name), photos + "/" + name);
+      files.push_back(photos + "/" + name);
+    }
+  };
+  const std::vector<std::string> daemon{"run", "--quiet", "0.2", "--tick", "0.05", "--rescan", "1"};
+  for (int round = 0; round < 6; ++round) {
+    arrive(4);
+    const pid_t pid = test::startProcess(command(daemon), environment(), dir / "run.out", dir / "run.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200 + random() % 1200));
+    arrive(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+    ::kill(pid, SIGKILL);
+    test::waitProcess(pid, dir / "run.out", dir / "run.err");
+  }
+  // A last run, left alone until everything is in the library.
+  const pid_t pid = test::startProcess(command(daemon), environment(), dir / "run.out", dir / "run.err");
+  const auto allStored = [&] {
+    const auto media = emulator.media();
+    size_t stored = 0;
+    for (const auto& item : media) stored += item["state"] == "stored" ? 1 : 0;
+    return stored == files.size();
+  };
+  for (int i = 0; i < 300 && !allStored(); ++i) std::this_thread::sleep_for(100ms);
+  ::kill(pid, SIGTERM);
+  const auto last = test::waitProcess(pid, dir / "run.out", dir / "run.err");
+  EXPECT_EQ(last.status, 0) << last.err;
+
+  std::set<std::string> digests;
+  for (const auto& file : files) digests.insert(MediaFiles::sha256(file));
+  std::set<std::string> stored;
+  for (const auto& item : emulator.media()) {
+    EXPECT_EQ(item["state"], "stored") << item.dump();
+    stored.insert(item["sha256"].get<std::string>());
+  }
+  EXPECT_EQ(stored, digests) << "every file is in the library once, with its digest";
+  test::SqliteFile state(dir / "state/mac-app.sqlite");
+  EXPECT_EQ(state.text("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(state.integer("SELECT count(*) FROM content WHERE state != 'done'"), 0);
 }
 
 }  // namespace
