@@ -301,7 +301,7 @@ int Cli::remove() {
   return success;
 }
 
-int Cli::sync() {
+int Cli::whileSending(const std::function<int(const std::string& token)>& work) {
   const auto current = token();
   if (!current) return (std::cerr << kNotConnected << "\n", notConnected);
   RunLock lock(stateDir_);
@@ -309,38 +309,39 @@ int Cli::sync() {
     std::cerr << "Another Quorvel process is sending from " << stateDir_ << "; try again when it has finished.\n";
     return failure;
   }
+  return work(*current);
+}
+
+int Cli::sync() {
   std::optional<std::vector<std::string>> folders;
   if (!options_.arguments.empty()) {
     folders.emplace();
     for (const auto& argument : options_.arguments) folders->push_back(StateStore::canonicalFolder(argument));
   }
-  const SyncReport report = engine(*current)->sync(folders, stop_);
-  for (const auto& folder : report.waitingFolders) {
-    std::cout << shortPath(folder) << " waits for confirmation (quorvel-sync confirm).\n";
-  }
-  for (const auto& folder : report.deniedFolders) {
-    std::cout << "The system has not given Quorvel access to " << shortPath(folder) << ".\n";
-  }
-  std::cout << report.summary() << "\n";
-  return success;
+  return whileSending([&](const std::string& token) {
+    const SyncReport report = engine(token)->sync(folders, stop_);
+    for (const auto& folder : report.waitingFolders) {
+      std::cout << shortPath(folder) << " waits for confirmation (quorvel-sync confirm).\n";
+    }
+    for (const auto& folder : report.deniedFolders) {
+      std::cout << "The system has not given Quorvel access to " << shortPath(folder) << ".\n";
+    }
+    std::cout << report.summary() << "\n";
+    return success;
+  });
 }
 
 int Cli::send() {
   if (options_.arguments.empty()) return (std::cerr << usageText(), usage);
-  const auto current = token();
-  if (!current) return (std::cerr << kNotConnected << "\n", notConnected);
-  RunLock lock(stateDir_);
-  if (!lock.held()) {
-    std::cerr << "Another Quorvel process is sending from " << stateDir_ << "; try again when it has finished.\n";
-    return failure;
-  }
-  const SyncReport report = engine(*current)->sendFiles(options_.arguments, stop_);
-  if (report.sent + report.alreadyThere + report.alreadySending + report.failed == 0) {
-    std::cerr << "Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…).\n";
-    return failure;
-  }
-  std::cout << report.summary() << "\n";
-  return success;
+  return whileSending([&](const std::string& token) {
+    const SyncReport report = engine(token)->sendFiles(options_.arguments, stop_);
+    if (report.sent + report.alreadyThere + report.alreadySending + report.failed == 0) {
+      std::cerr << "Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…).\n";
+      return static_cast<int>(failure);
+    }
+    std::cout << report.summary() << "\n";
+    return static_cast<int>(success);
+  });
 }
 
 int Cli::retryRefused() {
@@ -376,15 +377,12 @@ bool readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& ti
 int Cli::daemon() {
   SyncLoop::Timing timing;
   if (!readTimings(options_.arguments, timing)) return (std::cerr << usageText(), usage);
-  const auto current = token();
-  if (!current) return (std::cerr << kNotConnected << "\n", notConnected);
-  RunLock lock(stateDir_);
-  if (!lock.held()) {
-    std::cerr << "Another Quorvel process is sending from " << stateDir_ << "; stop it first.\n";
-    return failure;
-  }
+  return whileSending([&](const std::string& token) { return runLoop(token, timing); });
+}
+
+int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
   const bool allowRestricted = !preferences_.boolean("pauseOnMetered").value_or(true);
-  auto engine = this->engine(*current);
+  auto engine = this->engine(token);
   const auto logLine = [this](const std::string& line) { log(line); };
   log("quorvel-sync " + SyncVersion::current().header() + " sending from " + stateDir_ + " to " + apiUrl_);
 

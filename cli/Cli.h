@@ -3,6 +3,7 @@
 // app uses: the state folder, the preferences file and the token store.
 // Exit status: 0 success, 1 failure, 2 usage error, 3 not connected.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -11,6 +12,7 @@
 
 #include "Preferences.h"
 #include "engine/SyncEngine.h"
+#include "loop/SyncLoop.h"
 #include "service/APIClient.h"
 #include "service/TokenStore.h"
 #include "state/StateStore.h"
@@ -45,6 +47,9 @@ class Cli {
   int send();
   int retryRefused();
   int daemon();
+  int runLoop(const std::string& token, const SyncLoop::Timing& timing);
+  // Runs `work` with the device token, holding the state folder's run lock.
+  int whileSending(const std::function<int(const std::string& token)>& work);
 
   void open();
   // The Secret Service when one answers, else token files in the state folder; made on first use.

@@ -43,13 +43,7 @@ std::string hmacHex(const std::string& key, const std::string& text) {
   unsigned int length = 0;
   HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
        text.size(), digest, &length);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 0xF];
-  }
-  return hex;
+  return hexOf(digest, length);
 }
 
 std::string escapeHtml(const std::string& text) {
@@ -267,14 +261,8 @@ void Emulator::receive(const httplib::ContentReader& reader, const std::string& 
     return storageError(response, 500, "InternalError", "The upload did not arrive whole");
   }
   fs::rename(temporary, path);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string etag = "\"";
-  for (unsigned int i = 0; i < 16; ++i) {
-    etag += kHex[digest[i] >> 4];
-    etag += kHex[digest[i] & 0xF];
-  }
   response.status = 200;
-  response.set_header("ETag", etag + "\"");
+  response.set_header("ETag", "\"" + hexOf(digest, 16) + "\"");
 }
 
 void Emulator::routeStorage() {

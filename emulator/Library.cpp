@@ -25,13 +25,7 @@ std::string randomHex(size_t bytes) {
   if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1) {
     throw std::runtime_error("no random bytes");
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : raw) {
-    hex += kHex[c >> 4];
-    hex += kHex[c & 0xF];
-  }
-  return hex;
+  return hexOf(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
 }
 
 std::string userCodeFrom(const std::string& hex) {
@@ -48,13 +42,7 @@ std::string digestHex(EVP_MD_CTX* ctx) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_DigestFinal_ex(ctx, digest, &length);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 0xF];
-  }
-  return hex;
+  return hexOf(digest, length);
 }
 
 json toJson(const Device& d) {
@@ -69,6 +57,16 @@ json toJson(const Media& m) {
 }
 
 }  // namespace
+
+std::string hexOf(const unsigned char* bytes, size_t count) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (size_t i = 0; i < count; ++i) {
+    hex += kHex[bytes[i] >> 4];
+    hex += kHex[bytes[i] & 0xF];
+  }
+  return hex;
+}
 
 std::string fileSha256(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

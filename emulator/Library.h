@@ -104,6 +104,8 @@ class Library {
   std::jthread saver_;
 };
 
+// Bytes as lower-case hexadecimal.
+std::string hexOf(const unsigned char* bytes, size_t count);
 // The SHA-256 of a file's bytes in lower-case hex, and of a text.
 std::string fileSha256(const std::string& path);
 std::string hexSha256(const std::string& bytes);

@@ -11,6 +11,7 @@
 #include "folders/MediaFiles.h"
 #include "folders/Scanner.h"
 #include "support/Clock.h"
+#include "support/Text.h"
 #include "support/Utf8.h"
 
 namespace quorvel {
@@ -248,8 +249,7 @@ bool SyncEngine::unchanged(const Candidate& candidate) {
 }
 
 PrepareFile SyncEngine::prepareFile(const Candidate& candidate) {
-  const auto slash = candidate.path.rfind('/');
-  const std::string name = slash == std::string::npos ? candidate.path : candidate.path.substr(slash + 1);
+  const std::string name = lastComponent(candidate.path);
   return PrepareFile{candidate.sha256, candidate.size,
                      MediaFiles::mime(name).value_or("application/octet-stream"),
                      Utf8::prefix(Utf8::makeValid(name), 255),

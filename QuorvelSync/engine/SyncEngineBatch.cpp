@@ -6,16 +6,12 @@
 
 #include "engine/Retries.h"
 #include "engine/SyncEngine.h"
+#include "support/Text.h"
 #include "support/ByteCount.h"
 
 namespace quorvel {
 
 namespace {
-
-std::string fileName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -134,7 +130,7 @@ std::vector<std::pair<SyncEngine::Job, SyncEngine::Outcome>> SyncEngine::uploadA
     done.pop_front();
     hold.unlock();
     if (pair.second.uploaded) {
-      log_("sent " + fileName(pair.first.candidate.path) + " (" + byteCount(pair.second.bytes) + ")");
+      log_("sent " + lastComponent(pair.first.candidate.path) + " (" + byteCount(pair.second.bytes) + ")");
     }
     finished.push_back(std::move(pair));
   }

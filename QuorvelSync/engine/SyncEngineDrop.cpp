@@ -6,17 +6,13 @@
 #include <set>
 
 #include "engine/SyncEngine.h"
+#include "support/Text.h"
 #include "folders/MediaFiles.h"
 #include "support/Clock.h"
 
 namespace quorvel {
 
 namespace {
-
-std::string fileName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string folderOf(const std::string& path, const std::vector<std::string>& folders) {
   for (const auto& folder : folders) {
@@ -37,7 +33,7 @@ SyncReport SyncEngine::sendFiles(const std::vector<std::string>& files, std::sto
     struct stat info {};
     if (::stat(location.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     const auto size = static_cast<int64_t>(info.st_size);
-    if (!MediaFiles::accepts(fileName(location), size)) continue;
+    if (!MediaFiles::accepts(lastComponent(location), size)) continue;
     const std::string digest = MediaFiles::sha256(location, stop);
     const std::string path = std::filesystem::absolute(location).lexically_normal().string();
     const double mtime = static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec * 1e-9;

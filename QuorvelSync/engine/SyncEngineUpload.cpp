@@ -9,17 +9,13 @@
 
 #include "engine/Retries.h"
 #include "engine/SyncEngine.h"
+#include "support/Text.h"
 
 namespace quorvel {
 
 namespace {
 
 const std::string kChanged = "changed while it was being sent";
-
-std::string fileName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 struct OpenFile {
   int fd;
@@ -103,7 +99,7 @@ SyncEngine::Outcome SyncEngine::uploadWith(const Job& job, const PrepareResult& 
 std::vector<CompleteBody::Part> SyncEngine::uploadParts(const PrepareResult::Multipart& multipart,
                                                         const Candidate& candidate, const std::stop_token& stop) {
   const std::map<int, std::string> saved = store_->parts(multipart.uploadId);
-  const std::string name = fileName(candidate.path);
+  const std::string name = lastComponent(candidate.path);
   if (!saved.empty()) {
     log_(name + ": resuming, " + std::to_string(saved.size()) + "/" + std::to_string(multipart.parts.size()) +
          " parts already sent");

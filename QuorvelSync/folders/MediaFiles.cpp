@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "state/SyncError.h"
+#include "support/Text.h"
 
 namespace quorvel::MediaFiles {
 
@@ -32,12 +33,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kTypes{{
 }};
 
 constexpr size_t kChunkBytes = 4 * 1024 * 1024;
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return std::tolower(c); });
-  return result;
-}
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -73,7 +68,7 @@ std::string extension(std::string_view name) {
   if (slash != std::string_view::npos) name = name.substr(slash + 1);
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};
-  return lowered(name.substr(dot + 1));
+  return lowercased(name.substr(dot + 1));
 }
 
 bool accepts(std::string_view name, int64_t size) {
@@ -84,7 +79,7 @@ bool accepts(std::string_view name, int64_t size) {
 
 bool skipsDirectory(std::string_view name) {
   if (startsWith(name, ".") || startsWith(name, "@") || startsWith(name, "#")) return true;
-  const std::string lower = lowered(name);
+  const std::string lower = lowercased(name);
   return lower == "$recycle.bin" || lower == "system volume information" || endsWith(lower, ".photoslibrary");
 }
 

@@ -10,15 +10,11 @@
 #include <cstring>
 
 #include "state/SyncError.h"
+#include "support/Text.h"
 
 namespace quorvel {
 
 namespace {
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -61,7 +57,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   if (line.rfind("HTTP/", 0) == 0) {
     transfer->response.headers.clear();  // a new answer (after "100 Continue")
   } else if (const auto colon = line.find(':'); colon != std::string::npos) {
-    transfer->response.headers[lowered(line.substr(0, colon))] = trimmed(line.substr(colon + 1));
+    transfer->response.headers[lowercased(line.substr(0, colon))] = trimmed(line.substr(colon + 1));
   }
   return bytes;
 }
@@ -107,7 +103,7 @@ struct OpenFile {
 }  // namespace
 
 std::optional<std::string> HttpResponse::header(const std::string& name) const {
-  const auto found = headers.find(lowered(name));
+  const auto found = headers.find(lowercased(name));
   if (found == headers.end()) return std::nullopt;
   return found->second;
 }
@@ -182,7 +178,7 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
   bool hasContentType = false;
   for (const auto& header : request.headers) {
     easy.headers = curl_slist_append(easy.headers, header.c_str());
-    const std::string name = lowered(header.substr(0, header.find(':')));
+    const std::string name = lowercased(header.substr(0, header.find(':')));
     hasAccept |= name == "accept";
     hasContentType |= name == "content-type";
   }

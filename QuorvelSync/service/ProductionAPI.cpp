@@ -4,15 +4,11 @@
 #include <cctype>
 
 #include "service/Url.h"
+#include "support/Text.h"
 
 namespace quorvel {
 
 namespace {
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::string hostOf(const std::string& url) {
   const auto parsed = Url::parse(url);
@@ -25,8 +21,8 @@ bool ProductionAPI::sameServer(const std::string& a, const std::string& b) {
   const auto left = Url::parse(a);
   const auto right = Url::parse(b);
   if (!left || !right) return false;
-  const auto host = [](const Url& url) { return url.host ? std::optional(lowered(*url.host)) : std::nullopt; };
-  return lowered(left->scheme) == lowered(right->scheme) && host(*left) == host(*right) && left->port == right->port &&
+  const auto host = [](const Url& url) { return url.host ? std::optional(lowercased(*url.host)) : std::nullopt; };
+  return lowercased(left->scheme) == lowercased(right->scheme) && host(*left) == host(*right) && left->port == right->port &&
          (left->path.empty() || left->path == "/");
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "support/Paths.h"
+#include "support/Text.h"
 
 namespace quorvel {
 
@@ -125,8 +126,7 @@ void StateStore::migrate(const std::vector<std::string>& migrations) {
 }
 
 bool StateStore::looksCorrupt(std::string_view message) {
-  std::string lower(message);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string lower = lowercased(message);
   for (const char* sign : {"not a database", "malformed", "corrupt", "integrity"}) {
     if (lower.find(sign) != std::string::npos) return true;
   }
