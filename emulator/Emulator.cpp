@@ -31,6 +31,10 @@ void answerText(httplib::Response& response, int status, const std::string& text
   response.set_content(text, "text/plain; charset=utf-8");
 }
 
+// An answer given before the upload's body was read: the connection closes
+// after it, so that the unread bytes are never taken for the next request.
+void closeUnread(httplib::Response& response) { response.set_header("Connection", "close"); }
+
 void storageError(httplib::Response& response, int status, const std::string& code, const std::string& message) {
   response.status = status;
   response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code + "</Code><Message>" +
@@ -268,22 +272,24 @@ void Emulator::receive(const httplib::ContentReader& reader, const std::string& 
 void Emulator::routeStorage() {
   server_.Put(R"(/storage/([mu][0-9a-f]{24}))",
               [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
-                if (faulted("storage", response) || !signatureValid(request, response)) return;
                 const std::string mediaId = request.matches[1];
                 const auto media = library_.mediaById(mediaId);
+                if (faulted("storage", response) || !signatureValid(request, response)) return closeUnread(response);
                 if (!Library::isOwnId(mediaId) || !media || media->state != "uploading") {
-                  return storageError(response, 404, "NoSuchUpload", "No such upload");
+                  storageError(response, 404, "NoSuchUpload", "No such upload");
+                  return closeUnread(response);
                 }
                 receive(reader, library_.singleUploadPath(mediaId), response);
               });
   server_.Put(R"(/storage/(u[0-9a-f]{24})/parts/([0-9]{1,5}))",
               [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
-                if (faulted("part", response) || !signatureValid(request, response)) return;
+                if (faulted("part", response) || !signatureValid(request, response)) return closeUnread(response);
                 const std::string uploadId = request.matches[1];
                 const int64_t number = std::stoll(request.matches[2]);
                 const auto media = library_.mediaByUpload(uploadId);
                 if (!Library::isOwnId(uploadId) || !media || number < 1 || number > media->partCount) {
-                  return storageError(response, 404, "NoSuchUpload", "No such upload or part");
+                  storageError(response, 404, "NoSuchUpload", "No such upload or part");
+                  return closeUnread(response);
                 }
                 receive(reader, library_.partPath(uploadId, number), response);
               });
