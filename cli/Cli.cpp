@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <cstdlib>
@@ -70,11 +71,14 @@ std::string Cli::usageText() {
 Cli::Cli(Options options, std::stop_token stop) : options_(std::move(options)), stop_(std::move(stop)) {}
 
 void Cli::log(const std::string& line) const {
+  // Uploads log from several threads: one line at a time.
+  static std::mutex mutex;
   const std::time_t now = std::time(nullptr);
   std::tm local {};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  std::lock_guard hold(mutex);
   std::cerr << stamp << " " << line << std::endl;
 }
 
