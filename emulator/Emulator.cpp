@@ -269,9 +269,21 @@ void Emulator::receive(const httplib::ContentReader& reader, const std::string& 
   response.set_header("ETag", "\"" + hexOf(digest, 16) + "\"");
 }
 
+namespace {
+
+// Counts one upload in progress for as long as it lives.
+struct UploadInProgress {
+  explicit UploadInProgress(Faults& faults) : faults(faults) { faults.uploadStarted(); }
+  ~UploadInProgress() { faults.uploadEnded(); }
+  Faults& faults;
+};
+
+}  // namespace
+
 void Emulator::routeStorage() {
   server_.Put(R"(/storage/([mu][0-9a-f]{24}))",
               [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+                UploadInProgress counted(faults_);
                 const std::string mediaId = request.matches[1];
                 const auto media = library_.mediaById(mediaId);
                 if (faulted("storage", response) || !signatureValid(request, response)) return closeUnread(response);
@@ -283,6 +295,7 @@ void Emulator::routeStorage() {
               });
   server_.Put(R"(/storage/(u[0-9a-f]{24})/parts/([0-9]{1,5}))",
               [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+                UploadInProgress counted(faults_);
                 if (faulted("part", response) || !signatureValid(request, response)) return closeUnread(response);
                 const std::string uploadId = request.matches[1];
                 const int64_t number = std::stoll(request.matches[2]);

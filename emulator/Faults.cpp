@@ -1,5 +1,7 @@
 #include "Faults.h"
 
+#include <algorithm>
+
 namespace emulator {
 
 void Faults::add(const std::string& route, Fault fault) {
@@ -25,6 +27,17 @@ std::optional<Fault> Faults::hit(const std::string& route) {
 nlohmann::json Faults::counts() const {
   std::lock_guard hold(mutex_);
   return nlohmann::json(counts_);
+}
+
+void Faults::uploadStarted() {
+  std::lock_guard hold(mutex_);
+  ++uploading_;
+  counts_["uploads at once"] = std::max(counts_["uploads at once"], uploading_);
+}
+
+void Faults::uploadEnded() {
+  std::lock_guard hold(mutex_);
+  --uploading_;
 }
 
 void Faults::resetCounts() {

@@ -31,10 +31,16 @@ class Faults {
   nlohmann::json counts() const;
   void resetCounts();
 
+  // Uploads being received at this moment; the most at once is counted as
+  // "uploads at once" among the request counts.
+  void uploadStarted();
+  void uploadEnded();
+
  private:
   mutable std::mutex mutex_;
   std::map<std::string, std::deque<Fault>> faults_;  // guarded by mutex_
   std::map<std::string, int> counts_;                // guarded by mutex_
+  int uploading_ = 0;                                // guarded by mutex_
 };
 
 Fault faultFromJson(const nlohmann::json& j);

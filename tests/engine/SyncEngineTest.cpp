@@ -282,6 +282,15 @@ TEST_F(SyncEngineTest, SignedOutPassSendsNoFailureEvent) {
   EXPECT_EQ(countEvents<SyncEvent::PassStarted>(), 1);
 }
 
+TEST_F(SyncEngineTest, UploadsRunAtMostConcurrencyAtOnce) {
+  for (int i = 0; i < 10; ++i) photo("w" + std::to_string(i) + ".jpg", 100, static_cast<unsigned>(i + 50));
+  fault({{"route", "storage"}, {"delayMs", 300}, {"count", 10}});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pass().sent, 10);
+  EXPECT_EQ(requests("uploads at once"), 4);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << "a sliding window, not one upload after another";
+}
+
 TEST_F(SyncEngineTest, BatchesHoldTwentyFiveFiles) {
   for (int i = 0; i < 26; ++i) photo("p" + std::to_string(100 + i) + ".jpg", 10, static_cast<unsigned>(i));
   EXPECT_EQ(pass().sent, 26);
