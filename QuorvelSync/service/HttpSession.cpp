@@ -84,12 +84,28 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
 }
 
+// libcurl may not share one connection cache between threads that transfer
+// at the same time, so each thread keeps its own easy handle, and with it its
+// open connections, from one request to the next. The session's share (DNS
+// and TLS sessions) is attached only for the length of a request, so that an
+// idle handle never points at a session that has gone.
+CURL* threadHandle() {
+  struct Handle {
+    CURL* curl = curl_easy_init();
+    ~Handle() { curl_easy_cleanup(curl); }
+  };
+  thread_local Handle handle;
+  curl_easy_reset(handle.curl);  // options only: live connections stay
+  return handle.curl;
+}
+
 struct EasyHandle {
-  CURL* curl = curl_easy_init();
+  CURL* curl = threadHandle();
   curl_slist* headers = nullptr;
   ~EasyHandle() {
+    curl_easy_setopt(curl, CURLOPT_SHARE, nullptr);
+    curl_easy_reset(curl);  // no pointer into this request outlives it
     curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
   }
 };
 
@@ -119,7 +135,6 @@ struct HttpSession::Share {
     curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
     curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
   }
   ~Share() { curl_share_cleanup(handle); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // HttpSession: the process's shared HTTP client on libcurl. One session keeps
-// the connection, DNS and TLS-session caches that every request shares; each
-// request runs on its own easy handle, so requests of one session may run
+// the DNS and TLS-session caches that every request shares; each thread keeps
+// its own connections (libcurl cannot share a connection cache between
+// threads that transfer at once), so requests of one session may run
 // concurrently from any thread.
 //
 // Every request: http and https only (also for redirects, which are never
