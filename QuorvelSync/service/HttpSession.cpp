@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "state/SyncError.h"
 #include "support/Text.h"
@@ -84,29 +86,23 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
 }
 
-// libcurl may not share one connection cache between threads that transfer
-// at the same time, so each thread keeps its own easy handle, and with it its
-// open connections, from one request to the next. The session's share (DNS
-// and TLS sessions) is attached only for the length of a request, so that an
-// idle handle never points at a session that has gone.
-CURL* threadHandle() {
-  struct Handle {
-    CURL* curl = curl_easy_init();
-    ~Handle() { curl_easy_cleanup(curl); }
-  };
-  thread_local Handle handle;
-  curl_easy_reset(handle.curl);  // options only: live connections stay
-  return handle.curl;
-}
-
-struct EasyHandle {
-  CURL* curl = threadHandle();
-  curl_slist* headers = nullptr;
+// A handle lent by the session's pool for one request; returned with its
+// live connections, and with no pointer into the finished request.
+class EasyHandle {
+ public:
+  EasyHandle(std::function<CURL*()> take, std::function<void(CURL*)> give)
+      : curl(take()), give_(std::move(give)) {}
   ~EasyHandle() {
-    curl_easy_setopt(curl, CURLOPT_SHARE, nullptr);
-    curl_easy_reset(curl);  // no pointer into this request outlives it
     curl_slist_free_all(headers);
+    if (!curl) return;
+    curl_easy_reset(curl);  // options only: live connections and the share stay
+    give_(curl);
   }
+  CURL* curl;
+  curl_slist* headers = nullptr;
+
+ private:
+  std::function<void(CURL*)> give_;
 };
 
 struct OpenFile {
@@ -124,9 +120,31 @@ std::optional<std::string> HttpResponse::header(const std::string& name) const {
   return found->second;
 }
 
+// libcurl may not share one connection cache between threads that transfer at
+// the same time, which the upload workers do. So the share holds only DNS and
+// TLS sessions, and the session keeps a pool of easy handles: each request
+// borrows one, and with it the connections it kept open, for its length.
 struct HttpSession::Share {
   CURLSH* handle = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  std::mutex poolMutex;
+  std::vector<CURL*> idle;  // guarded by poolMutex
+
+  CURL* take() {
+    {
+      std::lock_guard hold(poolMutex);
+      if (!idle.empty()) {
+        CURL* curl = idle.back();
+        idle.pop_back();
+        return curl;
+      }
+    }
+    return curl_easy_init();
+  }
+  void give(CURL* curl) {
+    std::lock_guard hold(poolMutex);
+    idle.push_back(curl);
+  }
 
   Share() {
     handle = curl_share_init();
@@ -136,7 +154,10 @@ struct HttpSession::Share {
     curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
-  ~Share() { curl_share_cleanup(handle); }
+  ~Share() {
+    for (CURL* curl : idle) curl_easy_cleanup(curl);
+    curl_share_cleanup(handle);
+  }
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<Share*>(user)->locks[static_cast<size_t>(data)].lock();
@@ -161,7 +182,7 @@ std::shared_ptr<HttpSession> HttpSession::shared() {
 }
 
 HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token stop) const {
-  EasyHandle easy;
+  EasyHandle easy([this] { return share_->take(); }, [this](CURL* curl) { share_->give(curl); });
   if (!easy.curl) throw TransportError("cannot start an HTTP request", false);
   CURL* curl = easy.curl;
   Transfer transfer;

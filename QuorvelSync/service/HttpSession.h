@@ -1,9 +1,9 @@
 #pragma once
 // HttpSession: the process's shared HTTP client on libcurl. One session keeps
-// the DNS and TLS-session caches that every request shares; each thread keeps
-// its own connections (libcurl cannot share a connection cache between
-// threads that transfer at once), so requests of one session may run
-// concurrently from any thread.
+// the DNS and TLS-session caches that every request shares, and a pool of
+// easy handles that keep their connections open between requests (libcurl
+// cannot share one connection cache between threads that transfer at once).
+// Requests of one session may run concurrently from any thread.
 //
 // Every request: http and https only (also for redirects, which are never
 // followed), TLS verification on, an inactivity limit (no byte moved for
