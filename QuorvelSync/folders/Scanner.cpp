@@ -26,7 +26,7 @@ class WriteBatch {
  public:
   explicit WriteBatch(StateStore& store) : store_(store) {}
 
-  void touch(const std::string& path) { add({path, std::nullopt, 0, 0}); }
+  void touch(const std::string& path) { add({path, false, 0, 0}); }
   void recordUnhashed(const std::string& path, int64_t size, double mtime) { add({path, true, size, mtime}); }
 
   void write(const std::string& folder, double seenAt) {
@@ -48,7 +48,7 @@ class WriteBatch {
  private:
   struct Row {
     std::string path;
-    std::optional<bool> unhashed;
+    bool unhashed;  // recorded without a digest; otherwise only marked seen
     int64_t size;
     double mtime;
   };

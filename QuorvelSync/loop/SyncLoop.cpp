@@ -88,25 +88,17 @@ void SyncLoop::run(std::stop_token stop) {
       folders_, [pending](const std::set<std::string>& roots) { pending->addRoots(roots); }, timing_.watcherLatency,
       log_);
   watcher.start();
-  // Network callbacks come on the network's thread; each runs on a short thread of its own.
-  std::mutex callbacksMutex;
-  std::vector<std::jthread> callbacks;
-  if (network_) {
-    network_->start([this, pending, &handle, &callbacksMutex, &callbacks] {
-      std::lock_guard hold(callbacksMutex);
-      callbacks.emplace_back([this, pending, &handle] { onNetworkChange(*pending, handle); });
-    });
-  }
+  // The network calls back on its own thread, after an update: its conditions
+  // are known by then, so the callback does not wait there.
+  if (network_) network_->start([this, pending, &handle] { onNetworkChange(*pending, handle); });
   const auto stopAll = [&] {
     if (network_) network_->stop();
     watcher.stop();
-    std::lock_guard hold(callbacksMutex);
-    callbacks.clear();
   };
   pending->requestFull();
   std::optional<Clock::time_point> nextFull;
   std::optional<NetworkHold> previousHold;
-  std::vector<std::jthread> rechecks;
+  Rechecks rechecks;
 
   try {
     for (;;) {
@@ -141,8 +133,24 @@ void SyncLoop::run(std::stop_token stop) {
   stopAll();
 }
 
+void SyncLoop::Rechecks::after(double seconds, Pending& pending, std::vector<std::string> roots) {
+  // Finished ones go first, so that a daemon running for months keeps a handful at most.
+  std::erase_if(running_, [](const Recheck& recheck) { return recheck.done->load(); });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  running_.push_back(Recheck{std::jthread([&pending, roots = std::move(roots), seconds, done](std::stop_token own) {
+                               try {
+                                 sleepFor(seconds, own);
+                                 pending.addRoots(std::set<std::string>(roots.begin(), roots.end()));
+                               } catch (const Cancelled&) {
+                                 // the loop ended first: nobody reads its pending work any more
+                               }
+                               *done = true;
+                             }),
+                             done});
+}
+
 void SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
-                       std::vector<std::jthread>& rechecks) {
+                       Rechecks& rechecks) {
   std::stop_source pass;
   std::stop_callback forward(stop, [&pass] { pass.request_stop(); });
   handle.set(&pass);
@@ -154,18 +162,8 @@ void SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& 
     const double recheck = report.scanned.settling >= 1      ? timing_.settleRecheck
                            : report.scanned.downloading >= 1 ? timing_.downloadRecheck
                                                              : 0;
-    if (recheck > 0) {
-      const auto roots = take.full ? folders_ : take.roots;
-      // Files still being written are looked at again soon, files being downloaded a little later.
-      rechecks.emplace_back([&pending, roots, recheck](std::stop_token own) {
-        try {
-          sleepFor(recheck, own);
-          pending.addRoots(std::set<std::string>(roots.begin(), roots.end()));
-        } catch (const Cancelled&) {
-          // the loop ended first: nobody reads its pending work any more
-        }
-      });
-    }
+    // Files still being written are looked at again soon, files being downloaded a little later.
+    if (recheck > 0) rechecks.after(recheck, pending, take.full ? folders_ : take.roots);
     if (report.sent + report.alreadyThere + report.forgotten + report.failed + report.rejected >= 1 ||
         report.scanned.hashed >= 1) {
       log_("pass: " + std::to_string(report.scanned.files) + " files, " + std::to_string(report.scanned.hashed) +

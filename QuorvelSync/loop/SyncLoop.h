@@ -12,6 +12,7 @@
 // and the network's callbacks touch only Pending and PassHandle, each under
 // its own lock.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -71,8 +72,20 @@ class SyncLoop {
 
  private:
   class PassHandle;
+  // The delayed looks at folders whose files were still settling or downloading.
+  class Rechecks {
+   public:
+    void after(double seconds, Pending& pending, std::vector<std::string> roots);
+
+   private:
+    struct Recheck {
+      std::jthread thread;
+      std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Recheck> running_;
+  };
   void runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
-               std::vector<std::jthread>& rechecks);
+               Rechecks& rechecks);
   std::optional<NetworkHold> currentHold(const std::stop_token& stop);
   void onNetworkChange(Pending& pending, PassHandle& handle);
 
