@@ -362,8 +362,8 @@ namespace {
 
 // Reads "--name SECONDS" pairs; false on anything else.
 bool readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& timing) {
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (i + 1 >= arguments.size()) return false;
+  if (arguments.size() % 2 != 0) return false;
+  for (size_t i = 0; i < arguments.size(); i += 2) {
     char* end = nullptr;
     const double value = std::strtod(arguments[i + 1].c_str(), &end);
     if (!end || *end != '\0' || !(value > 0)) return false;
@@ -371,7 +371,6 @@ bool readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& ti
     else if (arguments[i] == "--quiet") timing.quietFor = value;
     else if (arguments[i] == "--tick") timing.tick = value;
     else return false;
-    ++i;
   }
   return true;
 }
