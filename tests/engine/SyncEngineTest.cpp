@@ -119,6 +119,15 @@ TEST_F(SyncEngineTest, IdenticalFilesAreOfferedOnceAndNeverAgain) {
   EXPECT_EQ(first.summary(), "2 sent (300 bytes), 0 already there");
 }
 
+TEST_F(SyncEngineTest, FileNamesThatAreNotUtf8AreSentWithAReadableName) {
+  const std::string odd = photo("caf\xE9-\xFF.jpg", 100, 7);  // Latin-1 bytes, as old cameras write them
+  EXPECT_EQ(pass().sent, 1);
+  const auto media = emulator.media();
+  ASSERT_EQ(media.size(), 1u);
+  EXPECT_EQ(media[0]["name"], "caf\xEF\xBF\xBD-\xEF\xBF\xBD.jpg") << "invalid bytes become U+FFFD on the wire";
+  EXPECT_EQ(store->file(odd)->sha256, digestOf(odd)) << "the state keeps the path as the bytes it is";
+}
+
 TEST_F(SyncEngineTest, WaitingFoldersAreListedNotRead) {
   const std::string waiting = dir / "card";
   test::writeSized(waiting + "/x.jpg", 10);
