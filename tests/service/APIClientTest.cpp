@@ -7,6 +7,7 @@
 #include "state/SyncError.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
+#include "support/SyncErrorOf.h"
 #include "support/TempDir.h"
 
 namespace quorvel {
@@ -15,15 +16,7 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-SyncError failureOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const SyncError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no SyncError was raised";
-  return SyncError::transient("(none)");
-}
+using test::syncErrorOf;
 
 class APIClientTest : public ::testing::Test {
  protected:
@@ -42,7 +35,7 @@ class APIClientTest : public ::testing::Test {
 TEST_F(APIClientTest, MeWithoutATokenSendsNothing) {
   APIClient anonymous = client;
   anonymous.token.reset();
-  EXPECT_EQ(failureOf([&] { anonymous.me(); }), SyncError::signedOut());
+  EXPECT_EQ(syncErrorOf([&] { anonymous.me(); }), SyncError::signedOut());
   EXPECT_FALSE(emulator.requests().contains("me"));
   EXPECT_EQ(client.me().libraryId, "lib-1") << "the copy's token is its own";
 }
@@ -69,7 +62,7 @@ TEST_F(APIClientTest, ServiceStatusRules) {
   };
   for (const auto& c : cases) {
     fault("me", c.status, c.body);
-    const SyncError error = failureOf([&] { client.me(); });
+    const SyncError error = syncErrorOf([&] { client.me(); });
     EXPECT_EQ(error, c.expected) << c.status;
     EXPECT_EQ(error.description().find(token), std::string::npos) << "the token never reaches an error text";
   }
@@ -81,11 +74,11 @@ TEST_F(APIClientTest, EmptyAnswers) {
   fault("logout", 200, "{}");
   EXPECT_NO_THROW(client.logout());
   fault("me", 200, "");
-  const SyncError error = failureOf([&] { client.me(); });
+  const SyncError error = syncErrorOf([&] { client.me(); });
   EXPECT_EQ(error.kind(), SyncError::Kind::transient);
   EXPECT_EQ(error.text().rfind("unexpected answer from /me: ", 0), 0u) << error.text();
   EXPECT_NO_THROW(client.logout()) << "the emulator answers 204 with no body";
-  EXPECT_EQ(failureOf([&] { client.me(); }), SyncError::signedOut()) << "the token was revoked";
+  EXPECT_EQ(syncErrorOf([&] { client.me(); }), SyncError::signedOut()) << "the token was revoked";
 }
 
 TEST_F(APIClientTest, PrepareAnswersDecodeOptionalFieldsAndRefuseMissingOnes) {
@@ -98,7 +91,7 @@ TEST_F(APIClientTest, PrepareAnswersDecodeOptionalFieldsAndRefuseMissingOnes) {
   EXPECT_EQ(results[1], (PrepareResult{digest, "upload", std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
 
   fault("prepare", 200, R"([{"sha256":")" + digest + R"("}])");
-  const SyncError error = failureOf([&] { client.prepare("lib-1", {}, false); });
+  const SyncError error = syncErrorOf([&] { client.prepare("lib-1", {}, false); });
   EXPECT_EQ(error.text().rfind("unexpected answer from /spaces/lib-1/media/prepare: ", 0), 0u) << error.text();
 }
 
@@ -160,7 +153,7 @@ TEST_F(APIClientTest, StorageStatusRules) {
   };
   for (const auto& c : cases) {
     fault("storage", c.status, c.body, c.headers);
-    EXPECT_EQ(failureOf([&] { client.putPart(url, "data"); }), c.expected) << c.status << " " << c.body;
+    EXPECT_EQ(syncErrorOf([&] { client.putPart(url, "data"); }), c.expected) << c.status << " " << c.body;
   }
 }
 
@@ -168,21 +161,21 @@ TEST_F(APIClientTest, StorageURLsMustBeHttpOrHttps) {
   test::TempDir dir;
   test::writeFile(dir / "a.jpg", "x");
   for (const std::string url : {"not a url", "", "file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://h/x", "http://"}) {
-    EXPECT_EQ(failureOf([&] { client.putPart(url, "x"); }), SyncError::rejected(0, "bad upload URL")) << url;
-    EXPECT_EQ(failureOf([&] { client.putFile(url, dir / "a.jpg", {}); }), SyncError::rejected(0, "bad upload URL"));
+    EXPECT_EQ(syncErrorOf([&] { client.putPart(url, "x"); }), SyncError::rejected(0, "bad upload URL")) << url;
+    EXPECT_EQ(syncErrorOf([&] { client.putFile(url, dir / "a.jpg", {}); }), SyncError::rejected(0, "bad upload URL"));
   }
 }
 
 TEST_F(APIClientTest, BrokenAnswersArePassingFailures) {
   fault("me", 200, std::string(9 * 1024 * 1024, ' '));
-  const SyncError large = failureOf([&] { client.me(); });
+  const SyncError large = syncErrorOf([&] { client.me(); });
   EXPECT_EQ(large, SyncError::transient("answer larger than 8388608 bytes"));
 
   emulator.fault({{"route", "me"}, {"drop", true}});
-  EXPECT_EQ(failureOf([&] { client.me(); }).kind(), SyncError::Kind::transient);
+  EXPECT_EQ(syncErrorOf([&] { client.me(); }).kind(), SyncError::Kind::transient);
 
   fault("me", 200, "{not json");
-  EXPECT_EQ(failureOf([&] { client.me(); }).text().rfind("unexpected answer from /me", 0), 0u);
+  EXPECT_EQ(syncErrorOf([&] { client.me(); }).text().rfind("unexpected answer from /me", 0), 0u);
 }
 
 TEST_F(APIClientTest, StalledAnswerEndsAtTheInactivityLimit) {
@@ -190,7 +183,7 @@ TEST_F(APIClientTest, StalledAnswerEndsAtTheInactivityLimit) {
   impatient.session = std::make_shared<HttpSession>(HttpSession::Options{1, 8 * 1024 * 1024});
   emulator.fault({{"route", "me"}, {"delayMs", 3000}});
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(failureOf([&] { impatient.me(); }).kind(), SyncError::Kind::transient);
+  EXPECT_EQ(syncErrorOf([&] { impatient.me(); }).kind(), SyncError::Kind::transient);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2800ms);
 }
 
@@ -208,7 +201,7 @@ TEST_F(APIClientTest, CancellationEndsATransferPromptly) {
 
 TEST_F(APIClientTest, UnreachableServiceIsAPassingFailure) {
   APIClient nowhere("http://127.0.0.1:1", token, HttpSession::shared(), ClientVersion("1", "1"));
-  EXPECT_EQ(failureOf([&] { nowhere.me(); }).kind(), SyncError::Kind::transient);
+  EXPECT_EQ(syncErrorOf([&] { nowhere.me(); }).kind(), SyncError::Kind::transient);
 }
 
 TEST(StorageCode, PicksTheFirstCode) {

@@ -7,6 +7,7 @@
 #include "service/FileTokenStore.h"
 #include "state/SyncError.h"
 #include "support/EmulatorProcess.h"
+#include "support/SyncErrorOf.h"
 #include "support/TempDir.h"
 
 namespace quorvel {
@@ -58,13 +59,7 @@ class DeviceLoginTest : public ::testing::Test {
   }
 
   SyncError failure() {
-    try {
-      run();
-    } catch (const SyncError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "the login did not fail";
-    return SyncError::transient("(none)");
+    return test::syncErrorOf([&] { run(); });
   }
 };
 
