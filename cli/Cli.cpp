@@ -84,7 +84,7 @@ void Cli::log(const std::string& line) const {
 
 std::string Cli::shortPath(const std::string& path) const {
   const std::string home = homeDirectory();
-  if (home.size() > 1 && (path == home || path.rfind(home + "/", 0) == 0)) return "~" + path.substr(home.size());
+  if (home.size() > 1 && (path == home || path.starts_with(home + "/"))) return "~" + path.substr(home.size());
   return path;
 }
 

@@ -4,16 +4,11 @@
 #include <fstream>
 
 #include "support/Paths.h"
+#include "support/Text.h"
 
 namespace quorvel::cli {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 }  // namespace
 

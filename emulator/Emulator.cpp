@@ -114,7 +114,7 @@ bool Emulator::faulted(const std::string& route, httplib::Response& response) {
 bool Emulator::authorized(const httplib::Request& request, httplib::Response& response) {
   const std::string header = request.get_header_value("Authorization");
   const std::string prefix = "Bearer ";
-  if (header.rfind(prefix, 0) == 0 && library_.tokenValid(header.substr(prefix.size()))) return true;
+  if (header.starts_with(prefix) && library_.tokenValid(header.substr(prefix.size()))) return true;
   answerJson(response, {{"error", "unauthorized"}}, 401);
   return false;
 }

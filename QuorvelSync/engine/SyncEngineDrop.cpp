@@ -17,7 +17,7 @@ namespace {
 std::string folderOf(const std::string& path, const std::vector<std::string>& folders) {
   for (const auto& folder : folders) {
     const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + "/";
-    if (path == folder || path.rfind(prefix, 0) == 0) return folder;
+    if (path == folder || path.starts_with(prefix)) return folder;
   }
   return SyncEngine::droppedFolder;
 }

@@ -35,8 +35,6 @@ std::string join(const std::string& directory, const char* name) {
   return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
-
 // The folders directly inside `directory` that a walk would enter (links are not).
 std::vector<std::string> subfolders(const std::string& directory) {
   std::vector<std::string> result;
@@ -153,7 +151,7 @@ void FolderWatcher::unwatchTree(const std::string& directory) {
     std::lock_guard hold(mutex_);
     const std::string below = directory + "/";
     for (auto it = watchOfPath_.lower_bound(directory); it != watchOfPath_.end(); ++it) {
-      if (it->first != directory && !startsWith(it->first, below)) {
+      if (it->first != directory && !it->first.starts_with(below)) {
         if (it->first > below) break;
         continue;
       }
@@ -229,7 +227,7 @@ std::set<std::string> FolderWatcher::rootsOf(const std::set<std::string>& paths)
   for (const auto& path : paths) {
     for (const auto& [match, root] : pairs) {
       const std::string prefix = match.back() == '/' ? match : match + "/";
-      if (path == match || startsWith(path, prefix)) changed.insert(root);
+      if (path == match || path.starts_with(prefix)) changed.insert(root);
     }
   }
   return changed;

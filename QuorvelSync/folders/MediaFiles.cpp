@@ -34,12 +34,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kTypes{{
 
 constexpr size_t kChunkBytes = 4 * 1024 * 1024;
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 [[noreturn]] void raiseErrno(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
 // One chunk per thread, reused from file to file: hashing many small files
@@ -72,15 +66,15 @@ std::string extension(std::string_view name) {
 }
 
 bool accepts(std::string_view name, int64_t size) {
-  if (startsWith(name, ".")) return false;  // hidden files, and "._" resource-fork companions
+  if (name.starts_with(".")) return false;  // hidden files, and "._" resource-fork companions
   if (size < 1 || size > maxBytes) return false;
   return mime(name).has_value();
 }
 
 bool skipsDirectory(std::string_view name) {
-  if (startsWith(name, ".") || startsWith(name, "@") || startsWith(name, "#")) return true;
+  if (name.starts_with(".") || name.starts_with("@") || name.starts_with("#")) return true;
   const std::string lower = lowercased(name);
-  return lower == "$recycle.bin" || lower == "system volume information" || endsWith(lower, ".photoslibrary");
+  return lower == "$recycle.bin" || lower == "system volume information" || lower.ends_with(".photoslibrary");
 }
 
 std::optional<std::string> mime(std::string_view name) {

@@ -14,6 +14,7 @@
 
 #include "state/SyncError.h"
 #include "support/Paths.h"
+#include "support/Text.h"
 #include "support/Utf8.h"
 
 namespace quorvel {
@@ -30,12 +31,6 @@ std::string randomUuid() {
     if (c == 'y') c = kHex[8 + digit(device) % 4];
   }
   return uuid;
-}
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n\v\f");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
 }
 
 }  // namespace

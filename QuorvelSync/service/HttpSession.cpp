@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "state/SyncError.h"
@@ -17,12 +16,6 @@
 namespace quorvel {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 void initializeCurl() {
   static std::once_flag once;
@@ -56,7 +49,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t bytes = size * count;
   const std::string line(data, bytes);
-  if (line.rfind("HTTP/", 0) == 0) {
+  if (line.starts_with("HTTP/")) {
     transfer->response.headers.clear();  // a new answer (after "100 Continue")
   } else if (const auto colon = line.find(':'); colon != std::string::npos) {
     transfer->response.headers[lowercased(line.substr(0, colon))] = trimmed(line.substr(colon + 1));
@@ -85,25 +78,6 @@ size_t onUpload(char* buffer, size_t size, size_t count, void* user) {
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
 }
-
-// A handle lent by the session's pool for one request; returned with its
-// live connections, and with no pointer into the finished request.
-class EasyHandle {
- public:
-  EasyHandle(std::function<CURL*()> take, std::function<void(CURL*)> give)
-      : curl(take()), give_(std::move(give)) {}
-  ~EasyHandle() {
-    curl_slist_free_all(headers);
-    if (!curl) return;
-    curl_easy_reset(curl);  // options only: live connections and the share stay
-    give_(curl);
-  }
-  CURL* curl;
-  curl_slist* headers = nullptr;
-
- private:
-  std::function<void(CURL*)> give_;
-};
 
 struct OpenFile {
   FILE* file;
@@ -146,6 +120,21 @@ struct HttpSession::Share {
     idle.push_back(curl);
   }
 
+  // A handle lent for one request; returned with its live connections, and
+  // with no pointer into the finished request.
+  struct Lease {
+    explicit Lease(Share& share) : share(share), curl(share.take()) {}
+    ~Lease() {
+      curl_slist_free_all(headers);
+      if (!curl) return;
+      curl_easy_reset(curl);  // options only: live connections and the share stay
+      share.give(curl);
+    }
+    Share& share;
+    CURL* curl;
+    curl_slist* headers = nullptr;
+  };
+
   Share() {
     handle = curl_share_init();
     curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Share::lock);
@@ -182,7 +171,7 @@ std::shared_ptr<HttpSession> HttpSession::shared() {
 }
 
 HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token stop) const {
-  EasyHandle easy([this] { return share_->take(); }, [this](CURL* curl) { share_->give(curl); });
+  Share::Lease easy(*share_);
   if (!easy.curl) throw TransportError("cannot start an HTTP request", false);
   CURL* curl = easy.curl;
   Transfer transfer;

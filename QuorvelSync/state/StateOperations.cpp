@@ -7,12 +7,6 @@
 
 namespace quorvel {
 
-namespace {
-
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-}  // namespace
-
 // --- Watched folders ---
 
 void StateStore::addFolder(const std::string& path, const std::optional<FolderCount>& waiting) {
@@ -79,7 +73,7 @@ std::optional<double> StateStore::since(const std::string& folder) {
 
 std::optional<std::string> StateStore::overlappingFolder(const std::string& path) {
   for (auto& folder : folders()) {
-    if (startsWith(path, folder + "/") || startsWith(folder, path + "/")) return folder;
+    if (path.starts_with(folder + "/") || folder.starts_with(path + "/")) return folder;
   }
   return std::nullopt;
 }
@@ -87,7 +81,7 @@ std::optional<std::string> StateStore::overlappingFolder(const std::string& path
 std::string StateStore::canonicalFolder(const std::string& path) {
   namespace fs = std::filesystem;
   std::string expanded = path;
-  if (expanded == "~" || startsWith(expanded, "~/")) expanded = homeDirectory() + expanded.substr(1);
+  if (expanded == "~" || expanded.starts_with("~/")) expanded = homeDirectory() + expanded.substr(1);
   fs::path absolute = fs::path(expanded).is_absolute() ? fs::path(expanded) : fs::current_path() / expanded;
   // Standardize first ("a/link/.." is "a"), then resolve the links that exist.
   fs::path standard = absolute.lexically_normal();
@@ -255,7 +249,7 @@ bool StateStore::rebindServer(const std::string& from, const std::string& to) {
   bool changed = false;
   transaction([&] {
     const auto current = meta("account");
-    if (!current || !startsWith(*current, from + "|")) return;
+    if (!current || !current->starts_with(from + "|")) return;
     setMeta("account", to + current->substr(from.size()));
     changed = true;
   });

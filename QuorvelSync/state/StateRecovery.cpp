@@ -20,10 +20,6 @@ bool exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-bool endsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::vector<std::string> directoryNames(const std::string& directory) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
@@ -43,7 +39,7 @@ DamagedCopies damagedCopies(const std::string& path) {
   DamagedCopies copies{slash == std::string::npos ? "" : path.substr(0, slash + 1), {}};
   const std::string prefix = path.substr(copies.directory.size()) + ".damaged-";
   for (auto& name : directoryNames(copies.directory)) {
-    if (name.rfind(prefix, 0) == 0 && !endsWith(name, "-wal") && !endsWith(name, "-shm")) copies.names.push_back(name);
+    if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) copies.names.push_back(name);
   }
   std::sort(copies.names.begin(), copies.names.end());
   return copies;

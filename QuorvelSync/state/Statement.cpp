@@ -19,7 +19,7 @@ SqlValue sqlReal(std::optional<double> value) {
 
 std::string engineMessage(sqlite3* db) {
   const char* message = db ? sqlite3_errmsg(db) : nullptr;
-  return message && *message ? std::string(message) : std::string("unknown");
+  return message ? std::string(message) : std::string();
 }
 
 Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* lease) : db_(db), stmt_(stmt), lease_(lease) {}

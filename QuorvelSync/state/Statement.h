@@ -55,7 +55,8 @@ class Statement {
   bool* lease_;
 };
 
-// The connection's current error message, or "unknown" when it has none.
+// The connection's current error message (empty when it has none:
+// SyncError::state then reads "unknown").
 std::string engineMessage(sqlite3* db);
 
 }  // namespace quorvel

@@ -9,6 +9,9 @@ namespace quorvel {
 // ASCII letters in lower case; other bytes unchanged.
 std::string lowercased(std::string_view text);
 
+// `text` without blanks, tabs and line ends at either end.
+std::string trimmed(std::string_view text);
+
 // The last component of a path: what follows the last "/".
 std::string lastComponent(std::string_view path);
 

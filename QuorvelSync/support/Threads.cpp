@@ -14,7 +14,7 @@ void nameThisThread(const std::string& label) {
   constexpr size_t kLimit = 15;
   constexpr std::string_view kDomain = "app.quorvel.";
   std::string name = label;
-  if (name.size() > kLimit && name.rfind(kDomain, 0) == 0) name = "q." + name.substr(kDomain.size());
+  if (name.size() > kLimit && name.starts_with(kDomain)) name = "q." + name.substr(kDomain.size());
   name.resize(std::min(name.size(), kLimit));
   pthread_setname_np(pthread_self(), name.c_str());
 }
