@@ -11,14 +11,15 @@
 #include <fstream>
 #include <iostream>
 
-#include "RunLock.h"
 #include "folders/FolderIntake.h"
 #include "loop/PathMonitor.h"
 #include "loop/SyncLoop.h"
 #include "service/DeviceLogin.h"
-#include "service/FileTokenStore.h"
-#include "service/KeychainTokenStore.h"
-#include "service/ProductionAPI.h"
+#include "setup/DeviceName.h"
+#include "setup/RunLock.h"
+#include "setup/ServiceSetup.h"
+#include "setup/StateFolder.h"
+#include "setup/TokenStoreChoice.h"
 #include "support/ByteCount.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
@@ -27,26 +28,6 @@
 namespace quorvel::cli {
 
 namespace {
-
-std::string defaultStateDir() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  return (data && *data ? std::string(data) : homeDirectory() + "/.local/share") + "/Quorvel";
-}
-
-// The computer's user-visible name: the pretty host name, else the host name.
-std::string computerName() {
-  std::ifstream info("/etc/machine-info");
-  std::string line;
-  while (std::getline(info, line)) {
-    if (line.rfind("PRETTY_HOSTNAME=", 0) != 0) continue;
-    std::string name = line.substr(16);
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-    if (!name.empty()) return name;
-  }
-  char host[256] = {};
-  if (gethostname(host, sizeof host - 1) == 0 && host[0]) return host;
-  return "Linux";
-}
 
 const char* kNotConnected = "Not connected: run `quorvel-sync login` first.";
 
@@ -89,51 +70,34 @@ std::string Cli::shortPath(const std::string& path) const {
 }
 
 void Cli::open() {
-  preferences_ = Preferences::load(Preferences::defaultPath());
-  stateDir_ = options_.stateDir.value_or(preferences_.text("stateDir").value_or(defaultStateDir()));
-  makeDirectories(stateDir_, 0700);
-
-  auto opened = StateStore::openOrRebuild(stateDir_ + "/mac-app.sqlite");
-  store_ = std::shared_ptr<StateStore>(std::move(opened.store));
+  const auto logLine = [this](const std::string& line) { log(line); };
+  preferences_ = Preferences::load(std::nullopt, logLine);
+  stateDir_ = StateFolder::path(preferences_, options_.stateDir);
+  const auto opened = StateFolder::open(stateDir_, logLine);
+  store_ = opened.store;
   if (opened.recovery) {
     std::cerr << "The state file was damaged (" << opened.recovery->reason << ") and has been rebuilt; "
               << opened.recovery->foldersKept << " watched folders were kept."
               << (opened.recovery->movedTo ? " The damaged copy is " + *opened.recovery->movedTo + "." : "") << "\n";
+  } else if (opened.notice == StateFolder::Opened::Notice::inMemory) {
+    std::cerr << "The state file cannot be opened (" << opened.error << "); nothing is remembered after this command.\n";
   }
-
-  const std::string configured = options_.api.value_or(preferences_.text("apiURL").value_or(ProductionAPI::current));
-  apiUrl_ = configured;
-  // Only the built-in origins move; another server needs no token store yet.
-  if (ProductionAPI::sameServer(configured, ProductionAPI::current) || ProductionAPI::isLegacy(configured)) {
-    apiUrl_ = ServerMove::run(configured, tokens(), *store_, [this](const std::string& line) { log(line); }).api;
-  }
+  const auto configured = options_.api ? options_.api : preferences_.text(PreferenceKey::apiURL);
+  apiUrl_ = ServiceSetup::origin(configured, [this]() -> TokenStore& { return tokens(); }, *store_, logLine);
 }
 
 TokenStore& Cli::tokens() {
-  if (tokens_) return *tokens_;
-  const char* choice = std::getenv("QUORVEL_TOKEN_STORE");
-  if (choice && std::string(choice) == "file") {
-    tokens_ = std::make_shared<FileTokenStore>(stateDir_);
-  } else if (KeychainTokenStore::available()) {
-    tokens_ = std::make_shared<KeychainTokenStore>();
-  } else {
-    tokens_ = std::make_shared<FileTokenStore>(stateDir_);
-    log("no Secret Service on the session bus: device keys are kept in " + stateDir_ + " (readable by you only)");
-  }
+  if (!tokens_) tokens_ = chooseTokenStore(stateDir_, [this](const std::string& line) { log(line); });
   return *tokens_;
 }
 
 std::optional<std::string> Cli::token() { return tokens().token(apiUrl_); }
 
-APIClient Cli::client(std::optional<std::string> token) const {
-  return APIClient(apiUrl_, std::move(token), HttpSession::shared(), SyncVersion::current());
-}
+APIClient Cli::client(std::optional<std::string> token) const { return ServiceSetup::client(apiUrl_, std::move(token)); }
 
-std::unique_ptr<SyncEngine> Cli::engine(const std::string& token, SyncEngine::EventFunction events) {
-  return std::make_unique<SyncEngine>(store_, client(token), 4, SyncEngine::defaultRetryWaits(),
-                                      std::make_shared<ProcessActivityKeeper>([this](const std::string& line) { log(line); }),
-                                      DownloadLimits::standard(), [this](const std::string& line) { log(line); },
-                                      std::move(events));
+std::shared_ptr<SyncEngine> Cli::engine(const std::string& token, SyncEngine::EventFunction events) {
+  return ServiceSetup::engine(store_, apiUrl_, token, [this](const std::string& line) { log(line); },
+                              std::move(events));
 }
 
 int Cli::failed(const std::exception& error) const {
@@ -174,7 +138,7 @@ int Cli::login() {
   if (!options_.arguments.empty()) return (std::cerr << usageText(), usage);
   tokens();
   DeviceLogin login(client(std::nullopt), tokens_);
-  const Me me = login.run(computerName(), [](const DeviceStart& start) {
+  const Me me = login.run(deviceName(), [](const DeviceStart& start) {
     std::cout << "To connect this computer, open " << start.verifyUrl << " and approve the code " << start.userCode
               << "." << std::endl;
     std::cout << "Waiting for approval..." << std::endl;
@@ -184,14 +148,7 @@ int Cli::login() {
 }
 
 int Cli::logout() {
-  if (const auto current = token()) {
-    try {
-      client(current).logout(stop_);
-    } catch (const SyncError& error) {
-      log("the service was not told of the logout: " + error.description());
-    }
-  }
-  tokens().remove(apiUrl_);
+  ServiceSetup::logoutAndForget(apiUrl_, tokens(), [this](const std::string& line) { log(line); }, stop_);
   std::cout << "Disconnected. Nothing was deleted." << std::endl;
   return success;
 }
@@ -243,8 +200,7 @@ int Cli::folders() {
 
 int Cli::add() {
   if (options_.arguments.empty()) return (std::cerr << usageText(), usage);
-  const FirstRunGuard guard{preferences_.integer("firstRunMaxFiles").value_or(FirstRunGuard::standard().maxFiles),
-                            preferences_.integer("firstRunMaxBytes").value_or(FirstRunGuard::standard().maxBytes)};
+  const FirstRunGuard guard = preferences_.firstRunGuard();
   int status = success;
   for (const auto& argument : options_.arguments) {
     const std::string path = StateStore::canonicalFolder(argument);
@@ -305,12 +261,19 @@ int Cli::remove() {
   return success;
 }
 
-int Cli::whileSending(const std::function<int(const std::string& token)>& work) {
+int Cli::whileSending(const std::string& who, const std::function<int(const std::string& token)>& work) {
   const auto current = token();
   if (!current) return (std::cerr << kNotConnected << "\n", notConnected);
-  RunLock lock(stateDir_);
+  RunLock lock(stateDir_, who);
   if (!lock.held()) {
-    std::cerr << "Another Quorvel process is sending from " << stateDir_ << "; try again when it has finished.\n";
+    const auto holder = RunLock::holder(stateDir_);
+    if (holder && holder->who == RunLock::appHolder) {
+      std::cerr << "The Quorvel app is sending from " << stateDir_ << " (pid " << holder->pid
+                << "): it sends these folders already. Quit it first to send from here.\n";
+    } else {
+      std::cerr << "Another Quorvel process is sending from " << stateDir_ << " (" << RunLock::describe(holder)
+                << "); try again when it has finished.\n";
+    }
     return failure;
   }
   return work(*current);
@@ -322,7 +285,7 @@ int Cli::sync() {
     folders.emplace();
     for (const auto& argument : options_.arguments) folders->push_back(StateStore::canonicalFolder(argument));
   }
-  return whileSending([&](const std::string& token) {
+  return whileSending("quorvel-sync sync", [&](const std::string& token) {
     const SyncReport report = engine(token)->sync(folders, stop_);
     for (const auto& folder : report.waitingFolders) {
       std::cout << shortPath(folder) << " waits for confirmation (quorvel-sync confirm).\n";
@@ -337,7 +300,7 @@ int Cli::sync() {
 
 int Cli::send() {
   if (options_.arguments.empty()) return (std::cerr << usageText(), usage);
-  return whileSending([&](const std::string& token) {
+  return whileSending("quorvel-sync send", [&](const std::string& token) {
     const SyncReport report = engine(token)->sendFiles(options_.arguments, stop_);
     if (report.sent + report.alreadyThere + report.alreadySending + report.failed == 0) {
       std::cerr << "Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…).\n";
@@ -380,11 +343,11 @@ bool readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& ti
 int Cli::daemon() {
   SyncLoop::Timing timing;
   if (!readTimings(options_.arguments, timing)) return (std::cerr << usageText(), usage);
-  return whileSending([&](const std::string& token) { return runLoop(token, timing); });
+  return whileSending(RunLock::daemonHolder, [&](const std::string& token) { return runLoop(token, timing); });
 }
 
 int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
-  const bool allowRestricted = !preferences_.boolean("pauseOnMetered").value_or(true);
+  const bool allowRestricted = !preferences_.pauseOnMetered();
   auto engine = this->engine(token);
   const auto logLine = [this](const std::string& line) { log(line); };
   log("quorvel-sync " + SyncVersion::current().header() + " sending from " + stateDir_ + " to " + apiUrl_);

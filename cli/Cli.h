@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Preferences.h"
 #include "engine/SyncEngine.h"
 #include "loop/SyncLoop.h"
 #include "service/APIClient.h"
+#include "setup/Preferences.h"
 #include "service/TokenStore.h"
 #include "state/StateStore.h"
 
@@ -48,15 +48,15 @@ class Cli {
   int retryRefused();
   int daemon();
   int runLoop(const std::string& token, const SyncLoop::Timing& timing);
-  // Runs `work` with the device token, holding the state folder's run lock.
-  int whileSending(const std::function<int(const std::string& token)>& work);
+  // Runs `work` with the device token, holding the state folder's run lock as `who`.
+  int whileSending(const std::string& who, const std::function<int(const std::string& token)>& work);
 
   void open();
   // The Secret Service when one answers, else token files in the state folder; made on first use.
   TokenStore& tokens();
   std::optional<std::string> token();
   APIClient client(std::optional<std::string> token) const;
-  std::unique_ptr<SyncEngine> engine(const std::string& token, SyncEngine::EventFunction events = {});
+  std::shared_ptr<SyncEngine> engine(const std::string& token, SyncEngine::EventFunction events = {});
   int failed(const std::exception& error) const;
   std::string shortPath(const std::string& path) const;
   void log(const std::string& line) const;

@@ -1,24 +1,18 @@
 #include "support/ByteCount.h"
 
-#include <cstdio>
+#include <glib.h>
 
 namespace quorvel {
 
 std::string byteCount(int64_t bytes) {
-  if (bytes == 1) return "1 byte";
-  if (bytes < 1000 && bytes > -1000) return std::to_string(bytes) + " bytes";
-  static constexpr const char* kUnits[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
-  double value = static_cast<double>(bytes) / 1000;
-  int unit = 0;
-  while ((value >= 999.5 || value <= -999.5) && unit < 5) {
-    value /= 1000;
-    ++unit;
-  }
-  // Whole kilobytes, one decimal for megabytes, two from gigabytes on.
-  const int decimals = unit == 0 ? 0 : (unit == 1 ? 1 : 2);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f %s", decimals, value, kUnits[unit]);
-  return text;
+  // GLib's own wording, so that sizes read as the desktop's file manager shows them.
+  if (bytes < 0) return "-" + byteCount(bytes == INT64_MIN ? INT64_MAX : -bytes);
+  gchar* text = g_format_size(static_cast<guint64>(bytes));
+  std::string result = text;
+  g_free(text);
+  // GLib puts a no-break space before the unit; logs and terminals get a plain one.
+  if (const auto nbsp = result.find("\xC2\xA0"); nbsp != std::string::npos) result.replace(nbsp, 2, " ");
+  return result;
 }
 
 }  // namespace quorvel

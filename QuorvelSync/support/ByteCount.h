@@ -6,7 +6,7 @@
 
 namespace quorvel {
 
-// "0 bytes", "1 byte", "999 bytes", "12 kB", "1.2 MB", "3.45 GB".
+// "0 bytes", "1 byte", "999 bytes", "12.3 kB", "1.2 MB", "3.5 GB", as GLib's g_format_size writes them.
 std::string byteCount(int64_t bytes);
 
 }  // namespace quorvel

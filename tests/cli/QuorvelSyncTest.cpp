@@ -72,7 +72,7 @@ TEST_F(QuorvelSyncTest, ConnectAddSendAndSendNothingTwice) {
   EXPECT_EQ(run({"add", photos}).out, "Watching " + photos + ".\n");
   const auto sync = run({"sync"});
   ASSERT_EQ(sync.status, 0) << sync.err;
-  EXPECT_EQ(sync.out, "2 sent (3 kB), 0 already there\n");
+  EXPECT_EQ(sync.out, "2 sent (3.0 kB), 0 already there\n");
   EXPECT_EQ(run({"sync"}).out, "0 sent (0 bytes), 0 already there\n");
   EXPECT_EQ(emulator.media().size(), 2u);
   const auto status = run({"status"});

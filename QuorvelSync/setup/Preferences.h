@@ -1,0 +1,101 @@
+#pragma once
+// Preferences: the typed settings every Quorvel program on this computer
+// shares, read from the app's settings file (SettingsFile) with launch
+// options laid over them. A launch option ("-key value" for the app,
+// "--state-dir" and "--api" for the tool) wins for one run and is never
+// written back. The app writes the file (through a Writer it provides); the
+// command-line tool only reads it.
+//
+// A value of the wrong type (a word where a number belongs) is reported once
+// per key through the warning function and reads as the key's default.
+//
+// Not thread-safe: the app reads and writes it on its main thread, the tool
+// from its one command.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "folders/FolderCensus.h"
+#include "setup/SettingsFile.h"
+#include "support/Log.h"
+
+namespace quorvel {
+
+namespace PreferenceKey {
+inline constexpr const char* apiURL = "apiURL";
+inline constexpr const char* webURL = "webURL";
+inline constexpr const char* stateDir = "stateDir";
+inline constexpr const char* paused = "paused";
+inline constexpr const char* pauseOnBattery = "pauseOnBattery";
+inline constexpr const char* pauseOnMetered = "pauseOnMetered";
+inline constexpr const char* firstRunMaxFiles = "firstRunMaxFiles";
+inline constexpr const char* firstRunMaxBytes = "firstRunMaxBytes";
+inline constexpr const char* lastAccount = "lastAccount";
+inline constexpr const char* askedLaunchAtLogin = "askedLaunchAtLogin";
+inline constexpr const char* keyAdoptedByBuild = "keyAdoptedByBuild";
+inline constexpr const char* automation = "automation";
+inline constexpr const char* iconPlaced = "iconPlaced";
+// Launch options: never written.
+inline constexpr const char* snapshot = "snapshot";
+inline constexpr const char* autoConnect = "autoConnect";
+inline constexpr const char* showPanel = "showPanel";
+inline constexpr const char* growTest = "growTest";
+inline constexpr const char* addFolder = "addFolder";
+}  // namespace PreferenceKey
+
+class Preferences {
+ public:
+  using Value = std::variant<bool, int64_t, std::string>;
+  using Writer = std::function<void(const std::string& key, const Value& value)>;
+
+  Preferences() = default;
+  explicit Preferences(SettingsFile file, LogFunction warn = silentLog());
+  // Reads the file at `path` (default: defaultPath()).
+  static Preferences load(const std::optional<std::string>& path = std::nullopt, LogFunction warn = silentLog());
+  // $XDG_CONFIG_HOME/Quorvel/Quorvel.conf, or ~/.config/Quorvel/Quorvel.conf.
+  static std::string defaultPath();
+
+  // Launch options: "-key value" pairs of a command line (arguments[0] is the
+  // program). Returns the pairs; anything else is left out and named in `rest`.
+  static std::map<std::string, std::string> launchOptions(const std::vector<std::string>& arguments,
+                                                          std::vector<std::string>* rest = nullptr);
+  // Lays a value over the file's for this run; it is never written.
+  void override(const std::string& key, const std::string& text);
+  void setWriter(Writer writer) { writer_ = std::move(writer); }
+  void setWarning(LogFunction warn) { warn_ = std::move(warn); }
+
+  // Typed reads, with the defaults every program uses.
+  std::optional<std::string> text(const std::string& key) const;
+  std::optional<bool> boolean(const std::string& key) const;
+  std::optional<int64_t> integer(const std::string& key) const;
+  bool flag(const std::string& key, bool fallback) const { return boolean(key).value_or(fallback); }
+
+  bool paused() const { return flag(PreferenceKey::paused, false); }
+  bool pauseOnBattery() const { return flag(PreferenceKey::pauseOnBattery, true); }
+  bool pauseOnMetered() const { return flag(PreferenceKey::pauseOnMetered, true); }
+  bool automation() const { return flag(PreferenceKey::automation, false); }
+  // FirstRunGuard::standard with firstRunMaxFiles and firstRunMaxBytes laid over it.
+  FirstRunGuard firstRunGuard() const;
+
+  // Writes a value through the writer and keeps it for later reads of this run.
+  void set(const std::string& key, const Value& value);
+
+ private:
+  std::optional<SettingsFile::Value> raw(const std::string& key) const;
+  void warnOnce(const std::string& key, const std::string& what) const;
+
+  SettingsFile file_;
+  std::map<std::string, std::string> overrides_;
+  std::map<std::string, Value> written_;
+  Writer writer_;
+  LogFunction warn_ = silentLog();
+  mutable std::set<std::string> warned_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,48 @@
+#include "setup/ServiceSetup.h"
+
+#include "service/ClientVersion.h"
+#include "service/HttpSession.h"
+#include "service/ProductionAPI.h"
+
+namespace quorvel::ServiceSetup {
+
+std::string origin(const std::optional<std::string>& configured, const std::function<TokenStore&()>& tokens,
+                   StateStore& store, const LogFunction& log) {
+  const std::string api = configured.value_or(ProductionAPI::current);
+  if (!ProductionAPI::sameServer(api, ProductionAPI::current) && !ProductionAPI::isLegacy(api)) return api;
+  return ServerMove::run(api, tokens(), store, log).api;
+}
+
+APIClient client(const std::string& api, std::optional<std::string> token) {
+  return APIClient(api, std::move(token), HttpSession::shared(), SyncVersion::current());
+}
+
+std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std::string& api, const std::string& token,
+                                   const LogFunction& log, SyncEngine::EventFunction events) {
+  return std::make_shared<SyncEngine>(std::move(store), client(api, token), concurrency,
+                                      SyncEngine::defaultRetryWaits(), std::make_shared<ProcessActivityKeeper>(log),
+                                      DownloadLimits::standard(), log, std::move(events));
+}
+
+void logoutAndForget(const std::string& api, TokenStore& tokens, const LogFunction& log, std::stop_token stop) {
+  std::optional<std::string> token;
+  try {
+    token = tokens.token(api);
+  } catch (const SyncError& error) {
+    log("the device key cannot be read: " + error.description());
+  }
+  if (token) {
+    try {
+      client(api, token).logout(stop);
+    } catch (const SyncError& error) {
+      log("the service was not told of the logout: " + error.description());
+    }
+  }
+  try {
+    tokens.remove(api);
+  } catch (const SyncError& error) {
+    log("the device key cannot be forgotten: " + error.description());
+  }
+}
+
+}  // namespace quorvel::ServiceSetup

@@ -1,0 +1,40 @@
+#pragma once
+// ServiceSetup: the library service as every program on this computer talks
+// to it — which origin (the apiURL preference or a launch option, moved off
+// the legacy origin), a client with the process's shared HTTP client and
+// version, the engine with the standard parameters (4 uploads at once, retry
+// waits of 1, 4 and 15 seconds, the logind activity hold, the standard
+// download limits), and logging out.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "engine/SyncEngine.h"
+#include "service/APIClient.h"
+#include "service/TokenStore.h"
+#include "state/StateStore.h"
+#include "support/Log.h"
+
+namespace quorvel::ServiceSetup {
+
+inline constexpr int concurrency = 4;
+
+// The origin to use: `configured` (or the built-in one), after the server
+// move of the built-in origins has run against the token store and `store`.
+// Another server needs no move, and its token store is not asked for.
+std::string origin(const std::optional<std::string>& configured, const std::function<TokenStore&()>& tokens,
+                   StateStore& store, const LogFunction& log);
+
+APIClient client(const std::string& api, std::optional<std::string> token);
+
+std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std::string& api, const std::string& token,
+                                   const LogFunction& log, SyncEngine::EventFunction events = {});
+
+// Tells the service (when there is a token; its answer is only logged) and
+// forgets the token of `api` at once. Never raises except Cancelled.
+void logoutAndForget(const std::string& api, TokenStore& tokens, const LogFunction& log, std::stop_token stop = {});
+
+}  // namespace quorvel::ServiceSetup

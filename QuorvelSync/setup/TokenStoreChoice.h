@@ -1,0 +1,17 @@
+#pragma once
+// The token store every program on this computer uses: the desktop's Secret
+// Service when one answers on the session bus, otherwise (or when
+// QUORVEL_TOKEN_STORE=file asks for it) token files readable only by the user
+// in the state folder, with one log line saying so.
+
+#include <memory>
+#include <string>
+
+#include "service/TokenStore.h"
+#include "support/Log.h"
+
+namespace quorvel {
+
+std::shared_ptr<TokenStore> chooseTokenStore(const std::string& stateDir, const LogFunction& log);
+
+}  // namespace quorvel
