@@ -161,8 +161,12 @@ void SyncController::restart() {
 // folder; the one line saying so is shown once until the lock is ours.
 bool SyncController::takeRunLock() {
   if (runLock_) return true;
-  auto lock = std::make_shared<RunLock>(stateDir_, RunLock::appHolder);
+  // A stopped task may still hold the lock this app took: a second flock of
+  // the same file would refuse us, so take that one back.
+  auto lock = heldRunLock_.lock();
+  if (!lock) lock = std::make_shared<RunLock>(stateDir_, RunLock::appHolder);
   if (lock->held()) {
+    heldRunLock_ = lock;
     runLock_ = std::move(lock);
     update(lockRefused_, false);
     return true;
@@ -244,6 +248,8 @@ QUrl SyncController::webURL() const {
   QUrl web;
   web.setScheme(api.scheme().isEmpty() ? "https" : api.scheme());
   web.setHost(host);
+  // Another server on its own port serves its web app there too.
+  web.setPort(api.port());
   return web;
 }
 

@@ -249,7 +249,8 @@ class SyncController : public QObject {
   std::map<std::string, std::shared_ptr<BackgroundTask>> intakeTasks_;
   std::vector<std::shared_ptr<BackgroundTask>> retiredTasks_;
   std::optional<std::pair<std::string, std::shared_ptr<SyncEngine>>> engine_;
-  std::shared_ptr<RunLock> runLock_;
+  std::shared_ptr<RunLock> runLock_;      // while a loop should run
+  std::weak_ptr<RunLock> heldRunLock_;     // the lock as long as any task of ours holds it
   bool lockRefused_ = false;
   bool passRunning_ = false;
   QTimer powerTimer_;

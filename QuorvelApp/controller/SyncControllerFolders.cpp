@@ -154,10 +154,11 @@ void SyncController::drop(const std::vector<std::string>& paths) {
 void SyncController::sendDropped(const std::vector<std::string>& files) {
   // A drop sends, so it needs the state folder's run lock like a pass: the
   // loop's when one runs, or one of its own for the time of the drop.
-  std::shared_ptr<RunLock> lock = runLock_;
+  std::shared_ptr<RunLock> lock = runLock_ ? runLock_ : heldRunLock_.lock();
   if (!lock) {
     lock = std::make_shared<RunLock>(stateDir_, RunLock::appHolder);
     if (!lock->held()) return note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), true);
+    heldRunLock_ = lock;
   }
   auto engine = this->engine(*readToken());
   // A new drop does not cancel the one before: both finish.

@@ -9,6 +9,7 @@
 #include "loop/PathMonitor.h"
 #include "loop/SyncLoop.h"
 #include "support/EmulatorProcess.h"
+#include "support/FakeNetwork.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 
@@ -18,38 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A network whose conditions the test sets, nudging the loop when it says so.
-class FakeNetwork : public NetworkSignal {
- public:
-  void start(std::function<void()> onChange) override {
-    std::lock_guard hold(mutex_);
-    onChange_ = std::move(onChange);
-  }
-  void stop() override {
-    std::lock_guard hold(mutex_);
-    onChange_ = nullptr;
-    stopped = true;
-  }
-  NetworkConditions conditions(std::stop_token) override {
-    std::lock_guard hold(mutex_);
-    return conditions_;
-  }
-  void set(NetworkConditions conditions, bool nudge) {
-    std::function<void()> onChange;
-    {
-      std::lock_guard hold(mutex_);
-      conditions_ = conditions;
-      onChange = onChange_;
-    }
-    if (nudge && onChange) onChange();
-  }
-  std::atomic<bool> stopped{false};
-
- private:
-  std::mutex mutex_;
-  NetworkConditions conditions_;
-  std::function<void()> onChange_;
-};
+using test::FakeNetwork;
 
 class SyncLoopTest : public ::testing::Test {
  protected:

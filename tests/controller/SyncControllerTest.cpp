@@ -1,0 +1,423 @@
+// The controller driven as the panel drives it, against the emulator over loopback.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "ControllerHarness.h"
+#include "Texts.h"
+#include "service/ProductionAPI.h"
+#include "setup/RunLock.h"
+#include "support/AccessGuard.h"
+#include "support/Files.h"
+#include "support/Process.h"
+
+namespace quorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string unreachable = "Quorvel cannot be reached. It will try again.";
+const std::string disconnected = "This computer was disconnected from the web. Connect it again to keep sending.";
+
+TEST_F(ControllerTest, WithoutPreferencesTheDefaultsHold) {
+  setup.preferences = Preferences();
+  setup.preferences.override("pauseOnBattery", "yes");  // not a boolean: reads as on
+  auto& c = make();
+  EXPECT_EQ(c.stateDir(), std::string(std::getenv("HOME")) + "/.local/share/Quorvel");
+  EXPECT_TRUE(fs::exists(c.stateDir() + "/mac-app.sqlite"));
+  EXPECT_EQ(c.api(), ProductionAPI::current);
+  EXPECT_TRUE(c.pauseOnBattery());
+  EXPECT_TRUE(c.pauseOnMetered());
+  EXPECT_FALSE(c.userPaused());
+  EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});
+  EXPECT_EQ(c.webURL().toString().toStdString(), ProductionAPI::web);
+  fs::remove_all(c.stateDir());
+}
+
+TEST_F(ControllerTest, WebAddressFollowsTheServiceHost) {
+  const struct {
+    std::string api;
+    std::optional<std::string> stored;
+    std::string web;
+  } cases[] = {
+      {"https://api.photos.example", std::nullopt, "https://photos.example"},
+      {"http://photos.example:8080", std::nullopt, "http://photos.example:8080"},
+      {"https://api.photos.example", "https://web.example", "https://web.example"},
+      {"https://api.photos.example", "not a url", "https://photos.example"},
+  };
+  for (const auto& c : cases) {
+    option("apiURL", c.api);
+    if (c.stored) option("webURL", *c.stored);
+    EXPECT_EQ(make().webURL().toString().toStdString(), c.web) << c.api;
+    controller.reset();
+    setup.preferences = Preferences();
+    option("stateDir", dir / "state");
+  }
+}
+
+TEST_F(ControllerTest, StateFileNoticesAtStart) {
+  const struct {
+    std::string name;
+    std::function<void(const std::string& stateDir)> prepare;
+    std::string line;
+  } cases[] = {
+      {"damaged", [](const std::string& d) { writeFile(d + "/mac-app.sqlite", std::string(8192, 'x')); },
+       "The memory of what was sent was damaged and has been rebuilt. Your folders are checked again; nothing is "
+       "sent twice."},
+      {"unopenable", [](const std::string& d) { writeFile(d, "a file where the folder belongs"); },
+       "Quorvel cannot save its memory of what was sent on this computer. It will start again at the next launch."},
+  };
+  for (const auto& c : cases) {
+    const std::string stateDir = dir / ("state-" + c.name);
+    c.prepare(stateDir);
+    option("stateDir", stateDir);
+    make().start();
+    EXPECT_EQ(lines(), std::vector<std::string>{c.line}) << c.name;
+    EXPECT_TRUE(controller->activity().front().isError);
+    controller->addFolders({photos});  // the run goes on
+    EXPECT_TRUE(waitUntil([&] { return controller->folders().size() == 1; })) << c.name;
+    controller.reset();
+  }
+}
+
+TEST_F(ControllerTest, ConnectsSendsAndAnnounces) {
+  auto& c = make();
+  c.start();
+  ASSERT_TRUE(waitUntil([&] { return c.phase().is<Phase::SignedOut>() && !c.loopRunning(); }));
+  c.connect();
+  ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); })) << lines().front();
+  EXPECT_TRUE(passedThrough("connecting("));
+  EXPECT_EQ(c.phase(), Phase{Phase::Idle{}});
+  EXPECT_EQ(*c.account(), "demo@quorvel.test");
+  EXPECT_EQ(lines().front(), "Connected as demo@quorvel.test.");
+  EXPECT_EQ(c.preferences().text("lastAccount"), "demo@quorvel.test");
+  // First connection without automation: the approval page opened, start at login turned on once.
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened[0].toString().toStdString().starts_with(emulator.url() + "/device?code="));
+  EXPECT_TRUE(c.launchAtLogin());
+  EXPECT_TRUE(fs::exists(dir / "autostart/quorvel.desktop"));
+  EXPECT_NE(testLog().find("connection code "), std::string::npos);
+
+  photo("a.jpg", 1000, 1);
+  photo("b.jpg", 2000, 2);
+  c.addFolders({photos});
+  ASSERT_TRUE(waitUntil([&] { return hasLine("2 photos sent."); })) << lines().front();
+  EXPECT_TRUE(hasLine("Watching " + photos + "."));
+  EXPECT_TRUE(passedThrough("sending("));
+  EXPECT_TRUE(waitUntil([&] { return c.phase() == Phase{Phase::Idle{}}; }));
+  EXPECT_EQ(c.passSent(), 2);
+  EXPECT_TRUE(c.lastPass().has_value());
+  EXPECT_EQ(emulator.media().size(), 2u);
+  // Both photos are of today: one announcement, after the wait, naming the day.
+  ASSERT_TRUE(waitUntil([&] { return testLog().find("notify «2 photos sent to Quorvel»") != std::string::npos; }));
+  const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+  EXPECT_NE(testLog().find("» → " + emulator.url() + "/app/library/?day=" + today), std::string::npos) << testLog();
+
+  // The user turns start at login off; connecting again leaves it off.
+  c.setLaunchAtLogin(false);
+  c.disconnect();
+  EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});
+  EXPECT_FALSE(tokens->token(emulator.url()).has_value());
+  EXPECT_EQ(c.folders(), std::vector<std::string>{photos});
+  EXPECT_EQ(c.preferences().text("lastAccount"), "demo@quorvel.test");
+  c.connect();
+  ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); }));
+  EXPECT_FALSE(c.launchAtLogin());
+}
+
+TEST_F(ControllerTest, AutomationOpensNothingAndLeavesStartAtLoginAlone) {
+  option("automation", "true");
+  auto& c = make();
+  c.start();
+  c.connect();
+  ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); }));
+  EXPECT_TRUE(passedThrough("connecting("));
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(c.launchAtLogin());
+  EXPECT_NE(testLog().find("connection code "), std::string::npos);
+}
+
+TEST_F(ControllerTest, AnnouncementsGroupPassesAndDays) {
+  option("automation", "true");
+  setup.announceAfterAutomationMs = 2'500;
+  auto& c = connected();
+  const std::string older = photo("old.jpg", 500, 3);
+  setModified(older, 1'717'500'000);  // 2024-06-04
+  c.addFolders({photos});
+  ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
+  photo("new.jpg", 600, 4);  // a second pass, before the first announcement is due
+  ASSERT_TRUE(waitUntil([&] { return testLog().find("notify «") != std::string::npos; }));
+  const std::string log = testLog();
+  EXPECT_NE(log.find("notify «2 photos sent to Quorvel» «From 2 days, the latest " +
+                     SyncController::dayName(QDate::currentDate().toString("yyyy-MM-dd").toStdString()).toStdString() +
+                     ". File them in an album?»"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("notify «", log.find("notify «") + 1), std::string::npos) << "one announcement only";
+}
+
+TEST_F(ControllerTest, DayNamesAndErrorTexts) {
+  const QString old = SyncController::dayName("2024-06-04");
+  for (const char* part : {"Tuesday", "4", "June", "2024"}) EXPECT_TRUE(old.contains(part)) << old.toStdString();
+  EXPECT_FALSE(SyncController::dayName(QDate::currentDate().toString("yyyy-MM-dd").toStdString())
+                   .contains(QString::number(QDate::currentDate().year())));
+  EXPECT_EQ(SyncController::dayName("June 4"), "June 4");
+  EXPECT_EQ(SyncController::dayName("2024-13-40"), "2024-13-40");
+
+  EXPECT_EQ(SyncController::describe(SyncError::transient("x")).toStdString(), unreachable);
+  EXPECT_EQ(SyncController::describe(SyncError::signedOut()), "This computer is not connected.");
+  EXPECT_EQ(SyncController::describe(SyncError::denied()), "The connection was refused on the web.");
+  EXPECT_EQ(SyncController::describe(SyncError::expired()), "The code expired before it was approved. Try again.");
+  EXPECT_EQ(SyncController::describe(SyncError::state("disk full")).toStdString(),
+            SyncError::state("disk full").description());
+  EXPECT_EQ(Texts::photosSent(1), "1 photo sent.");
+  EXPECT_EQ(Texts::photosSent(2), "2 photos sent.");
+  EXPECT_EQ(Texts::alreadyInLibrary(1), "1 already in your library.");
+  EXPECT_EQ(Texts::announcementTitle(1), "1 photo sent to Quorvel");
+}
+
+TEST_F(ControllerTest, AnUnreachableServiceGivesOneLine) {
+  setup.loopTiming.rescanEvery = 0.2;
+  auto& c = connected();
+  photo("a.jpg", 1000, 1);
+  emulator.fault({{"route", "me"}, {"status", 503}, {"count", 3}});
+  c.addFolders({photos});
+  ASSERT_TRUE(waitUntil([&] { return c.phase().is<Phase::Offline>(); }));
+  EXPECT_EQ(c.phase().as<Phase::Offline>()->message.toStdString(), unreachable);
+  ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
+  const auto all = lines();
+  EXPECT_EQ(std::count(all.begin(), all.end(), unreachable), 1);
+  EXPECT_GE(emulator.requests()["me"].get<int>(), 4);
+}
+
+TEST_F(ControllerTest, ARefusedTokenDisconnectsOnce) {
+  tokens->save("not-a-token", emulator.url());
+  auto& c = make();
+  c.start();
+  ASSERT_TRUE(waitUntil([&] { return !c.activity().empty(); }));
+  spin(200);
+  EXPECT_EQ(lines(), std::vector<std::string>{disconnected});
+  EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});
+  EXPECT_FALSE(tokens->token(emulator.url()).has_value());
+  EXPECT_FALSE(c.loopRunning());
+}
+
+TEST_F(ControllerTest, TheLoopEndsWhenTheServiceForgetsTheDevice) {
+  auto& c = connected();
+  emulator.fault({{"route", "me"}, {"status", 401}, {"count", 1}});
+  c.addFolders({photos});
+  ASSERT_TRUE(waitUntil([&] { return hasLine(disconnected); }));
+  EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});
+  EXPECT_FALSE(c.account().has_value());
+  EXPECT_FALSE(tokens->token(emulator.url()).has_value());
+}
+
+TEST_F(ControllerTest, OfflineAtStartKeepsTheLastAccount) {
+  const std::string nowhere = "http://127.0.0.1:9";  // nothing listens on the discard port
+  tokens->save("a-token", nowhere);
+  for (const bool known : {true, false}) {
+    setup.preferences = Preferences();
+    option("apiURL", nowhere);
+    option("stateDir", dir / "state");
+    if (known) option("lastAccount", "me@example.org");
+    auto& c = make();
+    c.addFolders({photos});
+    ASSERT_TRUE(waitUntil([&] { return c.folders().size() == 1; }));
+    c.start();
+    if (known) {
+      ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); }));
+      EXPECT_EQ(*c.account(), "me@example.org");
+      EXPECT_TRUE(c.loopRunning());
+    } else {
+      spin(500);
+      EXPECT_FALSE(c.account().has_value());
+      EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});
+      EXPECT_FALSE(c.loopRunning());
+    }
+    controller.reset();
+  }
+}
+
+TEST_F(ControllerTest, PauseByHandAndOnLowBattery) {
+  auto& c = connected();
+  c.addFolders({photos});
+  ASSERT_TRUE(waitUntil([&] { return c.loopRunning(); }));
+
+  c.setUserPaused(true);
+  EXPECT_EQ(c.phase(), Phase{Phase::Paused{}});
+  EXPECT_FALSE(c.loopRunning());
+  EXPECT_EQ(c.preferences().boolean("paused"), true);
+  c.setUserPaused(false);
+  EXPECT_TRUE(c.loopRunning());
+
+  battery("Discharging", 19, 100);
+  ASSERT_TRUE(waitUntil([&] { return c.batteryPaused(); }));
+  EXPECT_EQ(c.phase(), Phase{Phase::Paused{}});
+  EXPECT_EQ(lines().front(), "Paused: the computer is on battery and low.");
+  battery("Discharging", 20, 100);
+  ASSERT_TRUE(waitUntil([&] { return !c.batteryPaused(); }));
+  EXPECT_EQ(lines().front(), "Power is back: sending again.");
+  EXPECT_TRUE(c.loopRunning());
+
+  // With the choice off the battery is not consulted.
+  battery("Discharging", 5, 100);
+  c.setPauseOnBattery(false);
+  spin(300);
+  EXPECT_FALSE(c.batteryPaused());
+  EXPECT_NE(testLog().find("paused (by hand)"), std::string::npos);
+  EXPECT_NE(testLog().find("paused (battery)"), std::string::npos);
+}
+
+TEST_F(ControllerTest, AMeteredNetworkHoldsSendingUntilAllowed) {
+  network->set({.isExpensive = true, .isConstrained = false}, false);
+  auto& c = connected();
+  c.addFolders({photos});
+  ASSERT_TRUE(waitUntil([&] { return c.networkHold() == NetworkHold::expensive; }));
+  EXPECT_TRUE(c.isHeldByNetwork());
+  c.setUserPaused(true);
+  EXPECT_FALSE(c.isHeldByNetwork());
+  c.setUserPaused(false);
+  ASSERT_TRUE(waitUntil([&] { return c.networkHold().has_value(); }));
+  c.setPauseOnMetered(false);  // "Send anyway"
+  photo("a.jpg", 100, 1);
+  ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
+  EXPECT_FALSE(c.networkHold().has_value());
+}
+
+TEST_F(ControllerTest, FoldersAreCountedConfirmedAndRemoved) {
+  option("firstRunMaxFiles", "1");
+  auto& c = connected();
+  photo("1.jpg", 10, 1);
+  photo("2.jpg", 10, 2);
+  c.addFolders({photos});
+  EXPECT_EQ(c.counting(), std::vector<std::string>{photos});
+  c.addFolders({photos});  // still being counted: nothing happens
+  ASSERT_TRUE(waitUntil([&] { return c.counting().empty(); }));
+  EXPECT_EQ(lines().front(), photos + ": 2 photos and videos, 20 bytes. Nothing is sent until you confirm.");
+  ASSERT_EQ(c.awaiting().size(), 1u);
+  EXPECT_EQ(c.awaiting()[0].path, photos);
+  EXPECT_FALSE(c.loopRunning());
+
+  const size_t before = c.activity().size();
+  c.addFolders({photos});  // already watched: nothing happens
+  fs::create_directories(photos + "/inner");
+  c.addFolders({photos + "/inner"});
+  EXPECT_EQ(lines().front(), photos + "/inner is inside or around " + photos + ", already watched.");
+  EXPECT_EQ(c.activity().size(), before + 1);
+
+  c.confirmFolder(photos, true);
+  EXPECT_EQ(lines().front(), "Watching " + photos + ": only what arrives from now on.");
+  EXPECT_TRUE(c.awaiting().empty());
+  EXPECT_TRUE(c.loopRunning());
+
+  c.removeFolder(photos);
+  EXPECT_EQ(lines().front(), "No longer watching " + photos + ". Nothing was deleted.");
+  EXPECT_TRUE(c.folders().empty());
+  EXPECT_FALSE(c.loopRunning());
+}
+
+TEST_F(ControllerTest, AFolderInTheHomeFolderIsShownShortAndADeniedOneOnce) {
+  auto& c = connected();
+  const std::string home = std::getenv("HOME");
+  const std::string pictures = home + "/Pictures";
+  fs::create_directories(pictures);
+  {
+    AccessGuard guard;
+    ::chmod(pictures.c_str(), 0);
+    c.addFolders({pictures});
+    ASSERT_TRUE(waitUntil([&] { return c.counting().empty(); }));
+  }
+  EXPECT_EQ(lines().front(), "The system has not given Quorvel access to ~/Pictures.");
+  EXPECT_EQ(c.deniedFolders(), std::vector<std::string>{pictures});
+  c.removeFolder(pictures);
+  EXPECT_TRUE(c.deniedFolders().empty());
+  EXPECT_EQ(lines().front(), "No longer watching ~/Pictures. Nothing was deleted.");
+  ::chmod(pictures.c_str(), 0755);
+  fs::remove_all(pictures);
+}
+
+TEST_F(ControllerTest, DropsAddFoldersAndSendFiles) {
+  auto& c = make();
+  c.start();
+  const std::string loose = dir / "loose.jpg";
+  writeSized(loose, 300, 9);
+  c.drop({loose});
+  EXPECT_EQ(lines().front(), "Connect this computer first.");
+  controller.reset();
+
+  auto& connectedController = connected();
+  const std::string first = dir / "first";
+  const std::string second = dir / "second";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  connectedController.drop({first, second, loose});
+  ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
+  ASSERT_TRUE(waitUntil([&] { return connectedController.folders().size() == 2; }));
+
+  const std::string text = dir / "notes.txt";
+  writeFile(text, "hello");
+  connectedController.drop({text});
+  ASSERT_TRUE(waitUntil(
+      [&] { return hasLine("Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…)."); }));
+}
+
+TEST_F(ControllerTest, ActivityKeepsTheNewestThirty) {
+  auto& c = make();
+  for (int i = 1; i <= 31; ++i) c.note(QString::number(i), false);
+  ASSERT_EQ(c.activity().size(), 30u);
+  EXPECT_EQ(c.activity().front().text, "31");
+  EXPECT_EQ(c.activity().back().text, "2");
+}
+
+TEST_F(ControllerTest, RetryingRefusedFilesRestartsTheLoop) {
+  auto& c = connected();
+  c.addFolders({photos});
+  ASSERT_TRUE(waitUntil([&] { return c.loopRunning(); }));
+  const size_t before = c.activity().size();
+  c.retryRefused();
+  EXPECT_EQ(c.activity().size(), before);  // nothing refused: no line
+  EXPECT_TRUE(c.loopRunning());
+}
+
+TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
+  tokens = std::make_shared<FileTokenStore>(dir / "state");
+  setup.tokens = tokens;
+  tokens->save(emulator.signIn(), emulator.url());
+  const std::vector<std::string> env{"HOME=" + dir.path(), "QUORVEL_TOKEN_STORE=file"};
+  const std::vector<std::string> cli{QUORVEL_CLI_PATH, "--state-dir", dir / "state", "--api", emulator.url()};
+  auto with = [&](std::vector<std::string> words) {
+    std::vector<std::string> argv = cli;
+    argv.insert(argv.end(), words.begin(), words.end());
+    return argv;
+  };
+  ASSERT_EQ(runProcess(with({"add", photos}), env, dir.path()).status, 0);
+
+  // The daemon first: the app shows the state, says why it does not send, and sends nothing.
+  const pid_t daemon = startProcess(with({"run"}), env, dir / "daemon.out", dir / "daemon.err");
+  ASSERT_TRUE(waitUntil([&] { return RunLock::holder(dir / "state").has_value(); }));
+  make().start();
+  ASSERT_TRUE(waitUntil([&] { return controller->sendingElsewhere(); }));
+  EXPECT_EQ(lines().front(), "Quorvel is already sending for this computer (the quorvel-sync daemon (pid " +
+                                 std::to_string(daemon) + ")): this app shows what is sent and sends nothing itself "
+                                 "until that stops.");
+  EXPECT_FALSE(controller->loopRunning());
+  EXPECT_EQ(controller->phase(), Phase{Phase::Idle{}});
+  spin(300);
+  const auto all = lines();
+  EXPECT_EQ(std::count(all.begin(), all.end(), all.front()), 1);
+
+  // The daemon stops: the app takes over at its next look.
+  ::kill(daemon, SIGTERM);
+  EXPECT_EQ(waitProcess(daemon, dir / "daemon.out", dir / "daemon.err").status, 0);
+  ASSERT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
+  EXPECT_FALSE(controller->sendingElsewhere());
+
+  // Now the app sends: the tool says so and sends nothing.
+  const auto sync = runProcess(with({"sync"}), env, dir.path());
+  EXPECT_EQ(sync.status, 1);
+  EXPECT_NE(sync.err.find("The Quorvel app is sending from " + dir / "state"), std::string::npos) << sync.err;
+  const auto run = runProcess(with({"run"}), env, dir.path());
+  EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
+}  // namespace quorvel::test
