@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 

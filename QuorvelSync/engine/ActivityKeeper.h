@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 

@@ -28,7 +28,7 @@
 #include "folders/DownloadBudget.h"
 #include "service/APIClient.h"
 #include "state/StateStore.h"
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 

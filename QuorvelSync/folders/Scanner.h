@@ -16,7 +16,7 @@
 
 #include "folders/DownloadBudget.h"
 #include "state/StateStore.h"
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 

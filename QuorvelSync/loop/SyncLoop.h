@@ -26,7 +26,7 @@
 
 #include "engine/SyncEngine.h"
 #include "loop/NetworkSignal.h"
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 

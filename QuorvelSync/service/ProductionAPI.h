@@ -10,7 +10,7 @@
 
 #include "service/TokenStore.h"
 #include "state/StateStore.h"
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 

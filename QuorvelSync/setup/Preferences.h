@@ -23,7 +23,7 @@
 
 #include "folders/FolderCensus.h"
 #include "setup/SettingsFile.h"
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 

@@ -16,7 +16,7 @@
 #include "service/APIClient.h"
 #include "service/TokenStore.h"
 #include "state/StateStore.h"
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel::ServiceSetup {
 

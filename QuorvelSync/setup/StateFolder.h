@@ -12,7 +12,7 @@
 
 #include "setup/Preferences.h"
 #include "state/StateStore.h"
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel::StateFolder {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "service/TokenStore.h"
-#include "support/Log.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 
