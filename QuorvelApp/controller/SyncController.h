@@ -120,6 +120,8 @@ class SyncController : public QObject {
   StateStore& store() { return *store_; }
   Preferences& preferences() { return preferences_; }
   bool loopRunning() const { return loopTask_ != nullptr; }
+  // Whether a device key for the service can be read (the computer was connected).
+  bool hasToken() { return readToken().has_value(); }
 
   // --- Pass events, activity and announcements ---
   void handle(const SyncEvent& event);
@@ -154,6 +156,29 @@ class SyncController : public QObject {
   void setPauseOnMetered(bool on);
   void setLaunchAtLogin(bool on);
   void retryRefused();
+
+  // --- For the shell ---
+  // Opens the approval page of a running connection again (web addresses only).
+  void openConnectPage();
+  // The panel-growth test of the growTest launch option: the panel must grow.
+  void debugGrow();
+
+  // A state to show without a server: the preview pictures of the panel.
+  struct Preview {
+    Phase phase{};
+    std::optional<std::string> account{};
+    std::vector<std::string> folders{};
+    std::vector<Activity> activity{};
+    std::vector<FolderInfo> awaiting{};
+    std::vector<std::string> counting{};
+    std::vector<std::string> denied{};
+    std::optional<NetworkHold> networkHold{};
+    int64_t downloading = 0;
+    int64_t deferred = 0;
+  };
+  // A controller showing `state`: it reads no preference, starts nothing, and
+  // keeps its state file and tokens in `scratchFolder`, never the user's.
+  static std::unique_ptr<SyncController> preview(const Preview& state, const std::string& scratchFolder);
 
  signals:
   // Something published changed: re-read the whole state.

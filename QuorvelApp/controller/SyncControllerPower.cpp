@@ -2,6 +2,8 @@
 #include "Log.h"
 #include "SyncController.h"
 #include "Texts.h"
+#include "service/FileTokenStore.h"
+#include "service/ProductionAPI.h"
 
 namespace quorvel {
 
@@ -57,6 +59,48 @@ void SyncController::retryRefused() {
   update(refusedCount_, int64_t{0});
   if (count > 0) note(Texts::tryingRefused(count), false);
   restart();
+}
+
+void SyncController::openConnectPage() {
+  const auto* connecting = phase_.as<Phase::Connecting>();
+  if (!connecting) return;
+  const QUrl url(QString::fromStdString(connecting->url), QUrl::StrictMode);
+  if (NotificationRouter::isWebAddress(url)) openUrl(url);
+}
+
+void SyncController::debugGrow() {
+  activity_.clear();
+  update(passSent_, int64_t{0});
+  update(passAlreadyThere_, int64_t{0});
+  update(passForgotten_, int64_t{0});
+  emit changed();
+  QTimer::singleShot(2000, this, [this] {
+    update(passAlreadyThere_, int64_t{42});
+    update(passSent_, int64_t{3});
+    update(passForgotten_, int64_t{1});
+    for (int number = 1; number <= 4; ++number) note(Texts::growTestLine(number), false);
+  });
+}
+
+std::unique_ptr<SyncController> SyncController::preview(const Preview& state, const std::string& scratchFolder) {
+  ControllerSetup setup;
+  setup.preferences.override(PreferenceKey::stateDir, scratchFolder);
+  setup.preferences.override(PreferenceKey::apiURL, ProductionAPI::current);
+  setup.tokens = std::make_shared<FileTokenStore>(scratchFolder);
+  auto controller = std::make_unique<SyncController>(std::move(setup));
+  SyncController& c = *controller;
+  c.userPaused_ = state.phase.is<Phase::Paused>();
+  c.awaiting_ = state.awaiting;
+  c.counting_ = state.counting;
+  c.deniedFolders_ = state.denied;
+  c.networkHold_ = state.networkHold;
+  c.downloadingFromCloud_ = state.downloading;
+  c.downloadsDeferred_ = state.deferred;
+  c.phase_ = state.phase;
+  c.account_ = state.account;
+  c.folders_ = state.folders;
+  c.activity_.assign(state.activity.begin(), state.activity.end());
+  return controller;
 }
 
 }  // namespace quorvel

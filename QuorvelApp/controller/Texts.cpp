@@ -82,4 +82,88 @@ QString Texts::startAtLoginFailed(const std::string& reason) {
 }
 QString Texts::tryingRefused(int64_t count) { return tr("Trying %1 refused files again.").arg(count); }
 
+QString Texts::statusConnecting() { return tr("Connecting…"); }
+QString Texts::statusReading(int64_t done, int64_t total) {
+  return tr("Reading %1 of %2").arg(QString::number(done), QString::number(total));
+}
+QString Texts::statusHeldByNetwork() { return tr("Paused (network)"); }
+QString Texts::statusSending(int64_t left) { return tr("Sending, %1 left").arg(left); }
+QString Texts::statusOffline() { return tr("Offline"); }
+QString Texts::statusNotConnected() { return tr("Not connected"); }
+QString Texts::statusWaitingForOk() { return tr("Waiting for your OK"); }
+QString Texts::statusUpToDate() { return tr("Up to date"); }
+QString Texts::statusNoFolder() { return tr("No folder"); }
+QString Texts::statusPausedBattery() { return tr("Paused (battery)"); }
+QString Texts::statusPaused() { return tr("Paused"); }
+
+QString Texts::signedOutPitch() { return tr("Send the photos of your folders to your Quorvel library, as they arrive."); }
+QString Texts::signedOutHow() {
+  return tr("Connect this computer to your account: a page opens in your browser to approve it.");
+}
+QString Texts::signedOutStartAtLogin() {
+  return tr("Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.");
+}
+QString Texts::connectButton() { return tr("Connect this computer"); }
+QString Texts::approveThisCode() { return tr("Approve this code on the page that just opened:"); }
+QString Texts::openPageAgain() { return tr("Open the page again"); }
+QString Texts::cancel() { return tr("Cancel"); }
+QString Texts::waitingForApproval() { return tr("Waiting for the approval…"); }
+
+QString Texts::summarySent(int64_t count) { return tr("%1 sent to your library").arg(count); }
+QString Texts::summaryAlreadyThere(int64_t count) { return tr("%1 already in your library").arg(count); }
+QString Texts::summaryDeletedBefore(int64_t count) {
+  return tr("%1 deleted from your library before, left alone").arg(count);
+}
+QString Texts::confirmTitle() { return tr("Send the photos of this folder?"); }
+QString Texts::confirmBody(const std::string& folder, int64_t files, const std::string& size) {
+  return tr("%1 holds %2 photos and videos (%3). Nothing is sent until you choose.")
+      .arg(text(folder), QString::number(files), text(size));
+}
+QString Texts::sendThemAll() { return tr("Send them all"); }
+QString Texts::onlyFromNowOn() { return tr("Only what arrives from now on"); }
+QString Texts::dontWatch() { return tr("Don't watch this folder"); }
+QString Texts::moreFoldersWaiting(int64_t count) { return tr("%1 more folders are waiting for your OK.").arg(count); }
+QString Texts::countingPhotos(const std::string& folder) { return tr("Counting the photos in %1…").arg(text(folder)); }
+QString Texts::meteredNotice() {
+  return tr("Paused: this network is metered (a phone hotspot, for example). Nothing is sent until you are on another "
+            "one.");
+}
+QString Texts::lowDataNotice() {
+  return tr("Paused: Low Data Mode is on for this network. Nothing is sent until you are on another one.");
+}
+QString Texts::sendAnyway() { return tr("Send anyway"); }
+QString Texts::deniedNotice(const std::string& folder) {
+  return tr("The system has not given Quorvel access to %1. Nothing in it can be read.").arg(text(folder));
+}
+QString Texts::checkAgain() { return tr("Check again"); }
+QString Texts::downloading(int64_t count) { return tr("Downloading %1 files from the cloud…").arg(count); }
+QString Texts::downloadsWaiting(int64_t count) {
+  return tr("%1 more are waiting: they come a few at a time, and only while your disk has room.").arg(count);
+}
+QString Texts::watchedFolders() { return tr("Watched folders"); }
+QString Texts::noFolderYet() {
+  return tr("No folder yet. Add the one where your photos land (a card import, a NAS folder…), or drop one on this "
+            "panel.");
+}
+QString Texts::stopWatchingTip() { return tr("Stop watching this folder (nothing is deleted)"); }
+QString Texts::addFolder() { return tr("Add a folder…"); }
+QString Texts::recentActivity() { return tr("Recent activity"); }
+
+QString Texts::pause() { return tr("Pause"); }
+QString Texts::resume() { return tr("Resume"); }
+QString Texts::openQuorvel() { return tr("Open Quorvel"); }
+QString Texts::disconnectButton() { return tr("Disconnect this computer"); }
+QString Texts::retryRefusedEntry(int64_t count) { return tr("Try the refused files again (%1)").arg(count); }
+QString Texts::startAtLogin() { return tr("Start at login"); }
+QString Texts::pauseOnLowBattery() { return tr("Pause on low battery"); }
+QString Texts::pauseOnMeteredNetworks() { return tr("Pause on metered networks"); }
+QString Texts::quit() { return tr("Quit Quorvel"); }
+QString Texts::showPanel() { return tr("Show Quorvel"); }
+QString Texts::appName() { return tr("Quorvel"); }
+
+QString Texts::growTestLine(int number) {
+  return tr("Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.")
+      .arg(number);
+}
+
 }  // namespace quorvel

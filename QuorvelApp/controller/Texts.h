@@ -62,6 +62,69 @@ class Texts {
   static QString powerIsBack();
   static QString startAtLoginFailed(const std::string& reason);
   static QString tryingRefused(int64_t count);
+
+  // The panel: status line.
+  static QString statusConnecting();
+  static QString statusReading(int64_t done, int64_t total);
+  static QString statusHeldByNetwork();
+  static QString statusSending(int64_t left);
+  static QString statusOffline();
+  static QString statusNotConnected();
+  static QString statusWaitingForOk();
+  static QString statusUpToDate();
+  static QString statusNoFolder();
+  static QString statusPausedBattery();
+  static QString statusPaused();
+
+  // The panel: signed out and connecting.
+  static QString signedOutPitch();
+  static QString signedOutHow();
+  static QString signedOutStartAtLogin();
+  static QString connectButton();
+  static QString approveThisCode();
+  static QString openPageAgain();
+  static QString cancel();
+  static QString waitingForApproval();
+
+  // The panel: the working view.
+  static QString summarySent(int64_t count);
+  static QString summaryAlreadyThere(int64_t count);
+  static QString summaryDeletedBefore(int64_t count);
+  static QString confirmTitle();
+  static QString confirmBody(const std::string& folder, int64_t files, const std::string& size);
+  static QString sendThemAll();
+  static QString onlyFromNowOn();
+  static QString dontWatch();
+  static QString moreFoldersWaiting(int64_t count);
+  static QString countingPhotos(const std::string& folder);
+  static QString meteredNotice();
+  static QString lowDataNotice();
+  static QString sendAnyway();
+  static QString deniedNotice(const std::string& folder);
+  static QString checkAgain();
+  static QString downloading(int64_t count);
+  static QString downloadsWaiting(int64_t count);
+  static QString watchedFolders();
+  static QString noFolderYet();
+  static QString stopWatchingTip();
+  static QString addFolder();
+  static QString recentActivity();
+
+  // The panel's footer, its settings menu and the tray icon's menu.
+  static QString pause();
+  static QString resume();
+  static QString openQuorvel();
+  static QString disconnectButton();
+  static QString retryRefusedEntry(int64_t count);
+  static QString startAtLogin();
+  static QString pauseOnLowBattery();
+  static QString pauseOnMeteredNetworks();
+  static QString quit();
+  static QString showPanel();
+  static QString appName();
+
+  // The panel-growth test of the growTest launch option.
+  static QString growTestLine(int number);
 };
 
 }  // namespace quorvel

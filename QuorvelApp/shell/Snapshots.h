@@ -1,0 +1,25 @@
+#pragma once
+// Snapshots: the panel drawn in fifteen fixed states, light then dark, at
+// scale 2, as PNG files (`quorvel -snapshot DIR`) — the review picture of the
+// panel. Each state comes from a preview controller set straight from its
+// case: no preference, state file, token or network of the user is touched.
+
+#include <string>
+#include <vector>
+
+#include "SyncController.h"
+
+namespace quorvel::Snapshots {
+
+struct Case {
+  std::string name;
+  SyncController::Preview state;
+};
+
+std::vector<Case> cases();
+
+// Writes the 30 pictures into `folder` ("en-light-signed-out.png", ...);
+// returns how many were written. Failures skip a picture and go on.
+int render(const std::string& folder);
+
+}  // namespace quorvel::Snapshots

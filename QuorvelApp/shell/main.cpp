@@ -1,0 +1,91 @@
+// quorvel: the tray app. Launch options override a preference for one run:
+// quorvel -key value (snapshot, autoConnect, showPanel, growTest, addFolder,
+// or any preference such as apiURL, stateDir, automation).
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QSocketNotifier>
+#include <QStyleFactory>
+
+#include <cstdlib>
+
+#include "AppDelegate.h"
+#include "Log.h"
+#include "SettingsWriter.h"
+#include "SingleInstance.h"
+#include "Snapshots.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char byte = 1;
+  if (::write(signalPipe[1], &byte, 1) < 0) {
+    // Nothing more can be done in a signal handler.
+  }
+}
+
+// SIGTERM and SIGINT end the app through its event loop, so that it ends cleanly.
+void quitOnSignals(QApplication& app) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// A Wayland client cannot place its own windows: where XWayland is there, the
+// panel goes through it so that it lands under its icon.
+void preferX11UnderWayland() {
+  if (std::getenv("QT_QPA_PLATFORM")) return;
+  if (std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quorvel;
+  std::vector<std::string> arguments(argv, argv + argc);
+  Preferences preferences = appPreferences(Preferences::defaultPath(), arguments);
+  const auto snapshot = preferences.text(PreferenceKey::snapshot);
+  if (snapshot && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  preferX11UnderWayland();
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Quorvel");
+  QApplication::setDesktopFileName("quorvel");
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  if (snapshot) {
+    // The same pictures on every machine: our style and font, not the desktop's.
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QFont font("DejaVu Sans");
+    font.setPointSizeF(10);
+    QApplication::setFont(font);
+    Snapshots::render(*snapshot);
+    return 0;
+  }
+
+  SingleInstance instance;
+  if (!instance.claim()) return 0;
+
+  ControllerSetup setup;
+  setup.preferences = std::move(preferences);
+  setup.launchCommand = QCoreApplication::applicationFilePath().toStdString();
+  AppDelegate delegate(std::move(setup));
+  QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
+  quitOnSignals(app);
+  delegate.launch();
+  const int status = app.exec();
+  Log::info("quit");
+  Log::flush();
+  return status;
+}
