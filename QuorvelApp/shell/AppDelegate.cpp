@@ -72,6 +72,7 @@ void AppDelegate::makeTrayIcon() {
   trayMenu_.addSeparator();
   trayMenu_.addAction(Texts::quit(), qApp, &QCoreApplication::quit);
   tray_->setContextMenu(&trayMenu_);
+  tray_->setIcon(trayIcon({}, false, QApplication::palette().color(QPalette::WindowText)));
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger) togglePanel();
   });

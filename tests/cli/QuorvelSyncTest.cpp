@@ -176,7 +176,12 @@ TEST_F(QuorvelSyncTest, DaemonKilledAtRandomMomentsSendsEveryFileExactlyOnce) {
     for (const auto& item : media) stored += item["state"] == "stored" ? 1 : 0;
     return stored == files.size();
   };
-  for (int i = 0; i < 300 && !allStored(); ++i) std::this_thread::sleep_for(100ms);
+  // The library stores a file before the daemon hears so and records it: wait for both.
+  const auto allRecorded = [&] {
+    test::SqliteFile state(dir / "state/mac-app.sqlite");
+    return state.integer("SELECT count(*) FROM content WHERE state != 'done'") == 0;
+  };
+  for (int i = 0; i < 300 && !(allStored() && allRecorded()); ++i) std::this_thread::sleep_for(100ms);
   ::kill(pid, SIGTERM);
   const auto last = test::waitProcess(pid, dir / "run.out", dir / "run.err");
   EXPECT_EQ(last.status, 0) << last.err;

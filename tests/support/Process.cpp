@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "support/TempDir.h"
@@ -15,8 +16,15 @@ namespace quorvel::test {
 
 pid_t startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                    const std::string& outFile, const std::string& errFile) {
+  // The given variables replace this process's of the same name (the first of a name would win).
+  const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> env;
-  for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string inherited = *entry;
+    const bool replaced = std::any_of(environment.begin(), environment.end(),
+                                      [&](const std::string& given) { return name(given) == name(inherited); });
+    if (!replaced) env.push_back(inherited);
+  }
   env.insert(env.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
   for (auto& entry : env) envp.push_back(entry.data());

@@ -1,0 +1,194 @@
+// quorvel run as a user runs it: the preview pictures, the whole app without
+// a display against the emulator, and the panel on a real X server.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "support/EmulatorProcess.h"
+#include "support/Files.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+namespace quorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Polls `condition` every 50 ms for up to `seconds`.
+bool eventually(const std::function<bool()>& condition, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+class QuorvelAppTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string home = dir / "home";
+  std::string photos = dir / "photos";
+
+  QuorvelAppTest() {
+    fs::create_directories(home);
+    fs::create_directories(photos);
+    fs::create_directories(dir / "runtime");
+    ::chmod((dir / "runtime").c_str(), 0700);
+  }
+
+  std::vector<std::string> environment(const std::string& platform) const {
+    return {"HOME=" + home, "XDG_RUNTIME_DIR=" + dir / "runtime", "QUORVEL_TOKEN_STORE=file",
+            "QT_QPA_PLATFORM=" + platform, "DBUS_SESSION_BUS_ADDRESS=disabled:", "XDG_CONFIG_HOME=",
+            "XDG_DATA_HOME=", "XDG_STATE_HOME="};
+  }
+  std::string log() const { return contents(home + "/.local/state/Quorvel/Quorvel.log"); }
+};
+
+TEST_F(QuorvelAppTest, SnapshotsWriteThirtyPicturesAndTouchNothingOfTheUser) {
+  const std::string out = dir / "snapshots";
+  const auto run = runProcess({QUORVEL_APP_PATH, "-snapshot", out}, environment("offscreen"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> names{"signed-out", "connecting", "no-folder", "sending", "idle",
+                                       "paused", "confirm-folder", "confirm-one-big-file", "confirm-two-folders",
+                                       "counting", "network-metered", "network-low-data", "access-denied",
+                                       "icloud", "icloud-one"};
+  std::map<std::string, std::set<std::string>> pictures;  // appearance -> distinct pictures
+  fs::file_time_type lastLight = fs::file_time_type::min();
+  fs::file_time_type firstDark = fs::file_time_type::max();
+  for (const std::string appearance : {"light", "dark"}) {
+    for (const auto& name : names) {
+      const std::string path = out + "/en-" + appearance + "-" + name + ".png";
+      ASSERT_TRUE(fs::exists(path)) << path;
+      const std::string png = contents(path);
+      ASSERT_GT(png.size(), 24u);
+      const auto width = (uint8_t(png[16]) << 24) | (uint8_t(png[17]) << 16) | (uint8_t(png[18]) << 8) | uint8_t(png[19]);
+      EXPECT_EQ(width, 720u) << path;
+      pictures[appearance].insert(png);
+      const auto written = fs::last_write_time(path);
+      if (appearance == "light") lastLight = std::max(lastLight, written);
+      else firstDark = std::min(firstDark, written);
+    }
+    EXPECT_EQ(pictures[appearance].size(), names.size()) << "two cases of " << appearance << " look the same";
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 30);
+  EXPECT_LE(lastLight, firstDark) << "light before dark";
+  EXPECT_FALSE(fs::exists(home + "/.config/Quorvel"));
+  EXPECT_FALSE(fs::exists(home + "/.local/share/Quorvel"));
+}
+
+TEST_F(QuorvelAppTest, TheWholeAppWithoutADisplaySendsAndAnnounces) {
+  EmulatorProcess emulator{{"--auto-approve", "--device-interval", "0"}};
+  for (int i = 0; i < 2; ++i) {
+    writeSized(photos + "/IMG_" + std::to_string(i) + ".jpg", 2000 + i, i + 1);
+    setAge(photos + "/IMG_" + std::to_string(i) + ".jpg", 60);
+  }
+  const pid_t app = startProcess({QUORVEL_APP_PATH, "-automation", "true", "-autoConnect", "true", "-apiURL",
+                                  emulator.url(), "-stateDir", dir / "state", "-addFolder", photos},
+                                 environment("offscreen"), dir / "app.out", dir / "app.err");
+  const bool announced = eventually([&] { return log().find("notify «2 photos sent to Quorvel»") != std::string::npos; }, 30);
+  ::kill(app, SIGTERM);
+  const auto ended = waitProcess(app, dir / "app.out", dir / "app.err");
+  EXPECT_TRUE(announced) << log() << contents(dir / "app.err");
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_EQ(emulator.media().size(), 2u);
+  EXPECT_NE(log().find("Connected as demo@quorvel.test."), std::string::npos);
+}
+
+// An X server of the test's own, with no tray.
+class Xvfb {
+ public:
+  explicit Xvfb(const std::string& folder) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    if (read(fds[0], number, sizeof number - 1) > 0) display_ = ":" + std::string(number).substr(0, std::string(number).find('\n'));
+    close(fds[0]);
+    (void)folder;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      waitProcess(pid_, "/dev/null", "/dev/null");
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The geometry of the window named Quorvel: "WIDTHxHEIGHT+X+Y", or empty.
+std::string panelGeometry(const std::string& display, const std::string& folder) {
+  const auto tree = runProcess({"/usr/bin/xwininfo", "-root", "-tree", "-display", display}, {}, folder);
+  const std::regex line(R"re("Quorvel": \(.*\)\s+(\d+x\d+\+-?\d+\+-?\d+))re");
+  std::smatch match;
+  if (!std::regex_search(tree.out, match, line)) return {};
+  return match[1];
+}
+
+TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLaunchShowsIt) {
+  EmulatorProcess emulator{{"--auto-approve", "--device-interval", "0"}};
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display().empty());
+  auto env = environment("xcb");
+  env.push_back("DISPLAY=" + x.display());
+  const std::vector<std::string> command{QUORVEL_APP_PATH, "-showPanel", "true", "-apiURL", emulator.url(),
+                                         "-stateDir", dir / "state", "-automation", "true"};
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t app = startProcess(command, env, dir / "app.out", dir / "app.err");
+  std::string geometry;
+  const bool shown = eventually([&] { return !(geometry = panelGeometry(x.display(), dir.path())).empty(); }, 5);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_TRUE(shown) << contents(dir / "app.err");
+  EXPECT_LE(seconds, 1.5 + 0.5) << "the panel opens by itself";  // the check itself takes a moment
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(geometry, parts, std::regex(R"((\d+)x(\d+)\+(-?\d+)\+(-?\d+))"))) << geometry;
+  EXPECT_EQ(parts[1], "360");
+  EXPECT_EQ(std::stoi(parts[3]), 1280 - 360 - 16);
+  EXPECT_EQ(std::stoi(parts[4]), 8);
+
+  ASSERT_TRUE(eventually([&] { return log().find("panel opened") != std::string::npos; }, 5));
+  const auto opened = [&] {
+    const std::string text = log();
+    size_t count = 0;
+    for (size_t at = text.find("panel opened"); at != std::string::npos; at = text.find("panel opened", at + 1)) ++count;
+    return count;
+  };
+  const size_t before = opened();
+  const auto second = runProcess(command, env, dir.path());
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_TRUE(eventually([&] { return opened() > before; }, 5)) << "the first instance shows its panel again";
+  ::kill(app, SIGTERM);
+  EXPECT_EQ(waitProcess(app, dir / "app.out", dir / "app.err").status, 0);
+}
+
+}  // namespace
+}  // namespace quorvel::test
