@@ -2,13 +2,15 @@
 
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QLocalSocket>
 
 #include "Log.h"
 
 namespace quorvel {
 
-SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {
+SingleInstance::SingleInstance(const std::string& stateDir, QObject* parent)
+    : QObject(parent), path_(socketPath(stateDir)) {
   connect(&server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
       connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -20,14 +22,16 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {
   });
 }
 
-QString SingleInstance::socketPath() {
+QString SingleInstance::socketPath(const std::string& stateDir) {
+  const QString hash = QString::fromLatin1(
+      QCryptographicHash::hash(QByteArray::fromStdString(stateDir), QCryptographicHash::Sha256).toHex().left(12));
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty()) return QString::fromLocal8Bit(runtime) + "/quorvel.socket";
-  return QString("/tmp/quorvel-%1.socket").arg(getuid());
+  if (!runtime.isEmpty()) return QString::fromLocal8Bit(runtime) + "/quorvel-" + hash + ".socket";
+  return QString("/tmp/quorvel-%1-%2.socket").arg(getuid()).arg(hash);
 }
 
 bool SingleInstance::claim() {
-  const QString path = socketPath();
+  const QString& path = path_;
   QLocalSocket other;
   other.connectToServer(path);
   if (other.waitForConnected(500)) {

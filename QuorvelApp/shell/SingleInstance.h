@@ -1,11 +1,14 @@
 #pragma once
-// SingleInstance: one Quorvel app per user session. The first instance
-// listens on a local socket in the user's runtime folder; a second one
-// connects, asks it to show its panel, and exits.
+// SingleInstance: one Quorvel app per user and state folder. The first
+// instance listens on a local socket in the user's runtime folder; a second
+// one connects, asks it to show its panel, and exits. An app started on
+// another state folder (the demo's, a test's) is an instance of its own.
 
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+
+#include <string>
 
 namespace quorvel {
 
@@ -13,10 +16,11 @@ class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
-  explicit SingleInstance(QObject* parent = nullptr);
+  explicit SingleInstance(const std::string& stateDir, QObject* parent = nullptr);
 
-  // $XDG_RUNTIME_DIR/quorvel.socket, or one named after the user in /tmp.
-  static QString socketPath();
+  // $XDG_RUNTIME_DIR/quorvel-HASH.socket (or in /tmp, named after the user),
+  // HASH naming the state folder.
+  static QString socketPath(const std::string& stateDir);
 
   // True when this is the first instance (it now listens); false when
   // another one runs and was asked to show its panel.
@@ -26,6 +30,7 @@ class SingleInstance : public QObject {
   void showRequested();
 
  private:
+  QString path_;
   QLocalServer server_;
 };
 

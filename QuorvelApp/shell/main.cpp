@@ -17,6 +17,7 @@
 #include "SettingsWriter.h"
 #include "SingleInstance.h"
 #include "Snapshots.h"
+#include "setup/StateFolder.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  SingleInstance instance;
+  SingleInstance instance(StateFolder::path(preferences));
   if (!instance.claim()) return 0;
 
   ControllerSetup setup;

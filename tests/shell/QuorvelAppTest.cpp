@@ -42,6 +42,14 @@ bool eventually(const std::function<bool()>& condition, double seconds) {
   return true;
 }
 
+// Ends a started process if the test stops before it waits for it.
+struct Stopper {
+  pid_t pid;
+  ~Stopper() {
+    if (pid > 0 && ::kill(pid, SIGKILL) == 0) waitProcess(pid, "/dev/null", "/dev/null");
+  }
+};
+
 class QuorvelAppTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -104,9 +112,11 @@ TEST_F(QuorvelAppTest, TheWholeAppWithoutADisplaySendsAndAnnounces) {
   const pid_t app = startProcess({QUORVEL_APP_PATH, "-automation", "true", "-autoConnect", "true", "-apiURL",
                                   emulator.url(), "-stateDir", dir / "state", "-addFolder", photos},
                                  environment("offscreen"), dir / "app.out", dir / "app.err");
+  Stopper stopper{app};
   const bool announced = eventually([&] { return log().find("notify «2 photos sent to Quorvel»") != std::string::npos; }, 30);
   ::kill(app, SIGTERM);
   const auto ended = waitProcess(app, dir / "app.out", dir / "app.err");
+  stopper.pid = -1;
   EXPECT_TRUE(announced) << log() << contents(dir / "app.err");
   EXPECT_EQ(ended.status, 0) << ended.err;
   EXPECT_EQ(emulator.media().size(), 2u);
@@ -164,6 +174,7 @@ TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLau
                                          "-stateDir", dir / "state", "-automation", "true"};
   const auto started = std::chrono::steady_clock::now();
   const pid_t app = startProcess(command, env, dir / "app.out", dir / "app.err");
+  Stopper stopper{app};
   std::string geometry;
   const bool shown = eventually([&] { return !(geometry = panelGeometry(x.display(), dir.path())).empty(); }, 5);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -188,6 +199,7 @@ TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLau
   EXPECT_TRUE(eventually([&] { return opened() > before; }, 5)) << "the first instance shows its panel again";
   ::kill(app, SIGTERM);
   EXPECT_EQ(waitProcess(app, dir / "app.out", dir / "app.err").status, 0);
+  stopper.pid = -1;
 }
 
 }  // namespace
