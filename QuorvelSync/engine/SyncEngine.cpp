@@ -81,6 +81,9 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
   }
   try {
     const Me me = bindAccount(stop, true);
+    if (const int64_t repaired = store_->repairMissingContents(nowSeconds()); repaired > 0) {
+      log_("state: " + std::to_string(repaired) + " recorded files had no content to send; they are offered again");
+    }
     Scanner scanner(*store_, settleSeconds_, downloadLimits_, log_,
                     [this](const std::string& folder, int64_t done, int64_t total) {
                       events_(SyncEvent{SyncEvent::Reading{folder, done, total}});

@@ -96,15 +96,25 @@ std::string StateStore::canonicalFolder(const std::string& path) {
 
 void StateStore::upsertFile(const std::string& path, const std::string& folder, int64_t size, double mtime,
                             const std::optional<std::string>& sha256, double seenAt) {
-  Lock hold(lock_);
-  run("INSERT INTO file (path, folder, size, mtime, sha256, seen_at) VALUES (?, ?, ?, ?, ?, ?)\n"
-      "ON CONFLICT (path) DO UPDATE SET folder = excluded.folder, size = excluded.size, mtime = excluded.mtime,\n"
-      "  sha256 = excluded.sha256, seen_at = excluded.seen_at",
-      {path, folder, size, mtime, sqlText(sha256), seenAt});
-  if (sha256) {
-    run("INSERT INTO content (sha256, state, updated_at) VALUES (?, 'pending', ?) ON CONFLICT DO NOTHING",
-        {*sha256, seenAt});
-  }
+  // The file and its content are committed together: a file whose digest has
+  // no content row would never be offered.
+  transaction([&] {
+    run("INSERT INTO file (path, folder, size, mtime, sha256, seen_at) VALUES (?, ?, ?, ?, ?, ?)\n"
+        "ON CONFLICT (path) DO UPDATE SET folder = excluded.folder, size = excluded.size, mtime = excluded.mtime,\n"
+        "  sha256 = excluded.sha256, seen_at = excluded.seen_at",
+        {path, folder, size, mtime, sqlText(sha256), seenAt});
+    if (sha256) {
+      run("INSERT INTO content (sha256, state, updated_at) VALUES (?, 'pending', ?) ON CONFLICT DO NOTHING",
+          {*sha256, seenAt});
+    }
+  });
+}
+
+int64_t StateStore::repairMissingContents(double now) {
+  return run("INSERT INTO content (sha256, state, updated_at)\n"
+             "SELECT DISTINCT f.sha256, 'pending', ? FROM file f\n"
+             "WHERE f.sha256 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM content c WHERE c.sha256 = f.sha256)",
+             {now});
 }
 
 void StateStore::touchFile(const std::string& path, double seenAt) {

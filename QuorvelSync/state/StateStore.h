@@ -125,6 +125,11 @@ class StateStore {
   // Forgets the files of `folder` that no scan has seen since `before`; returns how many.
   int64_t dropUnseen(const std::string& folder, double before);
 
+  // Gives every recorded digest without a content row (left by an older
+  // version that wrote the two apart, or by a crash between them) a pending
+  // content; returns how many.
+  int64_t repairMissingContents(double now);
+
   // --- Contents ---
   void setContent(const std::string& sha256, ContentState state,
                   const std::optional<std::string>& mediaId = std::nullopt,

@@ -379,3 +379,28 @@ TEST(SyncEngineStatics, PrepareFileAndDayKeys) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A file row whose digest lost its content row (two commits apart in older
+// versions; a crash or a full disk between them) is offered again.
+TEST_F(SyncEngineTest, AFileWhoseContentRowIsMissingIsSentAtTheNextPass) {
+  ASSERT_EQ(pass().sent, 0);  // the state now belongs to the account
+  const std::string path = photo("lost.jpg", 500, 4);
+  const auto stamp = fs::last_write_time(path);
+  const double mtime = std::chrono::duration<double>(std::chrono::file_clock::to_sys(stamp).time_since_epoch()).count();
+  store->upsertFile(path, folder, 500, mtime, MediaFiles::sha256(path), nowSeconds());
+  {
+    test::SqliteFile state(dir / "state/mac-app.sqlite");
+    state.exec("DELETE FROM content");
+  }
+  const SyncReport report = pass();
+  EXPECT_EQ(report.sent, 1) << report.summary();
+  EXPECT_TRUE(logged("state: 1 recorded files had no content to send; they are offered again"))
+      << testing::PrintToString(lines);
+  EXPECT_EQ(store->contentState(MediaFiles::sha256(path)).has_value(), true);
+}
+
+}  // namespace
+}  // namespace quorvel
