@@ -9,6 +9,7 @@
 
 #include "engine/Retries.h"
 #include "engine/SyncEngine.h"
+#include "support/RegularFile.h"
 #include "support/Text.h"
 
 namespace quorvel {
@@ -104,8 +105,7 @@ std::vector<CompleteBody::Part> SyncEngine::uploadParts(const PrepareResult::Mul
     log_(name + ": resuming, " + std::to_string(saved.size()) + "/" + std::to_string(multipart.parts.size()) +
          " parts already sent");
   }
-  OpenFile file{::open(candidate.path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) throw std::system_error(errno, std::generic_category(), "open");
+  OpenFile file{openRegularFile(candidate.path)};
 
   auto parts = multipart.parts;
   std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.partNumber < b.partNumber; });

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "state/SyncError.h"
+#include "support/RegularFile.h"
 #include "support/Text.h"
 
 namespace quorvel::MediaFiles {
@@ -86,8 +87,7 @@ std::optional<std::string> mime(std::string_view name) {
 }
 
 std::string sha256(const std::string& path, std::stop_token stop) {
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) raiseErrno("open");
+  FileDescriptor file{openRegularFile(path)};
   ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   DigestContext digest;

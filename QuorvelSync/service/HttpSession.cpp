@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "state/SyncError.h"
+#include "support/RegularFile.h"
 #include "support/Text.h"
 
 namespace quorvel {
@@ -218,8 +219,13 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &onUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
     if (request.bodyFile) {
-      file.file = std::fopen(request.bodyFile->c_str(), "rb");
-      if (!file.file) throw std::system_error(errno, std::generic_category(), "open " + *request.bodyFile);
+      const int fd = openRegularFile(*request.bodyFile);
+      file.file = ::fdopen(fd, "rb");
+      if (!file.file) {
+        const int error = errno;
+        ::close(fd);
+        throw std::system_error(error, std::generic_category(), "open " + *request.bodyFile);
+      }
       std::fseek(file.file, 0, SEEK_END);
       const long size = std::ftell(file.file);
       std::rewind(file.file);

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 #include "folders/MediaFiles.h"
 #include "state/SyncError.h"
@@ -100,6 +108,38 @@ TEST(MediaFiles, DigestStopsWhenCancelled) {
   std::stop_source stop;
   stop.request_stop();
   EXPECT_THROW(MediaFiles::sha256(dir / "a.jpg", stop.get_token()), Cancelled);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A file replaced by a FIFO after the walk must not freeze the pass.
+TEST(MediaFilesHashing, AFifoIsRefusedAtOnceInsteadOfBlocking) {
+  test::TempDir dir;
+  const std::string fifo = dir / "IMG_0001.jpg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::string error;
+  std::thread hashing([&] {
+    try {
+      MediaFiles::sha256(fifo);
+    } catch (const std::system_error& e) {
+      error = e.what();
+    }
+    done = true;
+  });
+  for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!done) {
+    // Unblock the reader so that the test ends, then fail.
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    ::close(writer);
+  }
+  hashing.join();
+  EXPECT_TRUE(done);
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// Opening a file of a watched folder for reading, safely: without blocking
+// (a FIFO or a device swapped in after the walk must not freeze a pass) and
+// only when what was opened is a plain file.
+
+#include <string>
+
+namespace quorvel {
+
+// A read-only descriptor of the plain file at `path` (close-on-exec, in
+// blocking mode once it is known to be a plain file). Raises
+// std::system_error: the open's own error, or EINVAL "not a regular file".
+int openRegularFile(const std::string& path);
+
+}  // namespace quorvel
