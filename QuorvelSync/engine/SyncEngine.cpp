@@ -60,9 +60,25 @@ SyncReport SyncEngine::sync(const std::optional<std::vector<std::string>>& folde
   try {
     return pass(folders, stop);
   } catch (const SyncError& error) {
-    if (error.kind() != SyncError::Kind::signedOut) events_(SyncEvent{SyncEvent::PassFailed{error}});
-    throw;
+    const SyncError confirmed = error.kind() == SyncError::Kind::signedOut ? confirmSignedOut(stop) : error;
+    if (confirmed.kind() != SyncError::Kind::signedOut) events_(SyncEvent{SyncEvent::PassFailed{confirmed}});
+    throw confirmed;
   }
+}
+
+SyncError SyncEngine::confirmSignedOut(const std::stop_token& stop) {
+  // A proxy or a load balancer can answer 401 once: the key is forgotten only
+  // when the service, asked who this is, refuses it too.
+  try {
+    api_.me(stop);
+  } catch (const SyncError& again) {
+    if (again.kind() != SyncError::Kind::signedOut) {
+      log_("the device key was refused and the service cannot be asked again (" + again.description() + "): kept");
+    }
+    return again;
+  }
+  log_("the device key was refused once, but the service still knows it: kept, tried again later");
+  return SyncError::transient("the device key was refused once");
 }
 
 Me SyncEngine::bindAccount(const std::stop_token& stop, bool logChange) {

@@ -87,6 +87,10 @@ class SyncEngine {
  private:
   SyncReport pass(const std::optional<std::vector<std::string>>& folders, const std::stop_token& stop);
   Me bindAccount(const std::stop_token& stop, bool logChange);
+  // After a 401: signedOut only when GET /me refuses the key too; otherwise
+  // the error to raise instead (transient), and the key is kept.
+  SyncError confirmSignedOut(const std::stop_token& stop);
+  SyncReport sendDropped(const std::vector<std::string>& files, const std::stop_token& stop);
   void sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop);
   void send(const std::string& libraryId, SyncReport& report, const std::optional<std::string>& holdFor,
             const std::stop_token& stop);

@@ -25,16 +25,32 @@ std::string folderOf(const std::string& path, const std::vector<std::string>& fo
 }  // namespace
 
 SyncReport SyncEngine::sendFiles(const std::vector<std::string>& files, std::stop_token stop) {
+  try {
+    return sendDropped(files, stop);
+  } catch (const SyncError& error) {
+    if (error.kind() == SyncError::Kind::signedOut) throw confirmSignedOut(stop);
+    throw;
+  }
+}
+
+SyncReport SyncEngine::sendDropped(const std::vector<std::string>& files, const std::stop_token& stop) {
   const Me me = bindAccount(stop, false);
   const std::vector<std::string> folders = store_->folders();
   std::set<std::string> wanted;
   for (const auto& location : files) {
     throwIfCancelled(stop);
+    // Only plain files count: a dropped symbolic link is not followed.
     struct stat info {};
-    if (::stat(location.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::lstat(location.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     const auto size = static_cast<int64_t>(info.st_size);
     if (!MediaFiles::accepts(lastComponent(location), size)) continue;
-    const std::string digest = MediaFiles::sha256(location, stop);
+    std::string digest;
+    try {
+      digest = MediaFiles::sha256(location, stop);
+    } catch (const std::system_error& error) {
+      log_(location + ": cannot read (" + error.what() + ")");
+      continue;
+    }
     const std::string path = std::filesystem::absolute(location).lexically_normal().string();
     const double mtime = static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec * 1e-9;
     store_->upsertFile(path, folderOf(path, folders), size, mtime, digest, nowSeconds());

@@ -203,7 +203,7 @@ TEST_F(ControllerTest, ARefusedTokenDisconnectsOnce) {
 
 TEST_F(ControllerTest, TheLoopEndsWhenTheServiceForgetsTheDevice) {
   auto& c = connected();
-  emulator.fault({{"route", "me"}, {"status", 401}, {"count", 1}});
+  emulator.fault({{"route", "me"}, {"status", 401}, {"count", 2}});  // the pass's question and its confirmation
   c.addFolders({photos});
   ASSERT_TRUE(waitUntil([&] { return hasLine(disconnected); }));
   EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});

@@ -11,6 +11,7 @@
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
 #include "support/SqliteFile.h"
+#include "support/SyncErrorOf.h"
 #include "support/TempDir.h"
 
 namespace quorvel {
@@ -289,6 +290,29 @@ TEST_F(SyncEngineTest, SignedOutPassSendsNoFailureEvent) {
   EXPECT_THROW(outsider.sync(std::nullopt), SyncError);
   EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 0);
   EXPECT_EQ(countEvents<SyncEvent::PassStarted>(), 1);
+}
+
+// One 401 (a proxy's, a load balancer's) is not a sign-out: the service is
+// asked who this is, and only a 401 there too means signed out.
+TEST_F(SyncEngineTest, ASingle401IsConfirmedBeforeTheKeyCountsAsRefused) {
+  const struct {
+    std::string name;
+    nlohmann::json fault;
+    SyncError::Kind kind;
+  } cases[] = {
+      {"one 401 on prepare", {{"route", "prepare"}, {"status", 401}, {"count", 1}}, SyncError::Kind::transient},
+      {"401 on every question", {{"route", "me"}, {"status", 401}, {"count", 2}}, SyncError::Kind::signedOut},
+  };
+  for (const auto& c : cases) {
+    photo("p-" + c.name + ".jpg", 300, static_cast<unsigned>(c.name.size()));
+    fault(c.fault);
+    const SyncError error = test::syncErrorOf([&] { pass(); });
+    EXPECT_EQ(error.kind(), c.kind) << c.name << ": " << error.description();
+    EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), c.kind == SyncError::Kind::transient ? 1 : 0) << c.name;
+    std::lock_guard hold(mutex);
+    events.clear();
+  }
+  EXPECT_EQ(pass().sent, 2) << "the key was kept";
 }
 
 TEST_F(SyncEngineTest, UploadsRunAtMostConcurrencyAtOnce) {
