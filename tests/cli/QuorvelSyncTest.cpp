@@ -39,7 +39,7 @@ class QuorvelSyncTest : public ::testing::Test {
     return argv;
   }
   std::vector<std::string> environment() const {
-    return {"HOME=" + dir.path(), "XDG_CONFIG_HOME=" + dir / "config", "QUORVEL_TOKEN_STORE=file"};
+    return {"HOME=" + dir / "home", "XDG_CONFIG_HOME=" + dir / "config", "QUORVEL_TOKEN_STORE=file"};
   }
   test::ProcessResult run(const std::vector<std::string>& arguments) {
     return test::runProcess(command(arguments), environment(), dir.path());
