@@ -122,6 +122,8 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
       addScan(report.scanned, scan);
     }
     sendSoFar(passId, me.libraryId, stop);
+    // Files read again after the library found them changed are sent in this pass too.
+    if (readAgainCount_.exchange(0) > 0) sendSoFar(passId, me.libraryId, stop);
 
     SyncReport sending;
     {

@@ -12,6 +12,7 @@
 // holds both. Every wait and transfer ends with Cancelled when the caller's
 // stop token is requested.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -99,6 +100,8 @@ class SyncEngine {
   void settleRefusals(SyncReport& report);
   void acquire(const std::string& id);
   void relinquish(const std::string& id);
+  // The watched folder that holds `path`, or droppedFolder.
+  static std::string folderOf(const std::string& path, const std::vector<std::string>& folders);
   // A fresh random identifier for a pass or a hold.
   static std::string newId();
 
@@ -109,8 +112,11 @@ class SyncEngine {
                                    bool includeForgotten, const std::stop_token& stop);
   std::vector<Job> recordAnswers(const std::vector<Candidate>& batch, const std::vector<PrepareResult>& answers,
                                  SyncReport& report);
-  std::vector<std::pair<Job, Outcome>> uploadAll(const std::vector<Job>& jobs, const std::string& libraryId,
-                                                 bool includeForgotten, const std::stop_token& stop);
+  using FinishedFunction = std::function<void(const std::vector<std::pair<Job, Outcome>>& finished)>;
+  void uploadAll(const std::vector<Job>& jobs, const std::string& libraryId, bool includeForgotten,
+                 const std::stop_token& stop, const FinishedFunction& finished);
+  // Hashes a file again after the library found other bytes than its digest promised.
+  void readAgain(const std::string& path, const std::stop_token& stop);
   void completeUploads(const std::vector<std::pair<Job, Outcome>>& finished, const std::string& libraryId,
                        SyncReport& report, const std::stop_token& stop);
 
@@ -130,6 +136,7 @@ class SyncEngine {
   const LogFunction log_;
   const EventFunction events_;
   double settleSeconds_ = 5;
+  std::atomic<int> readAgainCount_{0};  // files read again since the last look, by any call
 
   std::mutex mutex_;
   std::map<std::string, SyncReport> reports_;  // guarded by mutex_: the sending counters of each running pass

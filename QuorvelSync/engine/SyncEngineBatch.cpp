@@ -44,10 +44,13 @@ void SyncEngine::sendBatch(const std::vector<Candidate>& batch, const std::strin
 
   const std::vector<Job> jobs = recordAnswers(batch, answers, report);
   if (jobs.empty()) return;
-  const auto finished = uploadAll(jobs, libraryId, includeForgotten, stop);
-  // Nothing of a stopped batch is recorded: its contents stay due, saved parts stay for resuming.
-  throwIfCancelled(stop);
-  completeUploads(finished, libraryId, report, stop);
+  // Uploads are completed as they finish, while the others go on: a crash
+  // loses at most the uploads in flight. Once stopped, nothing more is
+  // recorded: those contents stay due, saved parts stay for resuming.
+  uploadAll(jobs, libraryId, includeForgotten, stop, [&](const std::vector<std::pair<Job, Outcome>>& finished) {
+    throwIfCancelled(stop);
+    completeUploads(finished, libraryId, report, stop);
+  });
 }
 
 std::vector<PrepareResult> SyncEngine::offer(const std::vector<Candidate>& batch, const std::string& libraryId,
@@ -93,12 +96,13 @@ std::vector<SyncEngine::Job> SyncEngine::recordAnswers(const std::vector<Candida
   return jobs;
 }
 
-std::vector<std::pair<SyncEngine::Job, SyncEngine::Outcome>> SyncEngine::uploadAll(const std::vector<Job>& jobs,
-                                                                                   const std::string& libraryId,
-                                                                                   bool includeForgotten,
-                                                                                   const std::stop_token& stop) {
+void SyncEngine::uploadAll(const std::vector<Job>& jobs, const std::string& libraryId, bool includeForgotten,
+                           const std::stop_token& stop, const FinishedFunction& finished) {
   // A sliding window: `concurrency` workers take the next job as soon as they
-  // finish one; results come back in the order they finish.
+  // finish one; results come back in the order they finish, and whatever has
+  // finished meanwhile is handed on together.
+  std::stop_source halt;
+  const std::stop_callback follow(stop, [&halt] { halt.request_stop(); });
   std::mutex mutex;
   std::condition_variable arrived;
   size_t next = 0;
@@ -114,27 +118,33 @@ std::vector<std::pair<SyncEngine::Job, SyncEngine::Outcome>> SyncEngine::uploadA
           if (next >= jobs.size()) return;
           index = next++;
         }
-        Outcome outcome = upload(jobs[index], libraryId, includeForgotten, stop);
+        Outcome outcome = upload(jobs[index], libraryId, includeForgotten, halt.get_token());
         std::lock_guard hold(mutex);
         done.emplace_back(jobs[index], std::move(outcome));
         arrived.notify_one();
       }
     });
   }
-  std::vector<std::pair<Job, Outcome>> finished;
-  const size_t expected = workers == 0 ? 0 : jobs.size();
-  while (finished.size() < expected) {
-    std::unique_lock hold(mutex);
-    arrived.wait(hold, [&] { return !done.empty(); });
-    auto pair = std::move(done.front());
-    done.pop_front();
-    hold.unlock();
-    if (pair.second.uploaded) {
-      log_("sent " + lastComponent(pair.first.candidate.path) + " (" + byteCount(pair.second.bytes) + ")");
+  try {
+    const size_t expected = workers == 0 ? 0 : jobs.size();
+    size_t handed = 0;
+    while (handed < expected) {
+      std::vector<std::pair<Job, Outcome>> group;
+      {
+        std::unique_lock hold(mutex);
+        arrived.wait(hold, [&] { return !done.empty(); });
+        while (!done.empty()) {
+          group.push_back(std::move(done.front()));
+          done.pop_front();
+        }
+      }
+      handed += group.size();
+      finished(group);
     }
-    finished.push_back(std::move(pair));
+  } catch (...) {
+    halt.request_stop();  // the uploads still running end now
+    throw;
   }
-  return finished;
 }
 
 void SyncEngine::completeUploads(const std::vector<std::pair<Job, Outcome>>& finished, const std::string& libraryId,
@@ -199,7 +209,15 @@ void SyncEngine::completeUploads(const std::vector<std::pair<Job, Outcome>>& fin
       report.sent += 1;
       report.sentBytes += item.bytes;
       report.sentByDay[dayKey(item.mtime)] += 1;
+      log_("sent " + lastComponent(item.path) + " (" + byteCount(item.bytes) + ")");
       events_(SyncEvent{SyncEvent::Sent{item.path, item.bytes}});
+    } else if (result.status == "digest_mismatch") {
+      // Edited in place with its time kept: what was read is not what was
+      // sent. Read it again: a new digest is a new content, due at once.
+      store_->setContent(item.sha256, ContentState::failed, std::nullopt, "complete: " + result.status);
+      if (item.uploadId) store_->clearParts(*item.uploadId);
+      report.failed += 1;
+      readAgain(item.path, stop);
     } else {
       store_->setContent(item.sha256, ContentState::failed, std::nullopt, "complete: " + result.status);
       if (item.uploadId) store_->clearParts(*item.uploadId);

@@ -7,14 +7,13 @@
 
 #include "engine/SyncEngine.h"
 #include "support/Text.h"
+#include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
 #include "support/Clock.h"
 
 namespace quorvel {
 
-namespace {
-
-std::string folderOf(const std::string& path, const std::vector<std::string>& folders) {
+std::string SyncEngine::folderOf(const std::string& path, const std::vector<std::string>& folders) {
   for (const auto& folder : folders) {
     const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + "/";
     if (path == folder || path.starts_with(prefix)) return folder;
@@ -22,7 +21,24 @@ std::string folderOf(const std::string& path, const std::vector<std::string>& fo
   return SyncEngine::droppedFolder;
 }
 
-}  // namespace
+void SyncEngine::readAgain(const std::string& path, const std::stop_token& stop) {
+  const std::string folder = folderOf(path, store_->folders());
+  const auto values = FolderWalk::valuesOf(path);
+  if (!values || !values->isRegularFile || !values->size || !values->modified) {
+    log_(path + ": gone since it was sent; forgotten");
+    store_->forgetFile(path);
+    return;
+  }
+  try {
+    const std::string digest = MediaFiles::sha256(path, stop);
+    store_->upsertFile(path, folder, *values->size, *values->modified, digest, nowSeconds());
+    ++readAgainCount_;
+    log_(path + ": changed in place since it was read (its time kept); read again");
+  } catch (const std::system_error& error) {
+    log_(path + ": cannot read again (" + error.what() + "), left for the next pass");
+    store_->upsertFile(path, folder, *values->size, *values->modified, std::nullopt, nowSeconds());
+  }
+}
 
 SyncReport SyncEngine::sendFiles(const std::vector<std::string>& files, std::stop_token stop) {
   try {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "engine/SyncEngine.h"
@@ -328,7 +329,9 @@ TEST_F(SyncEngineTest, BatchesHoldTwentyFiveFiles) {
   for (int i = 0; i < 26; ++i) photo("p" + std::to_string(100 + i) + ".jpg", 10, static_cast<unsigned>(i));
   EXPECT_EQ(pass().sent, 26);
   EXPECT_EQ(requests("prepare"), 2);
-  EXPECT_EQ(requests("complete"), 2);
+  // Completed as uploads finish, several at a time: at least once per batch, never once per file twice.
+  EXPECT_GE(requests("complete"), 2);
+  EXPECT_LE(requests("complete"), 26);
 }
 
 TEST_F(SyncEngineTest, DroppedFilesAreSentOnceAndTakeBackDeletedContent) {
@@ -424,6 +427,64 @@ TEST_F(SyncEngineTest, AFileWhoseContentRowIsMissingIsSentAtTheNextPass) {
   EXPECT_TRUE(logged("state: 1 recorded files had no content to send; they are offered again"))
       << testing::PrintToString(lines);
   EXPECT_EQ(store->contentState(MediaFiles::sha256(path)).has_value(), true);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Edited in place with its time kept: the library finds other bytes than the
+// digest promised; the file is read again and its new content sent.
+TEST_F(SyncEngineTest, AFileEditedInPlaceIsReadAgainInsteadOfRetriedForever) {
+  ASSERT_EQ(pass().sent, 0);  // the state now belongs to the account
+  const std::string path = photo("edited.jpg", 800, 5);
+  const std::string before = MediaFiles::sha256(path);
+  const auto stamp = fs::last_write_time(path);
+  const double mtime = std::chrono::duration<double>(std::chrono::file_clock::to_sys(stamp).time_since_epoch()).count();
+  store->upsertFile(path, folder, 800, mtime, before, nowSeconds());
+  test::writeSized(path, 800, 6);  // same size, other bytes
+  fs::last_write_time(path, stamp);
+  const std::string after = MediaFiles::sha256(path);
+
+  const SyncReport report = pass();
+  EXPECT_EQ(report.sent, 1) << report.summary() << testing::PrintToString(lines);
+  std::set<std::string> stored;
+  for (const auto& item : emulator.media()) {
+    if (item["state"] == "stored") stored.insert(item["sha256"].get<std::string>());
+  }
+  EXPECT_EQ(stored, std::set<std::string>{after});
+  EXPECT_EQ(store->file(path)->sha256, after);
+  EXPECT_TRUE(logged(path + ": changed in place since it was read (its time kept); read again"));
+}
+
+// Each upload is completed as soon as it has finished, while the others go
+// on: a crash mid-batch loses only the uploads in flight.
+TEST_F(SyncEngineTest, FinishedUploadsAreCompletedWhileOthersAreStillRunning) {
+  for (int i = 0; i < 3; ++i) photo("c" + std::to_string(i) + ".jpg", 200, static_cast<unsigned>(i + 70));
+  fault({{"route", "storage"}, {"delayMs", 3000}, {"count", 1}});
+  std::atomic<bool> passing{true};
+  std::thread running([&] {
+    pass();
+    passing = false;
+  });
+  const auto storedCount = [&] {
+    int count = 0;
+    for (const auto& item : emulator.media()) count += item["state"] == "stored" ? 1 : 0;
+    return count;
+  };
+  bool earlier = false;
+  for (int i = 0; i < 250 && passing; ++i) {
+    if (storedCount() >= 2) {
+      earlier = passing;
+      break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  running.join();
+  EXPECT_TRUE(earlier) << "two uploads were completed before the slow third had finished";
+  EXPECT_EQ(storedCount(), 3);
 }
 
 }  // namespace
