@@ -97,6 +97,8 @@ void SyncLoop::run(std::stop_token stop) {
   };
   pending->requestFull();
   std::optional<Clock::time_point> nextFull;
+  std::optional<Clock::time_point> retryAt;  // after a failed pass
+  int failures = 0;                           // failed passes in a row
   std::optional<NetworkHold> previousHold;
   Rechecks rechecks;
 
@@ -113,9 +115,21 @@ void SyncLoop::run(std::stop_token stop) {
         pending->requestFull();
         nextFull.reset();
       }
+      if (retryAt && Clock::now() >= *retryAt) {
+        pending->requestFull();
+        retryAt.reset();
+      }
       if (!hold) {
         if (const auto take = pending->take(timing_.quietFor)) {
-          runPass(*take, *pending, handle, stop, rechecks);
+          if (runPass(*take, *pending, handle, stop, rechecks)) {
+            failures = 0;
+            retryAt.reset();
+          } else {
+            // After a short outage the loop tries again by itself, waiting longer each time.
+            const double wait = retryWait(++failures);
+            retryAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+            log_("trying again in " + std::to_string(static_cast<int>(wait)) + " s");
+          }
           if (take->full) {
             nextFull = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(timing_.rescanEvery));
@@ -149,7 +163,7 @@ void SyncLoop::Rechecks::after(double seconds, Pending& pending, std::vector<std
                              done});
 }
 
-void SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
+bool SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
                        Rechecks& rechecks) {
   std::stop_source pass;
   std::stop_callback forward(stop, [&pass] { pass.request_stop(); });
@@ -169,21 +183,35 @@ void SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& 
       log_("pass: " + std::to_string(report.scanned.files) + " files, " + std::to_string(report.scanned.hashed) +
            " read; " + report.summary());
     }
+    return true;
   } catch (const Cancelled&) {
     handle.set(nullptr);
     if (stop.stop_requested()) throw;
     pending.requestFull();  // the network stopped the pass: read everything once it allows
+    return true;
   } catch (const SyncError& error) {
     handle.set(nullptr);
     if (error.kind() == SyncError::Kind::signedOut) throw;
     if (error.kind() == SyncError::Kind::transient) {
       pending.markOffline();
-      log_("pass stopped, library unreachable (" + error.text() +
-           "); starts again when the network changes or at the next rescan");
-    } else {
-      log_("pass failed: " + error.description() + "; retried at the next change or rescan");
+      log_("pass stopped, library unreachable (" + error.text() + "); tried again soon, and when the network changes");
+      return false;
     }
+    log_("pass failed: " + error.description() + "; retried at the next change or rescan");
+    return true;
+  } catch (const std::exception& error) {
+    // Out of memory or threads: this pass failed, the loop goes on.
+    handle.set(nullptr);
+    log_(std::string("pass failed: ") + error.what() + "; tried again soon");
+    return false;
   }
+}
+
+double SyncLoop::retryWait(int failures) const {
+  if (timing_.retryWaits.empty()) return timing_.rescanEvery;
+  const size_t step = std::min(static_cast<size_t>(std::max(failures, 1)) - 1, timing_.retryWaits.size() - 1);
+  // Never later than the rescan would come anyway.
+  return std::min(timing_.retryWaits[step], timing_.rescanEvery * 0.9);
 }
 
 }  // namespace quorvel

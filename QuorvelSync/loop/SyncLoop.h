@@ -39,6 +39,10 @@ class SyncLoop {
     double settleRecheck = 6;      // look again at folders with files still being written
     double downloadRecheck = 30;   // look again at folders with files being downloaded
     double watcherLatency = 2.0;   // the folder watcher's coalescing
+    // After a pass that found the library unreachable (or failed for want of
+    // memory or threads): the waits before trying again, the last repeated,
+    // each capped below `rescanEvery`.
+    std::vector<double> retryWaits{15, 30, 60, 120, 300};
   };
 
   // The work waiting for the next pass.
@@ -84,8 +88,10 @@ class SyncLoop {
     };
     std::vector<Recheck> running_;
   };
-  void runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
+  // False when the pass failed in a way that a retry may mend (unreachable, out of resources).
+  bool runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
                Rechecks& rechecks);
+  double retryWait(int failures) const;
   std::optional<NetworkHold> currentHold(const std::stop_token& stop);
   void onNetworkChange(Pending& pending, PassHandle& handle);
 

@@ -188,6 +188,19 @@ TEST_F(SyncLoopTest, SettlingFilesAreLookedAtAgainAndRescansFollowFullPasses) {
   ASSERT_TRUE(waitFor([&] { return passes.size() > before; }, 4s)) << "a rescan comes without any change";
 }
 
+// After a short outage on a stable network the loop tries again by itself,
+// waiting longer each time, long before the next rescan.
+TEST_F(SyncLoopTest, AfterAnOutageTheLoopTriesAgainWithGrowingWaits) {
+  timing.retryWaits = {0.2, 0.4};
+  photo(a + "/1.jpg", 1);
+  emulator.fault({{"route", "me"}, {"status", 503}, {"count", 3}});
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 1; })) << "the library is reached without a network change";
+  EXPECT_EQ(countLines("trying again in 0 s"), 3u) << testing::PrintToString(lines);
+  EXPECT_EQ(emulator.media().size(), 1u);
+}
+
 TEST_F(SyncLoopTest, SignedOutEndsTheLoop) {
   APIClient stranger = api;
   stranger.token = "revoked";
