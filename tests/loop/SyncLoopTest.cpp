@@ -167,7 +167,7 @@ TEST_F(SyncLoopTest, UnreachableLibraryWaitsForTheNetworkThenPassesEverything) {
   auto syncLoop = loop(true);
   std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
   ASSERT_TRUE(waitFor([&] {
-    return logged("pass stopped, library unreachable (HTTP 503); starts again when the network changes or at the next rescan");
+    return logged("pass stopped, library unreachable (HTTP 503); tried again soon, and when the network changes");
   }));
   network->set({false, false}, true);
   ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -137,9 +139,18 @@ class Xvfb {
       _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    if (read(fds[0], number, sizeof number - 1) > 0) display_ = ":" + std::string(number).substr(0, std::string(number).find('\n'));
+    // Xvfb writes its display number once it is ready; a signal may interrupt the wait.
+    std::string number;
+    char chunk[16];
+    for (;;) {
+      const ssize_t count = read(fds[0], chunk, sizeof chunk);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      number.append(chunk, static_cast<size_t>(count));
+      if (number.find('\n') != std::string::npos) break;
+    }
     close(fds[0]);
+    if (const auto end = number.find('\n'); end != std::string::npos && end > 0) display_ = ":" + number.substr(0, end);
     (void)folder;
   }
   ~Xvfb() {
