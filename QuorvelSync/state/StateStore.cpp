@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "support/Paths.h"
 #include "support/Text.h"
@@ -57,6 +58,7 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
     configure(options);
     check();
     migrate(migrations);
+    if (&migrations == &builtInMigrations() || migrations == builtInMigrations()) checkTablesAreOurs();
   } catch (const SyncError& error) {
     close();
     if (error.kind() == SyncError::Kind::state && looksCorrupt(error.text())) throw Unusable(error.text());
@@ -94,6 +96,28 @@ void StateStore::check() {
     if (!first) first = row.text(0);
   });
   if (first && *first != "ok") throw Unusable("integrity check failed: " + *first);
+}
+
+void StateStore::checkTablesAreOurs() {
+  // A file of another program can carry a version number we know; its tables
+  // would break every command. Each of ours must have the columns we use.
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> tables{
+      {"meta", {"key", "value"}},
+      {"folder", {"path", "added_at", "since", "approved", "found_files", "found_bytes"}},
+      {"file", {"path", "folder", "size", "mtime", "sha256", "seen_at"}},
+      {"content", {"sha256", "state", "media_id", "attempts", "last_error", "updated_at"}},
+      {"part", {"upload_id", "part_number", "etag"}},
+  };
+  Lock hold(lock_);
+  for (const auto& [table, columns] : tables) {
+    std::set<std::string> present;
+    query("SELECT name FROM pragma_table_info(?)", {table}, [&](Statement& row) { present.insert(row.text(0)); });
+    for (const auto& column : columns) {
+      if (!present.contains(column)) {
+        throw Unusable("the file's tables are not Quorvel's (" + table + " has no " + column + ")");
+      }
+    }
+  }
 }
 
 void StateStore::migrate(const std::vector<std::string>& migrations) {

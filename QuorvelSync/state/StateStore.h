@@ -177,6 +177,7 @@ class StateStore {
   void configure(const Options& options);
   void check();
   void migrate(const std::vector<std::string>& migrations);
+  void checkTablesAreOurs();
   void execLocked(const std::string& sql);
   Statement prepare(const std::string& sql, const std::vector<Value>& values);
   int64_t run(const std::string& sql, const std::vector<Value>& values);

@@ -129,3 +129,31 @@ TEST(StateRecovery, LooksCorruptRecognisesTheEnginesDamageMessages) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Another program's database carrying a version number we know: set aside and
+// rebuilt, the folders kept where its folder table can be read.
+TEST(StateRecovery, AForeignDatabaseWithAKnownVersionIsSetAsideAndRebuilt) {
+  test::TempDir dir;
+  const std::string path = dir / "mac-app.sqlite";
+  {
+    test::SqliteFile foreign(path);
+    foreign.exec("CREATE TABLE folder (path TEXT PRIMARY KEY, added_at REAL NOT NULL, since REAL, "
+                 "approved INTEGER NOT NULL DEFAULT 1, found_files INTEGER, found_bytes INTEGER)");
+    foreign.exec("INSERT INTO folder (path, added_at) VALUES ('/photos', 1)");
+    foreign.exec("CREATE TABLE file (id INTEGER PRIMARY KEY, name TEXT)");
+    foreign.exec("PRAGMA user_version = 2");
+  }
+  const auto opened = StateStore::openOrRebuild(path);
+  ASSERT_TRUE(opened.recovery.has_value());
+  EXPECT_NE(opened.recovery->reason.find("the file's tables are not Quorvel's ("), std::string::npos)
+      << opened.recovery->reason;
+  EXPECT_EQ(opened.recovery->foldersKept, 1);
+  EXPECT_EQ(opened.store->folders(), std::vector<std::string>{"/photos"});
+  EXPECT_NO_THROW(opened.store->counts());
+}
+
+}  // namespace
+}  // namespace quorvel
