@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <system_error>
 
 #include "engine/Retries.h"
@@ -58,6 +59,7 @@ SyncEngine::Outcome SyncEngine::upload(const Job& job, const std::string& librar
       if (stop.stop_requested()) return Outcome::failed("paused");
       if (error.kind() == SyncError::Kind::state && error.text() == kChanged) return Outcome::failed(kChanged);
       if (error.kind() != SyncError::Kind::rejected) return Outcome::failed(error.description());
+      if (error.status() == 0) return Outcome::failed(error.text());  // refused here, before sending
       if (error.status() != 403 || !mayRefresh) {
         return Outcome::failed("storage refused the upload (" + std::to_string(error.status()) + " " + error.text() +
                                ")");
@@ -97,6 +99,19 @@ SyncEngine::Outcome SyncEngine::uploadWith(const Job& job, const PrepareResult& 
                           CompleteBody::Multipart{*answer.mediaId, answer.multipart->uploadId, std::move(parts)});
 }
 
+void SyncEngine::checkPlan(const PrepareResult::Multipart& plan, int64_t fileSize) {
+  // The plan comes from outside: numbers that do not fit the file would read
+  // outside it (or overflow); nothing is sent for such a plan.
+  const auto bad = [] { return SyncError::rejected(0, "bad upload plan"); };
+  if (plan.partBytes <= 0 || plan.parts.empty()) throw bad();
+  const int64_t needed = std::max<int64_t>(1, fileSize / plan.partBytes + (fileSize % plan.partBytes != 0 ? 1 : 0));
+  if (static_cast<int64_t>(plan.parts.size()) != needed) throw bad();
+  std::set<int64_t> numbers;
+  for (const auto& part : plan.parts) {
+    if (part.partNumber < 1 || part.partNumber > needed || !numbers.insert(part.partNumber).second) throw bad();
+  }
+}
+
 std::vector<CompleteBody::Part> SyncEngine::uploadParts(const PrepareResult::Multipart& multipart,
                                                         const Candidate& candidate, const std::stop_token& stop) {
   const std::map<int, std::string> saved = store_->parts(multipart.uploadId);
@@ -105,6 +120,7 @@ std::vector<CompleteBody::Part> SyncEngine::uploadParts(const PrepareResult::Mul
     log_(name + ": resuming, " + std::to_string(saved.size()) + "/" + std::to_string(multipart.parts.size()) +
          " parts already sent");
   }
+  checkPlan(multipart, candidate.size);
   OpenFile file{openRegularFile(candidate.path)};
 
   auto parts = multipart.parts;

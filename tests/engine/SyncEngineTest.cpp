@@ -489,3 +489,42 @@ TEST_F(SyncEngineTest, FinishedUploadsAreCompletedWhileOthersAreStillRunning) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(SyncEnginePlans, AMultipartPlanThatDoesNotFitTheFileIsRefusedBeforeAnythingIsSent) {
+  using Part = PrepareResult::Part;
+  const auto plan = [](int64_t partBytes, std::vector<int64_t> numbers) {
+    PrepareResult::Multipart multipart{"u", partBytes, {}};
+    for (const int64_t number : numbers) multipart.parts.push_back(Part{number, "https://storage/p"});
+    return multipart;
+  };
+  const struct {
+    std::string name;
+    PrepareResult::Multipart multipart;
+    bool fits;
+  } cases[] = {
+      {"three parts for 2,500 bytes", plan(1000, {1, 2, 3}), true},
+      {"in any order", plan(1000, {3, 1, 2}), true},
+      {"a part too many", plan(1000, {1, 2, 3, 4}), false},
+      {"a part missing", plan(1000, {1, 2}), false},
+      {"a number past the end", plan(1000, {1, 2, 4}), false},
+      {"a number that overflows", plan(1000, {1, 2, INT64_MAX}), false},
+      {"part zero", plan(1000, {0, 1, 2}), false},
+      {"twice the same part", plan(1000, {1, 1, 2}), false},
+      {"no part size", plan(0, {1}), false},
+      {"a negative part size", plan(-5, {1}), false},
+  };
+  for (const auto& c : cases) {
+    if (c.fits) {
+      EXPECT_NO_THROW(SyncEngine::checkPlan(c.multipart, 2500)) << c.name;
+    } else {
+      const SyncError error = test::syncErrorOf([&] { SyncEngine::checkPlan(c.multipart, 2500); });
+      EXPECT_EQ(error.text(), "bad upload plan") << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
