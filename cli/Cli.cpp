@@ -23,6 +23,7 @@
 #include "support/ByteCount.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
+#include "support/Text.h"
 #include "support/Wait.h"
 
 namespace quorvel::cli {
@@ -60,7 +61,7 @@ void Cli::log(const std::string& line) const {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   std::lock_guard hold(mutex);
-  std::cerr << stamp << " " << line << std::endl;
+  std::cerr << stamp << " " << printable(line) << std::endl;
 }
 
 std::string Cli::shortPath(const std::string& path) const {

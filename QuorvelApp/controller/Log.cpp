@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/Paths.h"
+#include "support/Text.h"
 #include "support/Threads.h"
 
 namespace quorvel::Log {
@@ -132,8 +133,11 @@ void append(const std::string& path, const std::string& text) {
   }
 }
 
-void info(const std::string& text) {
+void info(const std::string& line) {
   try {
+    // Paths and answers from outside may hold control characters: a file
+    // name must not be able to forge a line of its own.
+    const std::string text = printable(line);
     Writer& instance = writer();
     syslog(LOG_INFO, "%s", text.c_str());
     instance.post(text);

@@ -15,4 +15,8 @@ std::string trimmed(std::string_view text);
 // The last component of a path: what follows the last "/".
 std::string lastComponent(std::string_view path);
 
+// `text` with control characters (line feeds, escapes, DEL) written as \xHH,
+// so that a file name can never forge a log line or drive a terminal.
+std::string printable(std::string_view text);
+
 }  // namespace quorvel

@@ -39,10 +39,10 @@ TEST(Log, LinesAreStampedAndInCallOrder) {
     ASSERT_TRUE(std::regex_match(line, match, stamped)) << line;
     EXPECT_EQ(match[2], std::to_string(i));
   }
+  // A line feed from outside (a file name) cannot start a line of its own.
   ASSERT_TRUE(std::getline(text, line));
-  EXPECT_TRUE(line.ends_with("  two"));
-  ASSERT_TRUE(std::getline(text, line));
-  EXPECT_EQ(line, "lines");
+  EXPECT_TRUE(line.ends_with("  two\\x0Alines")) << line;
+  EXPECT_FALSE(std::getline(text, line));
   EXPECT_EQ(fs::status(dir / "logs/Quorvel").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
