@@ -1,6 +1,11 @@
 #include "setup/StateFolder.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <exception>
 
 #include "support/Paths.h"
@@ -18,10 +23,30 @@ std::string path(const Preferences& preferences, const std::optional<std::string
   return defaultPath();
 }
 
+namespace {
+
+// A folder made by hand (or by an older version) may be open to others; it
+// is left as it is, but the user hears of it, once.
+void warnIfOpenToOthers(const std::string& folder, const LogFunction& log) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & 077) == 0) return;
+  static std::mutex mutex;
+  static std::set<std::string> told;
+  std::lock_guard hold(mutex);
+  if (!told.insert(folder).second) return;
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  log("the state folder " + folder + " can be read by other users (mode " + mode +
+      "); it holds the paths of your files: `chmod 700 " + folder + "` makes it private");
+}
+
+}  // namespace
+
 Opened open(const std::string& folder, const LogFunction& log, StateStore::Options options) {
   Opened opened;
   try {
     makeDirectories(folder, 0700);
+    warnIfOpenToOthers(folder, log);
     auto result = StateStore::openOrRebuild(stateFile(folder), options);
     opened.store = std::shared_ptr<StateStore>(std::move(result.store));
     if (result.recovery) {
