@@ -63,7 +63,8 @@ struct Delivery {
 
 void deliver(Delivery* delivery) {
   PathSnapshot snapshot;
-  snapshot.usable = g_network_monitor_get_connectivity(delivery->monitor) == G_NETWORK_CONNECTIVITY_FULL;
+  // Any network counts, a LAN-only one too: the library service may be on the home network.
+  snapshot.usable = g_network_monitor_get_network_available(delivery->monitor);
   snapshot.interfaces = upInterfaces();
   snapshot.conditions.isExpensive = g_network_monitor_get_network_metered(delivery->monitor);
   if (delivery->state->update(std::move(snapshot))) (*delivery->onChange)();
@@ -126,7 +127,7 @@ void PathMonitor::run(std::function<void()> onChange) {
   const gulong changed = g_signal_connect(monitor, "network-changed", G_CALLBACK(onNetworkChanged), &delivery);
   const gulong metered = g_signal_connect(monitor, "notify::network-metered", G_CALLBACK(onPropertyChanged), &delivery);
   const gulong connectivity =
-      g_signal_connect(monitor, "notify::connectivity", G_CALLBACK(onPropertyChanged), &delivery);
+      g_signal_connect(monitor, "notify::network-available", G_CALLBACK(onPropertyChanged), &delivery);
   deliver(&delivery);  // the first snapshot: never a change
   g_main_loop_run(loop);
   g_signal_handler_disconnect(monitor, changed);

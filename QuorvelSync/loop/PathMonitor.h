@@ -20,7 +20,7 @@
 namespace quorvel {
 
 struct PathSnapshot {
-  bool usable = false;                 // full connectivity
+  bool usable = false;                 // a network is available (full internet access or not)
   std::vector<std::string> interfaces;  // sorted
   NetworkConditions conditions;
   bool operator==(const PathSnapshot&) const = default;
