@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "folders/MediaFiles.h"
@@ -114,7 +115,8 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (atRoot ? 0 : O_NOFOLLOW);
     atRoot = false;
     const int fd = ::open(directory.c_str(), flags);
-    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    // Closed on every path, also when a visit raises (a full disk while recording, say).
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(fd >= 0 ? ::fdopendir(fd) : nullptr, &::closedir);
     if (!dir) {
       const int error = errno;
       if (fd >= 0) ::close(fd);
@@ -123,13 +125,12 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
       continue;
     }
     std::vector<std::string> subfolders;
-    for (const auto& name : visibleNames(dir)) {
+    for (const auto& name : visibleNames(dir.get())) {
       if (stop.stop_requested()) {
-        ::closedir(dir);
         result.cancelled = true;
         return result;
       }
-      const auto values = valuesAt(::dirfd(dir), name.c_str());
+      const auto values = valuesAt(::dirfd(dir.get()), name.c_str());
       // Links, devices, sockets and pipes are neither followed nor reported.
       if (!values || !(values->isRegularFile || values->isDirectory)) continue;
       const std::string path = directory.back() == '/' ? directory + name : directory + "/" + name;
@@ -139,7 +140,6 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
       }
       visit(Entry{path, name, *values});
     }
-    ::closedir(dir);
     pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
   }
   return result;

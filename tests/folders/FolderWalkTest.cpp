@@ -191,3 +191,26 @@ TEST(FolderWalk, ValuesOfReadsTheFilesDates) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A visit that raises (a full disk while recording) leaves no directory open.
+TEST(FolderWalkHandles, AVisitThatRaisesLeavesNoDirectoryOpen) {
+  test::TempDir dir;
+  test::writeSized(dir / "a/1.jpg", 10, 1);
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = openDescriptors();
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_THROW(FolderWalk::enumerate(
+                     dir.path(), [](const FolderWalk::Entry&) { throw std::runtime_error("disk full"); },
+                     [](const std::string&, const std::string&) {}, {}),
+                 std::runtime_error);
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+}  // namespace
+}  // namespace quorvel
