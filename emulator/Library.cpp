@@ -270,10 +270,22 @@ std::optional<Media> Library::mediaByUpload(const std::string& uploadId) {
   return std::nullopt;
 }
 
+std::shared_ptr<std::mutex> Library::completionLock(const std::string& mediaId) {
+  std::lock_guard hold(mutex_);
+  auto& lock = completing_[mediaId];
+  if (!lock) lock = std::make_shared<std::mutex>();
+  return lock;
+}
+
 std::string Library::complete(const std::string& mediaId, const std::optional<std::map<int64_t, std::string>>& parts) {
+  // Two completions of one upload (a killed client's and its restarted one's)
+  // run one after the other: the second finds the first's outcome.
+  const auto lock = completionLock(mediaId);
+  std::lock_guard serial(*lock);
   const auto media = mediaById(mediaId);
   if (!media) return "unknown";
-  if (media->state == "stored") return "queued";
+  std::error_code exists;
+  if (media->state == "stored") return fs::exists(mediaPath(media->sha256), exists) ? "queued" : "not_uploaded";
   if (media->state != "uploading") return media->state;
 
   std::string assembled = singleUploadPath(mediaId);
@@ -296,6 +308,7 @@ std::string Library::complete(const std::string& mediaId, const std::optional<st
     return "digest_mismatch";
   }
   fs::rename(assembled, mediaPath(media->sha256), ec);
+  if (ec || !fs::exists(mediaPath(media->sha256), exists)) return "not_uploaded";  // never stored without its bytes
   if (!media->uploadId.empty()) fs::remove_all(fs::path(dataDir_) / "parts" / media->uploadId, ec);
 
   std::lock_guard hold(mutex_);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -88,6 +89,7 @@ class Library {
   void save();     // with mutex_ held
   void changed();  // with mutex_ held
   std::string newId(const char* prefix);
+  std::shared_ptr<std::mutex> completionLock(const std::string& mediaId);
 
   const std::string dataDir_;
   const int64_t multipartAbove_;
@@ -98,6 +100,7 @@ class Library {
   std::map<std::string, Device> devices_;      // by device code; guarded by mutex_
   std::map<std::string, std::string> tokens_;  // token -> user id; guarded by mutex_
   std::map<std::string, Media> media_;         // by digest; guarded by mutex_
+  std::map<std::string, std::shared_ptr<std::mutex>> completing_;  // by media id; guarded by mutex_
   bool dirty_ = false;                         // guarded by mutex_
   // Writes changes at most twice a second: a library of many thousand items
   // is not rewritten for every request.

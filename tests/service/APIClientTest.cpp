@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "folders/MediaFiles.h"
 #include "service/APIClient.h"
 #include "state/SyncError.h"
 #include "support/EmulatorProcess.h"
@@ -208,6 +209,38 @@ TEST(StorageCode, PicksTheFirstCode) {
   EXPECT_EQ(APIClient::storageCode("<Error><Code>A</Code><Code>B</Code></Error>"), "A");
   EXPECT_EQ(APIClient::storageCode("<Code>unterminated"), std::nullopt);
   EXPECT_EQ(APIClient::storageCode("no code"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The emulator: two completions of one multipart upload at once (a killed
+// client's and its restarted one's) both end with the bytes in place.
+TEST_F(APIClientTest, TheEmulatorCompletesOneUploadOnceWhenAskedTwiceAtOnce) {
+  const std::string big = "abcdefghijklmnopqrstuvwxyz0123456789";  // 36 bytes: five parts of 8
+  test::TempDir dir;
+  test::writeFile(dir / "big.mp4", big);
+  const std::string hex = MediaFiles::sha256(dir / "big.mp4");
+  const auto results = client.prepare("lib-1", {PrepareFile{hex, 36, "video/mp4", "big.mp4", 1}}, false);
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_TRUE(results[0].multipart);
+  CompleteBody::Multipart plan{*results[0].mediaId, results[0].multipart->uploadId, {}};
+  for (const auto& part : results[0].multipart->parts) {
+    const std::string bytes = big.substr(static_cast<size_t>((part.partNumber - 1) * 8), 8);
+    plan.parts.push_back({part.partNumber, client.putPart(part.url, bytes)});
+  }
+  const CompleteBody body{{*results[0].mediaId}, std::vector<CompleteBody::Multipart>{plan}};
+  std::vector<std::string> statuses(2);
+  {
+    std::jthread first([&] { statuses[0] = client.complete("lib-1", body).at(0).status; });
+    std::jthread second([&] { statuses[1] = client.complete("lib-1", body).at(0).status; });
+  }
+  EXPECT_EQ(statuses, (std::vector<std::string>{"queued", "queued"}));
+  const auto again = client.prepare("lib-1", {PrepareFile{hex, 36, "video/mp4", "big.mp4", 1}}, false);
+  EXPECT_EQ(again.at(0).status, "duplicate") << "stored once, with its bytes";
 }
 
 }  // namespace
