@@ -97,6 +97,9 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
   }
   try {
     const Me me = bindAccount(stop, true);
+    if (const int64_t cleared = store_->clearFinishedParts(); cleared > 0) {
+      log_("state: " + std::to_string(cleared) + " saved parts of finished uploads removed");
+    }
     if (const int64_t repaired = store_->repairMissingContents(nowSeconds()); repaired > 0) {
       log_("state: " + std::to_string(repaired) + " recorded files had no content to send; they are offered again");
     }

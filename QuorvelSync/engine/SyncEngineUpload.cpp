@@ -122,6 +122,7 @@ std::vector<CompleteBody::Part> SyncEngine::uploadParts(const PrepareResult::Mul
   }
   checkPlan(multipart, candidate.size);
   OpenFile file{openRegularFile(candidate.path)};
+  if (saved.empty()) store_->saveUploadOwner(multipart.uploadId, candidate.sha256);
 
   auto parts = multipart.parts;
   std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.partNumber < b.partNumber; });

@@ -224,7 +224,33 @@ void StateStore::savePart(const std::string& uploadId, int partNumber, const std
       {uploadId, int64_t{partNumber}, etag});
 }
 
-void StateStore::clearParts(const std::string& uploadId) { run("DELETE FROM part WHERE upload_id = ?", {uploadId}); }
+void StateStore::saveUploadOwner(const std::string& uploadId, const std::string& sha256) {
+  setMeta(std::string(uploadOwnerPrefix) + uploadId, sha256);
+}
+
+void StateStore::clearParts(const std::string& uploadId) {
+  transaction([&] {
+    run("DELETE FROM part WHERE upload_id = ?", {uploadId});
+    run("DELETE FROM meta WHERE key = ?", {std::string(uploadOwnerPrefix) + uploadId});
+  });
+}
+
+int64_t StateStore::clearFinishedParts() {
+  int64_t removed = 0;
+  // The parts of an upload whose content is settled (sent, found in the
+  // library, deleted there, refused) or gone will never be used again.
+  transaction([&] {
+    const std::string finished =
+        "SELECT substr(m.key, " + std::to_string(std::string_view(uploadOwnerPrefix).size() + 1) +
+        ") FROM meta m LEFT JOIN content c ON c.sha256 = m.value WHERE m.key LIKE '" + uploadOwnerPrefix +
+        "%' AND (c.sha256 IS NULL OR c.state IN ('done', 'forgotten', 'rejected'))";
+    removed = run("DELETE FROM part WHERE upload_id IN (" + finished + ")", {});
+    run("DELETE FROM meta WHERE key LIKE '" + std::string(uploadOwnerPrefix) + "%' AND substr(key, " +
+            std::to_string(std::string_view(uploadOwnerPrefix).size() + 1) + ") NOT IN (SELECT upload_id FROM part)",
+        {});
+  });
+  return removed;
+}
 
 // --- Meta and the account binding ---
 

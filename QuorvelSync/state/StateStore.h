@@ -147,6 +147,11 @@ class StateStore {
   std::map<int, std::string> parts(const std::string& uploadId);
   void savePart(const std::string& uploadId, int partNumber, const std::string& etag);
   void clearParts(const std::string& uploadId);
+  // Remembers which content an upload's parts belong to ("upload:ID" in meta).
+  void saveUploadOwner(const std::string& uploadId, const std::string& sha256);
+  // Removes the parts of uploads whose content is settled or gone; returns how many rows went.
+  int64_t clearFinishedParts();
+  static constexpr const char* uploadOwnerPrefix = "upload:";
 
   // --- Meta and the account binding ---
   std::optional<std::string> meta(const std::string& key);

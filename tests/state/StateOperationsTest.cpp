@@ -254,3 +254,36 @@ TEST(CanonicalFolder, ExpandsStandardizesAndResolves) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(StateParts, PartsOfSettledOrGoneContentsAreRemoved) {
+  test::TempDir dir;
+  StateStore store(dir / "state.sqlite");
+  const std::string pending(64, 'a');
+  const std::string done(64, 'b');
+  store.setContent(pending, ContentState::pending);
+  store.setContent(done, ContentState::pending);
+  for (const auto& [upload, owner] : {std::pair{"up-pending", pending}, std::pair{"up-done", done},
+                                      std::pair{"up-gone", std::string(64, 'c')}}) {
+    store.saveUploadOwner(upload, owner);
+    store.savePart(upload, 1, "\"e1\"");
+    store.savePart(upload, 2, "\"e2\"");
+  }
+  store.savePart("up-older", 1, "\"e\"");  // saved by an older version: its owner is unknown, it stays
+  store.setContent(done, ContentState::done, std::string("m-1"));
+
+  EXPECT_EQ(store.clearFinishedParts(), 4);
+  EXPECT_EQ(store.parts("up-pending").size(), 2u);
+  EXPECT_TRUE(store.parts("up-done").empty());
+  EXPECT_TRUE(store.parts("up-gone").empty());
+  EXPECT_EQ(store.parts("up-older").size(), 1u);
+  EXPECT_FALSE(store.meta("upload:up-done").has_value());
+  EXPECT_EQ(store.meta("upload:up-pending"), pending);
+  store.clearParts("up-pending");
+  EXPECT_FALSE(store.meta("upload:up-pending").has_value());
+}
+
+}  // namespace
+}  // namespace quorvel
