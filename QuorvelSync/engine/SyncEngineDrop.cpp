@@ -2,6 +2,7 @@
 // in one batch that also takes back contents deleted in the library.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -101,7 +102,10 @@ SyncReport SyncEngine::sendDropped(const std::vector<std::string>& files, const 
       sendBatch(claimed, me.libraryId, report, true, stop);
     } catch (const SyncError& error) {
       if (error.kind() != SyncError::Kind::transient) throw;
-      report.failed += static_cast<int64_t>(claimed.size());  // still pending: the next pass sends them
+      // Still pending, the next pass sends them; files the split batch already
+      // counted (refused alone before the library went away) are not counted twice.
+      const int64_t accounted = report.sent + report.alreadyThere + report.forgotten + report.failed;
+      report.failed += std::max<int64_t>(0, static_cast<int64_t>(claimed.size()) - accounted);
     }
     settleRefusals(report);
   } catch (...) {

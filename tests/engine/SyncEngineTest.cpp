@@ -528,3 +528,20 @@ TEST(SyncEnginePlans, AMultipartPlanThatDoesNotFitTheFileIsRefusedBeforeAnything
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A batch split to find the file that spoils it, then a library gone away:
+// each dropped file is counted once.
+TEST_F(SyncEngineTest, ASplitDropFollowedByAnOutageCountsEachFileOnce) {
+  const std::string first = photo("d1.jpg", 300, 81);
+  const std::string second = photo("d2.jpg", 300, 82);
+  fault({{"route", "prepare"}, {"status", 400}, {"count", 2}});   // the pair, then the first alone
+  fault({{"route", "prepare"}, {"status", 503}, {"count", 10}});  // then the library is unreachable
+  const SyncReport report = engine.sendFiles({first, second});
+  EXPECT_EQ(report.failed, 2) << report.summary();
+}
+
+}  // namespace
+}  // namespace quorvel
