@@ -1,13 +1,17 @@
 // The panel's content and placement, drawn off screen from preview controllers.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
 #include "AppDelegate.h"
 #include "PanelPlacement.h"
+#include "PanelWindow.h"
 #include "PanelView.h"
 #include "Snapshots.h"
 
@@ -148,6 +152,39 @@ TEST(Panel, TrayBadges) {
     EXPECT_EQ(AppDelegate::badge(*panel.controller), c.badge);
   }
   EXPECT_FALSE(AppDelegate::trayIcon("12", true, Qt::black).isNull());
+}
+
+}  // namespace
+}  // namespace quorvel::test
+
+
+namespace quorvel::test {
+namespace {
+
+// Only local files and folders may be dropped on the panel.
+TEST(Panel, DropsTakeLocalFilesOnly) {
+  QTemporaryDir scratch;
+  auto controller = SyncController::preview({Phase{Phase::SignedOut{}}}, scratch.path().toStdString());
+  PanelWindow window(*controller, PanelStyle::light());
+  const auto accepted = [&](QMimeData& data) {
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    return enter.isAccepted();
+  };
+  QMimeData text;
+  text.setText("hello");
+  EXPECT_FALSE(accepted(text));
+  QMimeData web;
+  web.setUrls({QUrl("https://example.org/photo.jpg")});
+  EXPECT_FALSE(accepted(web));
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(scratch.path() + "/photo.jpg")});
+  EXPECT_TRUE(accepted(files));
+
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &drop);
+  ASSERT_FALSE(controller->activity().empty());
+  EXPECT_EQ(controller->activity().front().text, "Connect this computer first.");
 }
 
 }  // namespace
