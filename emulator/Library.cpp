@@ -96,19 +96,9 @@ Library::Library(std::string dataDir, int64_t multipartAbove, int64_t partBytes)
     : dataDir_(std::move(dataDir)), multipartAbove_(multipartAbove), partBytes_(partBytes) {
   for (const char* sub : {"media", "uploads", "parts"}) fs::create_directories(fs::path(dataDir_) / sub);
   load();
-  saver_ = std::jthread([this](std::stop_token stop) {
-    while (!stop.stop_requested()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      flush();
-    }
-  });
 }
 
-Library::~Library() {
-  saver_.request_stop();
-  saver_.join();
-  flush();
-}
+Library::~Library() = default;
 
 bool Library::isDigest(const std::string& text) {
   return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -123,49 +113,42 @@ bool Library::isOwnId(const std::string& text) {
 std::string Library::newId(const char* prefix) { return prefix + randomHex(12); }
 
 void Library::load() {
-  std::ifstream in(fs::path(dataDir_) / "state.json");
-  if (!in) {
+  const bool fresh = !fs::exists(fs::path(dataDir_) / "state.sqlite");
+  store_ = std::make_unique<LibraryStore>((fs::path(dataDir_) / "state.sqlite").string());
+  const fs::path older = fs::path(dataDir_) / "state.json";
+  if (fresh && fs::exists(older)) importJson(older.string());
+  secret_ = store_->secret();
+  if (secret_.empty()) {
     secret_ = randomHex(32);
-    std::lock_guard hold(mutex_);
-    save();
-    return;
+    store_->setSecret(secret_);
   }
+  for (const auto& [code, d] : store_->devices()) {
+    devices_[code] = Device{d["deviceCode"], d["userCode"], d["name"], d["status"], d["token"], d["expiresAt"]};
+  }
+  tokens_ = store_->tokens();
+  for (const auto& [digest, m] : store_->media()) {
+    media_[digest] = Media{m["sha256"], m["mediaId"], m["bytes"], m["mime"], m["name"], m["state"],
+                           m["uploadId"], m["partBytes"], m["partCount"]};
+  }
+}
+
+// A data folder of an older emulator: its whole state moves into the state file once.
+void Library::importJson(const std::string& path) {
+  std::ifstream in(path);
   const json state = json::parse(in);
-  secret_ = state.at("secret").get<std::string>();
-  for (const auto& d : state.value("devices", json::array())) {
-    Device device{d["deviceCode"], d["userCode"], d["name"], d["status"], d["token"], d["expiresAt"]};
-    devices_[device.deviceCode] = device;
-  }
-  tokens_ = state.value("tokens", std::map<std::string, std::string>{});
-  for (const auto& m : state.value("media", json::array())) {
-    Media media{m["sha256"], m["mediaId"], m["bytes"], m["mime"], m["name"], m["state"],
-                m["uploadId"], m["partBytes"], m["partCount"]};
-    media_[media.sha256] = media;
-  }
+  store_->transaction([&] {
+    store_->setSecret(state.at("secret").get<std::string>());
+    for (const auto& d : state.value("devices", json::array())) store_->putDevice(d["deviceCode"], d);
+    for (const auto& [token, user] : state.value("tokens", std::map<std::string, std::string>{})) {
+      store_->putToken(token, user);
+    }
+    for (const auto& m : state.value("media", json::array())) store_->putMedia(m["sha256"], m);
+  });
+  fs::rename(path, path + ".imported");
 }
 
-void Library::flush() {
-  std::lock_guard hold(mutex_);
-  if (dirty_) save();
-}
-
-void Library::save() {
-  dirty_ = false;
-  json devices = json::array();
-  for (const auto& [code, device] : devices_) devices.push_back(toJson(device));
-  json media = json::array();
-  for (const auto& [digest, item] : media_) media.push_back(toJson(item));
-  const json state{{"secret", secret_}, {"devices", devices}, {"tokens", tokens_}, {"media", media}};
-  const fs::path final = fs::path(dataDir_) / "state.json";
-  const fs::path temporary = fs::path(dataDir_) / "state.json.tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << state.dump(1);
-  }
-  fs::rename(temporary, final);
-}
-
-void Library::changed() { dirty_ = true; }
+void Library::keep(const Device& device) { store_->putDevice(device.deviceCode, toJson(device)); }
+void Library::keep(const Media& media) { store_->putMedia(media.sha256, toJson(media)); }
 
 Device Library::startDevice(const std::string& name, double lifetimeSeconds, bool approved) {
   std::lock_guard hold(mutex_);
@@ -174,9 +157,10 @@ Device Library::startDevice(const std::string& name, double lifetimeSeconds, boo
   if (approved) {
     device.token = "t" + randomHex(24);
     tokens_[device.token] = "user-1";
+    store_->putToken(device.token, "user-1");
   }
   devices_[device.deviceCode] = device;
-  changed();
+  keep(device);
   return device;
 }
 
@@ -185,14 +169,14 @@ std::optional<Device> Library::claim(const std::string& deviceCode) {
   auto found = devices_.find(deviceCode);
   if (found == devices_.end()) return std::nullopt;
   if (found->second.expiresAt < now()) {
+    store_->dropDevice(deviceCode);
     devices_.erase(found);
-    changed();
     return std::nullopt;
   }
   Device device = found->second;
   if (device.status != "pending") {
+    store_->dropDevice(deviceCode);
     devices_.erase(found);  // an answer is given once; the code is then spent
-    changed();
   }
   return device;
 }
@@ -205,8 +189,9 @@ bool Library::decide(const std::string& userCode, bool approve) {
     if (approve) {
       device.token = "t" + randomHex(24);
       tokens_[device.token] = "user-1";
+      store_->putToken(device.token, "user-1");
     }
-    changed();
+    keep(device);
     return true;
   }
   return false;
@@ -229,7 +214,7 @@ bool Library::tokenValid(const std::string& token) {
 void Library::revoke(const std::string& token) {
   std::lock_guard hold(mutex_);
   tokens_.erase(token);
-  changed();
+  store_->dropToken(token);
 }
 
 Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string& mime, const std::string& name,
@@ -250,7 +235,7 @@ Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string
     media.partCount = (bytes + partBytes_ - 1) / partBytes_;
   }
   media_[sha256] = media;
-  changed();
+  keep(media);
   return {"upload", media};
 }
 
@@ -315,7 +300,7 @@ std::string Library::complete(const std::string& mediaId, const std::optional<st
   auto& stored = media_[media->sha256];
   stored.state = "stored";
   stored.uploadId.clear();
-  changed();
+  keep(stored);
   return "queued";
 }
 
@@ -326,7 +311,7 @@ bool Library::forget(const std::string& sha256) {
   found->second.state = "forgotten";
   std::error_code ec;
   fs::remove(mediaPath(sha256), ec);
-  changed();
+  keep(found->second);
   return true;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Library: the emulated service's data — device codes and tokens, and the
 // photo library with its media, uploads in progress and their stored bytes.
-// Everything is kept under one data folder (state.json plus files) so that a
+// Everything is kept under one data folder (state.sqlite plus files) so that a
 // restarted emulator knows what it had. Thread-safe: one lock around the data,
 // never held while bytes are hashed or copied.
 
 #include <nlohmann/json.hpp>
+
+#include "LibraryStore.h"
 
 #include <cstdint>
 #include <map>
@@ -78,16 +80,14 @@ class Library {
 
   ~Library();
 
-  // Writes state.json when something changed since the last write.
-  void flush();
-
   static bool isDigest(const std::string& text);
   static bool isOwnId(const std::string& text);  // an id this emulator made
 
  private:
   void load();
-  void save();     // with mutex_ held
-  void changed();  // with mutex_ held
+  void importJson(const std::string& path);
+  void keep(const Device& device);  // writes one row of the state file
+  void keep(const Media& media);
   std::string newId(const char* prefix);
   std::shared_ptr<std::mutex> completionLock(const std::string& mediaId);
 
@@ -101,10 +101,7 @@ class Library {
   std::map<std::string, std::string> tokens_;  // token -> user id; guarded by mutex_
   std::map<std::string, Media> media_;         // by digest; guarded by mutex_
   std::map<std::string, std::shared_ptr<std::mutex>> completing_;  // by media id; guarded by mutex_
-  bool dirty_ = false;                         // guarded by mutex_
-  // Writes changes at most twice a second: a library of many thousand items
-  // is not rewritten for every request.
-  std::jthread saver_;
+  std::unique_ptr<LibraryStore> store_;  // each change is written as it happens
 };
 
 // Bytes as lower-case hexadecimal.
