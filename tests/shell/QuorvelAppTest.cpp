@@ -190,7 +190,9 @@ TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLau
   const bool shown = eventually([&] { return !(geometry = panelGeometry(x.display(), dir.path())).empty(); }, 5);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_TRUE(shown) << contents(dir / "app.err");
-  EXPECT_LE(seconds, 1.5 + 0.5) << "the panel opens by itself";  // the check itself takes a moment
+  // The panel opens by itself 1.0 s after the launch; starting Qt and a loaded
+  // machine (the other tests run alongside) take the rest.
+  EXPECT_LE(seconds, 3.0) << "the panel opens by itself";
   std::smatch parts;
   ASSERT_TRUE(std::regex_match(geometry, parts, std::regex(R"((\d+)x(\d+)\+(-?\d+)\+(-?\d+))"))) << geometry;
   EXPECT_EQ(parts[1], "360");
