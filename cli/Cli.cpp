@@ -64,12 +64,6 @@ void Cli::log(const std::string& line) const {
   std::cerr << stamp << " " << printable(line) << std::endl;
 }
 
-std::string Cli::shortPath(const std::string& path) const {
-  const std::string home = homeDirectory();
-  if (home.size() > 1 && (path == home || path.starts_with(home + "/"))) return "~" + path.substr(home.size());
-  return path;
-}
-
 void Cli::open() {
   const auto logLine = [this](const std::string& line) { log(line); };
   preferences_ = Preferences::load(std::nullopt, logLine);

@@ -58,7 +58,6 @@ class Cli {
   APIClient client(std::optional<std::string> token) const;
   std::shared_ptr<SyncEngine> engine(const std::string& token, SyncEngine::EventFunction events = {});
   int failed(const std::exception& error) const;
-  std::string shortPath(const std::string& path) const;
   void log(const std::string& line) const;
 
   Options options_;

@@ -13,7 +13,7 @@ namespace quorvel {
 
 namespace {
 
-// The Exec key quotes arguments with spaces and escapes what the desktop entry specification reserves.
+// The Exec key: an argument with blanks is quoted, and the characters desktop files reserve are escaped.
 std::string execQuoted(const std::string& command) {
   if (command.find_first_of(" \t\"`$\\") == std::string::npos) return command;
   std::string quoted = "\"";

@@ -208,6 +208,11 @@ void SyncController::startLoop(const std::string& token, const std::vector<std::
 
 void SyncController::loopSignedOut(uint64_t generation) {
   if (generation != loopGeneration_) return;
+  forgetDevice();
+  note(Texts::disconnected(), true);
+}
+
+void SyncController::forgetDevice() {
   try {
     tokens_->remove(api_);
   } catch (const SyncError& error) {
@@ -215,7 +220,6 @@ void SyncController::loopSignedOut(uint64_t generation) {
   }
   update(account_, std::optional<std::string>{});
   setPhase({Phase::SignedOut{}});
-  note(Texts::disconnected(), true);
 }
 
 void SyncController::stopLoop() {
@@ -251,6 +255,12 @@ QUrl SyncController::webURL() const {
   // Another server on its own port serves its web app there too.
   web.setPort(api.port());
   return web;
+}
+
+QUrl SyncController::libraryURL() const {
+  QUrl target = webURL();
+  target.setPath(target.path() + (target.path().endsWith('/') ? "" : "/") + "app/library/");
+  return target;
 }
 
 void SyncController::note(const QString& text, bool error) {

@@ -112,6 +112,8 @@ class SyncController : public QObject {
   std::shared_ptr<SyncEngine> engine(const std::string& token);
   // The web app's origin: the stored one, the built-in one, or the service's host less "api.".
   QUrl webURL() const;
+  // The web library: webURL + "app/library/".
+  QUrl libraryURL() const;
   // Sending waits for the network (metered), and neither a pause nor the power holds it.
   bool isHeldByNetwork() const { return networkHold_ && !userPaused_ && !batteryPaused_; }
   void note(const QString& text, bool error);
@@ -201,6 +203,8 @@ class SyncController : public QObject {
   bool takeRunLock();
   void startLoop(const std::string& token, const std::vector<std::string>& folders);
   void loopSignedOut(uint64_t generation);
+  // Forgets the device key and the account: signed out.
+  void forgetDevice();
 
   // Events.
   void passStarted();
@@ -218,7 +222,7 @@ class SyncController : public QObject {
   // Folders.
   void intake(const std::string& path);
   void intakeEnded(const std::string& path, const std::function<void()>& outcome);
-  void sendDropped(const std::vector<std::string>& files);
+  void sendDropped(const std::vector<std::string>& files, const std::string& token);
 
   // Tasks no longer wanted: cancelled (retire) or not, and kept until they have finished.
   void retire(std::shared_ptr<BackgroundTask> task);

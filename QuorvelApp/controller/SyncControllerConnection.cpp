@@ -132,13 +132,7 @@ void SyncController::resumed(const std::optional<std::string>& token, const std:
     return restart();
   }
   if (failure && failure->kind() == SyncError::Kind::signedOut) {
-    try {
-      tokens_->remove(api_);
-    } catch (const SyncError& error) {
-      Log::info("the device key cannot be forgotten: " + error.description());
-    }
-    update(account_, std::optional<std::string>{});
-    setPhase({Phase::SignedOut{}});
+    forgetDevice();
     return note(Texts::disconnected(), true);
   }
   // Unreachable: carry on with the account last seen; the loop reaches the service when it can.
@@ -162,18 +156,11 @@ void SyncController::disconnect() {
       }
     }));
   }
-  try {
-    tokens_->remove(api_);
-  } catch (const SyncError& error) {
-    Log::info("the device key cannot be forgotten: " + error.description());
-  }
-  update(account_, std::optional<std::string>{});
-  setPhase({Phase::SignedOut{}});
+  forgetDevice();
 }
 
 void SyncController::openWeb() {
-  QUrl target = webURL();
-  target.setPath(target.path() + (target.path().endsWith('/') ? "" : "/") + "app/library/");
+  const QUrl target = libraryURL();
   if (!NotificationRouter::isWebAddress(target)) return Log::info("! web library not opened: not a web address");
   openUrl(target);
 }

@@ -163,8 +163,7 @@ void SyncController::announce() {
   const QString title = Texts::announcementTitle(total);
   const QString body = days.size() == 1 ? Texts::announcementBody(dayName(latest))
                                         : Texts::announcementBody(static_cast<int64_t>(days.size()), dayName(latest));
-  QUrl target = webURL();
-  target.setPath(target.path() + (target.path().endsWith('/') ? "" : "/") + "app/library/");
+  QUrl target = libraryURL();
   QUrlQuery query;
   query.addQueryItem("day", QString::fromStdString(latest));
   target.setQuery(query);
@@ -211,10 +210,6 @@ QString SyncController::describe(const std::exception& error) {
   return QString::fromStdString(error.what());
 }
 
-std::string SyncController::shortPath(const std::string& path) {
-  const std::string home = homeDirectory();
-  if (home.size() > 1 && (path == home || path.starts_with(home + "/"))) return "~" + path.substr(home.size());
-  return path;
-}
+std::string SyncController::shortPath(const std::string& path) { return quorvel::shortPath(path); }
 
 }  // namespace quorvel

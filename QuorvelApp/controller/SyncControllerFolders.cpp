@@ -146,12 +146,12 @@ void SyncController::drop(const std::vector<std::string>& paths) {
   }
   if (!folders.empty()) addFolders(folders);
   if (files.empty()) return;
-  if (!account_) return note(Texts::connectFirst(), true);
-  if (!readToken()) return note(Texts::connectFirst(), true);
-  sendDropped(files);
+  const auto token = account_ ? readToken() : std::nullopt;
+  if (!token) return note(Texts::connectFirst(), true);
+  sendDropped(files, *token);
 }
 
-void SyncController::sendDropped(const std::vector<std::string>& files) {
+void SyncController::sendDropped(const std::vector<std::string>& files, const std::string& token) {
   // A drop sends, so it needs the state folder's run lock like a pass: the
   // loop's when one runs, or one of its own for the time of the drop.
   std::shared_ptr<RunLock> lock = runLock_ ? runLock_ : heldRunLock_.lock();
@@ -160,7 +160,7 @@ void SyncController::sendDropped(const std::vector<std::string>& files) {
     if (!lock->held()) return note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), true);
     heldRunLock_ = lock;
   }
-  auto engine = this->engine(*readToken());
+  auto engine = this->engine(token);
   // A new drop does not cancel the one before: both finish.
   std::erase_if(dropTasks_, [](const auto& task) { return task->finished(); });
   dropTasks_.push_back(std::make_shared<BackgroundTask>("app.quorvel.drop", [this, engine, files, lock](std::stop_token stop) {

@@ -100,8 +100,12 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     if (const int64_t cleared = store_->clearFinishedParts(); cleared > 0) {
       log_("state: " + std::to_string(cleared) + " saved parts of finished uploads removed");
     }
-    if (const int64_t repaired = store_->repairMissingContents(nowSeconds()); repaired > 0) {
-      log_("state: " + std::to_string(repaired) + " recorded files had no content to send; they are offered again");
+    // Only an older version (or a crash between two commits) left such rows:
+    // once per engine is enough, not a look at every file row in every pass.
+    if (!repairedContents_.exchange(true)) {
+      if (const int64_t repaired = store_->repairMissingContents(nowSeconds()); repaired > 0) {
+        log_("state: " + std::to_string(repaired) + " recorded files had no content to send; they are offered again");
+      }
     }
     Scanner scanner(*store_, settleSeconds_, downloadLimits_, log_,
                     [this](const std::string& folder, int64_t done, int64_t total) {

@@ -138,6 +138,7 @@ class SyncEngine {
   const LogFunction log_;
   const EventFunction events_;
   double settleSeconds_ = 5;
+  std::atomic<bool> repairedContents_{false};  // the state's missing contents were looked for
   std::atomic<int> readAgainCount_{0};  // files read again since the last look, by any call
 
   std::mutex mutex_;

@@ -97,7 +97,7 @@ void SyncLoop::run(std::stop_token stop) {
   };
   pending->requestFull();
   std::optional<Clock::time_point> nextFull;
-  std::optional<Clock::time_point> retryAt;  // after a failed pass
+  Clock::time_point retryAt = Clock::time_point::max();  // after a failed pass; never while none failed
   int failures = 0;                           // failed passes in a row
   std::optional<NetworkHold> previousHold;
   Rechecks rechecks;
@@ -115,15 +115,15 @@ void SyncLoop::run(std::stop_token stop) {
         pending->requestFull();
         nextFull.reset();
       }
-      if (retryAt && Clock::now() >= *retryAt) {
+      if (Clock::now() >= retryAt) {
         pending->requestFull();
-        retryAt.reset();
+        retryAt = Clock::time_point::max();
       }
       if (!hold) {
         if (const auto take = pending->take(timing_.quietFor)) {
           if (runPass(*take, *pending, handle, stop, rechecks)) {
             failures = 0;
-            retryAt.reset();
+            retryAt = Clock::time_point::max();
           } else {
             // After a short outage the loop tries again by itself, waiting longer each time.
             const double wait = retryWait(++failures);

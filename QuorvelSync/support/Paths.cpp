@@ -32,6 +32,12 @@ void makeDirectories(const std::string& path, mode_t mode) {
   }
 }
 
+std::string shortPath(const std::string& path) {
+  const std::string home = homeDirectory();
+  if (home.size() > 1 && (path == home || path.starts_with(home + "/"))) return "~" + path.substr(home.size());
+  return path;
+}
+
 std::string parentPath(const std::string& path) {
   std::string trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();

@@ -13,6 +13,9 @@ std::string homeDirectory();
 // (existing ones are left as they are). Raises std::filesystem::filesystem_error.
 void makeDirectories(const std::string& path, mode_t mode);
 
+// `path` as users read it: the home folder written "~" ("~/Pictures").
+std::string shortPath(const std::string& path);
+
 // `path` without its last component ("" for a bare name, "/" for a file at the root).
 std::string parentPath(const std::string& path);
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/SyncEngine.h"
+#include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
 #include "support/Clock.h"
 #include "support/EmulatorProcess.h"
@@ -70,6 +71,14 @@ class SyncEngineTest : public ::testing::Test {
   }
 
   SyncReport pass() { return engine.sync(std::nullopt); }
+
+  // Records a file as a scan would have read it, without sending it; returns its digest.
+  std::string recordAsRead(const std::string& path) {
+    const auto values = FolderWalk::valuesOf(path);
+    const std::string digest = MediaFiles::sha256(path);
+    store->upsertFile(path, folder, *values->size, *values->modified, digest, nowSeconds());
+    return digest;
+  }
 
   bool logged(const std::string& line) {
     std::lock_guard hold(mutex);
@@ -412,17 +421,22 @@ namespace {
 
 // A file row whose digest lost its content row (two commits apart in older
 // versions; a crash or a full disk between them) is offered again.
-TEST_F(SyncEngineTest, AFileWhoseContentRowIsMissingIsSentAtTheNextPass) {
+TEST_F(SyncEngineTest, AFileWhoseContentRowIsMissingIsSentAtTheNextStart) {
   ASSERT_EQ(pass().sent, 0);  // the state now belongs to the account
   const std::string path = photo("lost.jpg", 500, 4);
-  const auto stamp = fs::last_write_time(path);
-  const double mtime = std::chrono::duration<double>(std::chrono::file_clock::to_sys(stamp).time_since_epoch()).count();
-  store->upsertFile(path, folder, 500, mtime, MediaFiles::sha256(path), nowSeconds());
+  recordAsRead(path);
   {
     test::SqliteFile state(dir / "state/mac-app.sqlite");
     state.exec("DELETE FROM content");
   }
-  const SyncReport report = pass();
+  // The program starts again on that state: its engine looks for such rows once.
+  SyncEngine restarted{store, api, 4, {0.01}, keeper, DownloadLimits::standard(),
+                       [this](const std::string& line) {
+                         std::lock_guard hold(mutex);
+                         lines.push_back(line);
+                       },
+                       {}};
+  const SyncReport report = restarted.sync(std::nullopt);
   EXPECT_EQ(report.sent, 1) << report.summary();
   EXPECT_TRUE(logged("state: 1 recorded files had no content to send; they are offered again"))
       << testing::PrintToString(lines);
@@ -440,10 +454,8 @@ namespace {
 TEST_F(SyncEngineTest, AFileEditedInPlaceIsReadAgainInsteadOfRetriedForever) {
   ASSERT_EQ(pass().sent, 0);  // the state now belongs to the account
   const std::string path = photo("edited.jpg", 800, 5);
-  const std::string before = MediaFiles::sha256(path);
+  recordAsRead(path);
   const auto stamp = fs::last_write_time(path);
-  const double mtime = std::chrono::duration<double>(std::chrono::file_clock::to_sys(stamp).time_since_epoch()).count();
-  store->upsertFile(path, folder, 800, mtime, before, nowSeconds());
   test::writeSized(path, 800, 6);  // same size, other bytes
   fs::last_write_time(path, stamp);
   const std::string after = MediaFiles::sha256(path);
