@@ -121,12 +121,13 @@ void SyncLoop::run(std::stop_token stop) {
       }
       if (!hold) {
         if (const auto take = pending->take(timing_.quietFor)) {
-          if (runPass(*take, *pending, handle, stop, rechecks)) {
+          const PassEnd end = runPass(*take, *pending, handle, stop, rechecks);
+          if (!end.retry) {
             failures = 0;
             retryAt = Clock::time_point::max();
           } else {
             // After a short outage the loop tries again by itself, waiting longer each time.
-            const double wait = retryWait(++failures);
+            const double wait = retryWait(++failures, end.retryAfter);
             retryAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
             log_("trying again in " + std::to_string(static_cast<int>(wait)) + " s");
           }
@@ -163,7 +164,7 @@ void SyncLoop::Rechecks::after(double seconds, Pending& pending, std::vector<std
                              done});
 }
 
-bool SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
+SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
                        Rechecks& rechecks) {
   std::stop_source pass;
   std::stop_callback forward(stop, [&pass] { pass.request_stop(); });
@@ -183,35 +184,37 @@ bool SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& 
       log_("pass: " + std::to_string(report.scanned.files) + " files, " + std::to_string(report.scanned.hashed) +
            " read; " + report.summary());
     }
-    return true;
+    return {};
   } catch (const Cancelled&) {
     handle.set(nullptr);
     if (stop.stop_requested()) throw;
     pending.requestFull();  // the network stopped the pass: read everything once it allows
-    return true;
+    return {};
   } catch (const SyncError& error) {
     handle.set(nullptr);
     if (error.kind() == SyncError::Kind::signedOut) throw;
     if (error.kind() == SyncError::Kind::transient) {
       pending.markOffline();
       log_("pass stopped, library unreachable (" + error.text() + "); tried again soon, and when the network changes");
-      return false;
+      return {true, error.retryAfter()};
     }
     log_("pass failed: " + error.description() + "; retried at the next change or rescan");
-    return true;
+    return {};
   } catch (const std::exception& error) {
     // Out of memory or threads: this pass failed, the loop goes on.
     handle.set(nullptr);
     log_(std::string("pass failed: ") + error.what() + "; tried again soon");
-    return false;
+    return {true, std::nullopt};
   }
 }
 
-double SyncLoop::retryWait(int failures) const {
-  if (timing_.retryWaits.empty()) return timing_.rescanEvery;
-  const size_t step = std::min(static_cast<size_t>(std::max(failures, 1)) - 1, timing_.retryWaits.size() - 1);
+double SyncLoop::retryWait(int failures, std::optional<double> retryAfter) const {
   // Never later than the rescan would come anyway.
-  return std::min(timing_.retryWaits[step], timing_.rescanEvery * 0.9);
+  const double latest = timing_.rescanEvery * 0.9;
+  if (timing_.retryWaits.empty()) return timing_.rescanEvery;
+  if (retryAfter) return std::clamp(*retryAfter, std::min(timing_.retryWaits.front(), latest), latest);
+  const size_t step = std::min(static_cast<size_t>(std::max(failures, 1)) - 1, timing_.retryWaits.size() - 1);
+  return std::min(timing_.retryWaits[step], latest);
 }
 
 }  // namespace quorvel

@@ -88,10 +88,17 @@ class SyncLoop {
     };
     std::vector<Recheck> running_;
   };
-  // False when the pass failed in a way that a retry may mend (unreachable, out of resources).
-  bool runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
-               Rechecks& rechecks);
-  double retryWait(int failures) const;
+  // How a pass ended: `retry` when it failed in a way that trying again may
+  // mend (unreachable, out of resources), with the wait the service asked for.
+  struct PassEnd {
+    bool retry = false;
+    std::optional<double> retryAfter;
+  };
+  PassEnd runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
+                  Rechecks& rechecks);
+  // The wait before trying again after `failures` failed passes in a row;
+  // the service's Retry-After within the same bounds.
+  double retryWait(int failures, std::optional<double> retryAfter) const;
   std::optional<NetworkHold> currentHold(const std::stop_token& stop);
   void onNetworkChange(Pending& pending, PassHandle& handle);
 

@@ -1,5 +1,9 @@
 #include "service/APIClient.h"
 
+#include <curl/curl.h>
+
+#include <ctime>
+
 #include "service/Url.h"
 #include "state/SyncError.h"
 #include "support/Utf8.h"
@@ -16,6 +20,21 @@ constexpr size_t kCodeCharacters = 64;
 std::string encode(const json& body) {
   // File names may hold bytes that are not UTF-8: they become U+FFFD rather than an error.
   return body.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The wait a 429 or 503 names in Retry-After: seconds, or an HTTP date. Nothing
+// for a missing or unreadable value; never negative.
+std::optional<double> retryAfter(const HttpResponse& response) {
+  if (response.status != 429 && response.status != 503) return std::nullopt;
+  const auto value = response.header("Retry-After");
+  if (!value || value->empty()) return std::nullopt;
+  if (value->find_first_not_of("0123456789") == std::string::npos) {
+    if (value->size() > 9) return std::nullopt;
+    return std::stod(*value);
+  }
+  const time_t at = curl_getdate(value->c_str(), nullptr);
+  if (at == -1) return std::nullopt;
+  return std::max(0.0, std::difftime(at, std::time(nullptr)));
 }
 
 }  // namespace
@@ -141,7 +160,9 @@ void APIClient::check(const HttpResponse& response) {
   if (status == 0) throw SyncError::transient("no HTTP response");
   if (status >= 200 && status <= 299) return;
   if (status == 401) throw SyncError::signedOut();
-  if (status == 408 || status == 429 || status >= 500) throw SyncError::transient("HTTP " + std::to_string(status));
+  if (status == 408 || status == 429 || status >= 500) {
+    throw SyncError::transient("HTTP " + std::to_string(status), retryAfter(response));
+  }
   const std::string message =
       Utf8::isValid(response.body) ? Utf8::prefix(response.body, kMessageCharacters) : std::string();
   throw SyncError::rejected(static_cast<int>(status), message);
@@ -153,7 +174,7 @@ void APIClient::checkStorage(const HttpResponse& response) {
   if (status >= 200 && status <= 299) return;
   const auto code = Utf8::isValid(response.body) ? storageCode(response.body) : std::nullopt;
   if (status == 403) throw SyncError::rejected(403, code.value_or("storage refused the URL"));
-  throw SyncError::transient("storage HTTP " + std::to_string(status) + (code ? " " + *code : ""));
+  throw SyncError::transient("storage HTTP " + std::to_string(status) + (code ? " " + *code : ""), retryAfter(response));
 }
 
 std::optional<std::string> APIClient::storageCode(const std::string& body) {

@@ -30,7 +30,11 @@ SyncError::SyncError(Kind kind, int status, std::string text)
 SyncError SyncError::rejected(int status, std::string message) {
   return SyncError(Kind::rejected, status, std::move(message));
 }
-SyncError SyncError::transient(std::string text) { return SyncError(Kind::transient, 0, std::move(text)); }
+SyncError SyncError::transient(std::string text, std::optional<double> retryAfter) {
+  SyncError error(Kind::transient, 0, std::move(text));
+  error.retryAfter_ = retryAfter;
+  return error;
+}
 SyncError SyncError::state(std::string text) {
   return SyncError(Kind::state, 0, text.empty() ? std::string("unknown") : std::move(text));
 }

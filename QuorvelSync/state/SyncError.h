@@ -4,6 +4,7 @@
 // Both are plain values, safe to copy between threads.
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
@@ -24,7 +25,8 @@ class SyncError : public std::exception {
   // The library service refused a request with an HTTP status.
   static SyncError rejected(int status, std::string message);
   // A failure expected to pass (network, timeout, server error, anything unmapped).
-  static SyncError transient(std::string text);
+  // `retryAfter` is the wait in seconds the service asked for, when it named one.
+  static SyncError transient(std::string text, std::optional<double> retryAfter = std::nullopt);
   // The local state file failed; `text` is the storage engine's message.
   static SyncError state(std::string text);
   static SyncError signedOut();
@@ -36,6 +38,8 @@ class SyncError : public std::exception {
   int status() const { return status_; }
   // The payload text: the service's message, the transient text or the engine's message.
   const std::string& text() const { return text_; }
+  // The service's own Retry-After of a transient failure, in seconds.
+  std::optional<double> retryAfter() const { return retryAfter_; }
 
   // The user-readable form, used in logs and in the panel.
   const std::string& description() const { return description_; }
@@ -58,6 +62,7 @@ class SyncError : public std::exception {
   int status_;
   std::string text_;
   std::string description_;
+  std::optional<double> retryAfter_;
 };
 
 // An error of the HTTP transport below the library. `cancelled` is set when

@@ -201,6 +201,21 @@ TEST_F(SyncLoopTest, AfterAnOutageTheLoopTriesAgainWithGrowingWaits) {
   EXPECT_EQ(emulator.media().size(), 1u);
 }
 
+// A busy service's Retry-After, longer than the waits within a pass, ends the
+// pass at once; the loop then waits what the service asked, within its bounds.
+TEST_F(SyncLoopTest, RetryAfterSetsTheWaitBeforeTryingAgain) {
+  timing.retryWaits = {0.2, 0.4};
+  timing.rescanEvery = 30;
+  photo(a + "/1.jpg", 1);
+  emulator.fault({{"route", "prepare"}, {"status", 503}, {"count", 1}, {"headers", {{"Retry-After", "1"}}}});
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
+  EXPECT_EQ(countLines("trying again in 1 s"), 1u) << testing::PrintToString(lines);
+  EXPECT_EQ(emulator.requests().value("prepare", 0), 2) << "not retried within the pass";
+  EXPECT_EQ(emulator.media().size(), 1u);
+}
+
 TEST_F(SyncLoopTest, SignedOutEndsTheLoop) {
   APIClient stranger = api;
   stranger.token = "revoked";

@@ -69,6 +69,40 @@ TEST_F(APIClientTest, ServiceStatusRules) {
   }
 }
 
+// The wait a busy service names: seconds or an HTTP date, only on 429 and 503,
+// for the API and for storage alike.
+TEST_F(APIClientTest, RetryAfterIsReadFromBusyAnswers) {
+  const struct {
+    std::string route;
+    int status;
+    std::string value;
+    std::optional<double> expected;
+  } cases[] = {
+      {"me", 429, "7", 7.0},
+      {"me", 503, "0", 0.0},
+      {"storage", 503, "12", 12.0},
+      {"me", 503, "Wed, 21 Oct 2015 07:28:00 GMT", 0.0},  // a date gone by: no wait
+      {"me", 500, "7", std::nullopt},
+      {"me", 429, "soon", std::nullopt},
+      {"me", 429, "-5", std::nullopt},
+      {"me", 429, "99999999999999999999", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    fault(c.route, c.status, "", {{"Retry-After", c.value}});
+    const SyncError error = syncErrorOf([&] {
+      if (c.route == "me") {
+        client.me();
+      } else {
+        client.putPart(emulator.url() + "/storage/m" + std::string(24, '0'), "bytes", {});
+      }
+    });
+    EXPECT_EQ(error.kind(), SyncError::Kind::transient) << c.value;
+    EXPECT_EQ(error.retryAfter(), c.expected) << c.route << " " << c.status << " " << c.value;
+  }
+  fault("me", 429, "", {{"Retry-After", "Fri, 01 Jan 2100 00:00:00 GMT"}});
+  EXPECT_GT(syncErrorOf([&] { client.me(); }).retryAfter().value_or(0), 1e9) << "a date to come: the time until it";
+}
+
 TEST_F(APIClientTest, EmptyAnswers) {
   fault("logout", 200, "");
   EXPECT_NO_THROW(client.logout());
