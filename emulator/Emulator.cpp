@@ -251,6 +251,7 @@ void Emulator::receive(const httplib::ContentReader& reader, const std::string& 
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
   const bool complete = reader([&](const char* data, size_t length) {
+    faults_.received(static_cast<int64_t>(length));
     out.write(data, static_cast<std::streamsize>(length));
     EVP_DigestUpdate(ctx, data, length);
     return static_cast<bool>(out);

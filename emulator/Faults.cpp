@@ -40,6 +40,11 @@ void Faults::uploadEnded() {
   --uploading_;
 }
 
+void Faults::received(int64_t bytes) {
+  std::lock_guard hold(mutex_);
+  counts_["bytes received"] += bytes;
+}
+
 void Faults::resetCounts() {
   std::lock_guard hold(mutex_);
   counts_.clear();

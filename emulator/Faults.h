@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -35,12 +36,14 @@ class Faults {
   // "uploads at once" among the request counts.
   void uploadStarted();
   void uploadEnded();
+  // Upload bytes that reached the emulator, whole uploads or not ("bytes received").
+  void received(int64_t bytes);
 
  private:
   mutable std::mutex mutex_;
   std::map<std::string, std::deque<Fault>> faults_;  // guarded by mutex_
-  std::map<std::string, int> counts_;                // guarded by mutex_
-  int uploading_ = 0;                                // guarded by mutex_
+  std::map<std::string, int64_t> counts_;            // guarded by mutex_
+  int64_t uploading_ = 0;                               // guarded by mutex_
 };
 
 Fault faultFromJson(const nlohmann::json& j);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -142,24 +144,41 @@ TEST_F(QuorvelSyncTest, KilledMultipartUploadResumesWithOnlyTheMissingParts) {
   EXPECT_EQ(media[0]["state"], "stored");
 }
 
+// How many times the soak below kills the daemon: a handful in every test run,
+// QUORVEL_SOAK_KILLS=120 (for instance) for the long run before a release.
+int soakKills() {
+  const char* value = std::getenv("QUORVEL_SOAK_KILLS");
+  return value && std::atoi(value) > 0 ? std::atoi(value) : 6;
+}
+
+// Photos arrive while the daemon is killed at random moments, during scans and
+// uploads alike: every photo reaches the library once, the state file stays
+// sound, and a kill costs at most the uploads it interrupted.
 TEST_F(QuorvelSyncTest, DaemonKilledAtRandomMomentsSendsEveryFileExactlyOnce) {
   ASSERT_EQ(run({"login"}).status, 0);
   ASSERT_EQ(run({"add", photos}).status, 0);
   std::mt19937 random(20261216);
   std::vector<std::string> files;
+  size_t largestUpload = 0;  // a whole file, or one part of a file sent in parts
   // New photos arrive as from a card: written elsewhere, moved in with their old time.
   const auto arrive = [&](int count) {
     for (int i = 0; i < count; ++i) {
-      const std::string name = "IMG_" + std::to_string(files.size()) + (files.size() % 7 == 3 ? ".mov" : ".jpg");
-      const size_t size = files.size() % 7 == 3 ? 450'000 : 1'000 + random() % 150'000;
+      const bool video = files.size() % 7 == 3;
+      const std::string name = "IMG_" + std::to_string(files.size()) + (video ? ".mov" : ".jpg");
+      const size_t size = video ? 450'000 : 1'000 + random() % 150'000;
+      largestUpload = std::max(largestUpload, video ? size_t{100'000} : size);
       test::writeSized(dir / ("incoming/" + name), size, static_cast<unsigned>(files.size() + 1));
       test::setAge(dir / ("incoming/" + name), 120);
       fs::rename(dir / ("incoming/" + name), photos + "/" + name);
       files.push_back(photos + "/" + name);
     }
   };
+  // Uploads take a little while, so that kills also fall in the middle of them.
+  emulator.fault({{"route", "storage"}, {"delayMs", 30}, {"count", 1'000'000}});
+  emulator.fault({{"route", "part"}, {"delayMs", 30}, {"count", 1'000'000}});
   const std::vector<std::string> daemon{"run", "--quiet", "0.2", "--tick", "0.05", "--rescan", "1"};
-  for (int round = 0; round < 6; ++round) {
+  const int kills = soakKills();
+  for (int round = 0; round < kills; ++round) {
     arrive(4);
     const pid_t pid = test::startProcess(command(daemon), environment(), dir / "run.out", dir / "run.err");
     std::this_thread::sleep_for(std::chrono::milliseconds(200 + random() % 1200));
@@ -167,6 +186,8 @@ TEST_F(QuorvelSyncTest, DaemonKilledAtRandomMomentsSendsEveryFileExactlyOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
     ::kill(pid, SIGKILL);
     test::waitProcess(pid, dir / "run.out", dir / "run.err");
+    test::SqliteFile state(dir / "state/mac-app.sqlite");
+    ASSERT_EQ(state.text("PRAGMA integrity_check"), "ok") << "after kill " << round + 1;
   }
   // A last run, left alone until everything is in the library.
   const pid_t pid = test::startProcess(command(daemon), environment(), dir / "run.out", dir / "run.err");
@@ -181,22 +202,40 @@ TEST_F(QuorvelSyncTest, DaemonKilledAtRandomMomentsSendsEveryFileExactlyOnce) {
     test::SqliteFile state(dir / "state/mac-app.sqlite");
     return state.integer("SELECT count(*) FROM content WHERE state != 'done'") == 0;
   };
-  for (int i = 0; i < 300 && !(allStored() && allRecorded()); ++i) std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < 1200 && !(allStored() && allRecorded()); ++i) std::this_thread::sleep_for(100ms);
   ::kill(pid, SIGTERM);
   const auto last = test::waitProcess(pid, dir / "run.out", dir / "run.err");
   EXPECT_EQ(last.status, 0) << last.err;
 
   std::set<std::string> digests;
-  for (const auto& file : files) digests.insert(MediaFiles::sha256(file));
+  int64_t filesBytes = 0;
+  for (const auto& file : files) {
+    digests.insert(MediaFiles::sha256(file));
+    filesBytes += static_cast<int64_t>(fs::file_size(file));
+  }
   std::set<std::string> stored;
+  size_t storedTwice = 0;
   for (const auto& item : emulator.media()) {
     EXPECT_EQ(item["state"], "stored") << item.dump();
-    stored.insert(item["sha256"].get<std::string>());
+    storedTwice += stored.insert(item["sha256"].get<std::string>()).second ? 0 : 1;
   }
+  size_t lost = 0;
+  for (const auto& digest : digests) lost += stored.count(digest) ? 0 : 1;
+  const int64_t received = emulator.requests().value("bytes received", int64_t{0});
+  const int64_t resent = received - filesBytes;
+  std::cout << "soak: " << kills << " kills, " << files.size() << " files (" << filesBytes << " bytes), " << lost
+            << " lost, " << storedTwice << " stored twice, " << received << " bytes received, re-sent beyond one copy "
+            << (100.0 * static_cast<double>(resent) / static_cast<double>(filesBytes)) << " %\n";
+  EXPECT_EQ(lost, 0u);
+  EXPECT_EQ(storedTwice, 0u);
   EXPECT_EQ(stored, digests) << "every file is in the library once, with its digest";
+  // A kill loses at most the uploads in flight (four at once) and the ones
+  // finished but not yet confirmed.
+  EXPECT_LE(resent, static_cast<int64_t>(kills) * 8 * static_cast<int64_t>(largestUpload));
   test::SqliteFile state(dir / "state/mac-app.sqlite");
   EXPECT_EQ(state.text("PRAGMA integrity_check"), "ok");
   EXPECT_EQ(state.integer("SELECT count(*) FROM content WHERE state != 'done'"), 0);
+  EXPECT_EQ(state.integer("SELECT count(*) FROM part"), 0) << "no part rows outlive their uploads";
 }
 
 }  // namespace
