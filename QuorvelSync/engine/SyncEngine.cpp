@@ -8,6 +8,7 @@
 #include <ctime>
 #include <random>
 
+#include "engine/BackgroundSend.h"
 #include "folders/MediaFiles.h"
 #include "folders/Scanner.h"
 #include "support/Clock.h"
@@ -119,14 +120,18 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     for (const auto& folder : list) {
       if (waiting.count(folder)) report.waitingFolders.push_back(folder);
     }
-    for (const auto& folder : list) {
-      if (waiting.count(folder)) continue;
-      throwIfCancelled(stop);
-      const ScanReport scan =
-          scanner.scan(folder, 100, [&] { sendSoFar(passId, me.libraryId, stop); }, stop);
-      report.scannedFolders.push_back(folder);
-      if (scan.accessDenied) report.deniedFolders.push_back(folder);
-      addScan(report.scanned, scan);
+    {
+      // What each group of hashed files brought is offered while the scan goes on.
+      BackgroundSend sending([&](const std::stop_token& own) { sendSoFar(passId, me.libraryId, own); }, stop);
+      for (const auto& folder : list) {
+        if (waiting.count(folder)) continue;
+        throwIfCancelled(stop);
+        const ScanReport scan = scanner.scan(folder, 100, [&] { sending.poke(); }, stop);
+        report.scannedFolders.push_back(folder);
+        if (scan.accessDenied) report.deniedFolders.push_back(folder);
+        addScan(report.scanned, scan);
+      }
+      sending.finish();
     }
     sendSoFar(passId, me.libraryId, stop);
     // Files read again after the library found them changed are sent in this pass too.

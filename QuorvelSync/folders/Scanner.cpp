@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "folders/FolderWalk.h"
+#include "folders/HashPool.h"
 #include "folders/MediaFiles.h"
 #include "support/Clock.h"
 
@@ -172,9 +173,10 @@ class Scanner::Walk {
   std::vector<ToHash> toHash_;
 };
 
-Scanner::Scanner(StateStore& store, double settleSeconds, DownloadLimits limits, LogFunction log, Progress progress)
+Scanner::Scanner(StateStore& store, double settleSeconds, DownloadLimits limits, LogFunction log, Progress progress,
+                 unsigned hashThreads)
     : store_(store), settleSeconds_(settleSeconds), limits_(limits), log_(log ? std::move(log) : silentLog()),
-      progress_(std::move(progress)) {}
+      progress_(std::move(progress)), hashThreads_(hashThreads) {}
 
 ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::function<void()>& flush,
                          std::stop_token stop) {
@@ -212,36 +214,54 @@ void Scanner::hashAll(const std::string& folder, const std::vector<ToHash>& file
   if (files.empty()) return;
   const auto total = static_cast<int64_t>(files.size());
   log_(folder + ": hashing " + std::to_string(total) + " new or changed files");
+  if (progress_) progress_(folder, 0, total);
+  HashPool pool(files, hashThreads_, stop);
   int64_t done = 0;
-  for (const auto& file : files) {
-    throwIfCancelled(stop);
-    if (done == 0 && progress_) progress_(folder, 0, total);
-    ++done;
-    try {
-      const std::string digest = MediaFiles::sha256(file.path, stop);
-      // A file that moved while it was read would give a digest of mixed bytes.
-      const auto after = FolderWalk::valuesOf(file.path);
-      if (!after || after->size != file.size || after->modified != file.mtime) {
-        log_(file.path + ": changed while being read, left for a later pass");
-        store_.upsertFile(file.path, folder, file.size, file.mtime, std::nullopt, passStart);
-        report.settling += 1;
-      } else {
-        store_.upsertFile(file.path, folder, file.size, file.mtime, digest, passStart);
-        report.hashed += 1;
-        if (progress_) progress_(folder, done, total);
-      }
-    } catch (const SyncError&) {
-      throw;
-    } catch (const Cancelled&) {
-      throw;
-    } catch (const std::exception& error) {
-      log_(file.path + ": cannot read (" + error.what() + ")");
-      store_.upsertFile(file.path, folder, file.size, file.mtime, std::nullopt, passStart);
-      report.unreadable += 1;
+  while (done < total) {
+    // A group of outcomes is recorded in one transaction, then offered.
+    const int64_t end = std::min(total, done + std::max(flushEvery, 1));
+    std::vector<std::pair<const ToHash*, HashPool::Outcome>> group;
+    group.reserve(static_cast<size_t>(end - done));
+    for (int64_t i = done; i < end; ++i) {
+      throwIfCancelled(stop);
+      group.emplace_back(&files[static_cast<size_t>(i)], pool.next());
     }
-    if (done % flushEvery == 0 && done < total) {
+    record(folder, group, passStart, report);
+    if (progress_) {
+      for (int64_t i = done; i < end; ++i) progress_(folder, i + 1, total);
+    }
+    done = end;
+    if (done < total) {
       log_(folder + ": read " + std::to_string(done) + "/" + std::to_string(total));
       flush();
+    }
+  }
+}
+
+void Scanner::record(const std::string& folder, const std::vector<std::pair<const ToHash*, HashPool::Outcome>>& group,
+                     double passStart, ScanReport& report) {
+  store_.transaction([&] {
+    // Files not read whole are recorded without a digest: hashed at a later pass.
+    for (const auto& [file, outcome] : group) {
+      const bool hashed = outcome.kind == HashPool::Outcome::Kind::hashed;
+      store_.upsertFile(file->path, folder, file->size, file->mtime,
+                        hashed ? std::optional<std::string>(outcome.digest) : std::nullopt, passStart);
+    }
+  });
+  // Counted and logged once the rows are committed, as a single reader would.
+  for (const auto& [file, outcome] : group) {
+    switch (outcome.kind) {
+      case HashPool::Outcome::Kind::hashed:
+        report.hashed += 1;
+        break;
+      case HashPool::Outcome::Kind::changed:
+        log_(file->path + ": changed while being read, left for a later pass");
+        report.settling += 1;
+        break;
+      case HashPool::Outcome::Kind::unreadable:
+        log_(file->path + ": cannot read (" + outcome.error + ")");
+        report.unreadable += 1;
+        break;
     }
   }
 }

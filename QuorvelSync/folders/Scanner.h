@@ -13,8 +13,11 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "folders/DownloadBudget.h"
+#include "folders/HashPool.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
 
@@ -39,8 +42,9 @@ class Scanner {
   using Progress = std::function<void(const std::string& folder, int64_t done, int64_t total)>;
   using StartDownload = std::function<void(const std::string& path)>;
 
+  // `hashThreads` files are read at once (0: one per core).
   Scanner(StateStore& store, double settleSeconds = 5, DownloadLimits limits = DownloadLimits::standard(),
-          LogFunction log = silentLog(), Progress progress = {});
+          LogFunction log = silentLog(), Progress progress = {}, unsigned hashThreads = 0);
 
   // Replaces the call that asks the system to fetch one placeholder's content.
   void setStartDownload(StartDownload startDownload) { startDownload_ = std::move(startDownload); }
@@ -56,15 +60,15 @@ class Scanner {
   static std::optional<int64_t> freeSpace(const std::string& path);
 
  private:
-  struct ToHash {
-    std::string path;
-    int64_t size;
-    double mtime;
-  };
+  using ToHash = HashPool::File;
   class Walk;
 
+  // Hashes `files` on every core; after each `flushEvery` of them, records
+  // the group in one transaction and, while more remain, awaits `flush`.
   void hashAll(const std::string& folder, const std::vector<ToHash>& files, double passStart, int flushEvery,
                const std::function<void()>& flush, const std::stop_token& stop, ScanReport& report);
+  void record(const std::string& folder, const std::vector<std::pair<const ToHash*, HashPool::Outcome>>& group,
+              double passStart, ScanReport& report);
 
   StateStore& store_;
   double settleSeconds_;
@@ -72,6 +76,7 @@ class Scanner {
   LogFunction log_;
   Progress progress_;
   StartDownload startDownload_;
+  unsigned hashThreads_;
 };
 
 }  // namespace quorvel

@@ -58,7 +58,12 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
     configure(options);
     check();
     migrate(migrations);
-    if (&migrations == &builtInMigrations() || migrations == builtInMigrations()) checkTablesAreOurs();
+    if (&migrations == &builtInMigrations() || migrations == builtInMigrations()) {
+      checkTablesAreOurs();
+      // Outside the numbered migrations: an older version reads the file as
+      // before, and simply does not use it.
+      execLocked("CREATE INDEX IF NOT EXISTS content_state ON content (state)");
+    }
   } catch (const SyncError& error) {
     close();
     if (error.kind() == SyncError::Kind::state && looksCorrupt(error.text())) throw Unusable(error.text());
@@ -87,6 +92,8 @@ void StateStore::configure(const Options& options) {
   // commit: the file stays sound after a crash, and at worst the last few
   // outcomes are learnt again from the library's answers.
   execLocked("PRAGMA synchronous = NORMAL");
+  // Room for the pages a large state reads again in every pass (the default is 2 MB).
+  execLocked("PRAGMA cache_size = -16384");
 }
 
 void StateStore::check() {

@@ -144,21 +144,6 @@ TEST_F(ScannerTest, FlushesAfterEveryHundredFilesWhileMoreRemain) {
   EXPECT_TRUE(logged(folder + ": read 200/250"));
 }
 
-TEST_F(ScannerTest, FileChangedWhileBeingReadGetsNoDigest) {
-  photo("a.jpg", 10, 1);
-  const std::string b = photo("b.jpg", 10, 2);
-  // Between the walk and the hashing of b, b grows.
-  const ScanReport report = scan(1, [&] {
-    test::writeSized(b, 30, 3);
-    test::setAge(b, 60);
-  });
-  EXPECT_EQ(report.hashed, 1);
-  EXPECT_EQ(report.settling, 1);
-  ASSERT_TRUE(store.file(b));
-  EXPECT_FALSE(store.file(b)->sha256);
-  EXPECT_TRUE(logged(b + ": changed while being read, left for a later pass"));
-}
-
 TEST_F(ScannerTest, UnreadableFilesAndFoldersAreRecordedWithoutLosingRows) {
   photo("a.jpg", 10, 1);
   const std::string kept = photo("closed/known.jpg", 10, 2);

@@ -1,0 +1,52 @@
+#pragma once
+// BackgroundSend: sends what a scan has recorded so far while the scan goes
+// on. The scan pokes it after each group of hashed files; one thread runs a
+// sending round for each poke (pokes that arrive during a round make one more
+// round after it). A round's failure stops the scan at its next poke, or at
+// `finish`, which waits for the last round and raises what it raised.
+//
+// Destroying it without `finish` (the scan failed or was cancelled) stops the
+// running round and waits for it.
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace quorvel {
+
+class BackgroundSend {
+ public:
+  using Round = std::function<void(const std::stop_token&)>;
+
+  // `round` runs on the sending thread with a token that `stop` or the
+  // destructor ends.
+  BackgroundSend(Round round, const std::stop_token& stop);
+  ~BackgroundSend();
+  BackgroundSend(const BackgroundSend&) = delete;
+  BackgroundSend& operator=(const BackgroundSend&) = delete;
+
+  // Asks for a round; raises the failure of an earlier one.
+  void poke();
+  // Waits for the rounds asked for; raises the failure of any of them.
+  void finish();
+
+ private:
+  void serve(const std::stop_token& stop);
+  void raiseFailure();
+
+  Round round_;
+  std::stop_source own_;
+  std::stop_callback<std::function<void()>> forward_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool wanted_ = false;          // guarded by mutex_: a round was asked for
+  bool running_ = false;         // guarded by mutex_
+  bool closing_ = false;         // guarded by mutex_: no more pokes
+  std::exception_ptr failure_;   // guarded by mutex_
+  std::jthread thread_;          // last: started once everything above exists
+};
+
+}  // namespace quorvel

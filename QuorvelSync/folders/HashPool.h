@@ -1,0 +1,69 @@
+#pragma once
+// HashPool: reads a list of files on every core at once and hands their
+// outcomes back in list order, so that whoever records them sees the same
+// sequence as a single reader would. Each file is one stream read by one
+// thread; the pool only decides which thread reads which file.
+//
+// The caller takes outcomes with `next()` from one thread; the readers run
+// ahead of it. Destroying the pool (or `stop`) stops the readers between
+// chunks of a file and joins them.
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvel {
+
+class HashPool {
+ public:
+  struct File {
+    std::string path;
+    int64_t size;
+    double mtime;
+  };
+
+  struct Outcome {
+    enum class Kind { hashed, changed, unreadable };
+    Kind kind = Kind::hashed;
+    std::string digest;    // hashed: the SHA-256
+    std::string error;     // unreadable: why
+    std::exception_ptr raised;  // a SyncError or Cancelled, raised again by next()
+  };
+
+  // Starts `threads` readers (0: one per core) over `files`, which must
+  // outlive the pool. `stop` ends the reading early.
+  HashPool(const std::vector<File>& files, unsigned threads, std::stop_token stop);
+  ~HashPool();
+  HashPool(const HashPool&) = delete;
+  HashPool& operator=(const HashPool&) = delete;
+
+  // The outcome of the next file in list order, waiting for it if needed.
+  // Raises what the reading of that file raised (SyncError, Cancelled).
+  Outcome next();
+
+  // Reads one file the way each reader does: digest, then a look at whether
+  // the file changed while it was read.
+  static Outcome hashOne(const File& file, const std::stop_token& stop);
+
+ private:
+  void read(const std::stop_token& stop);
+
+  const std::vector<File>& files_;
+  std::stop_source own_;
+  std::stop_callback<std::function<void()>> forward_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  size_t claimed_ = 0;                           // guarded by mutex_: the next file a reader takes
+  size_t taken_ = 0;                             // the next outcome next() hands out (caller's thread)
+  std::vector<std::optional<Outcome>> outcomes_;  // guarded by mutex_
+  std::vector<std::jthread> readers_;
+};
+
+}  // namespace quorvel

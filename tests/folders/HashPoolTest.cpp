@@ -1,0 +1,82 @@
+#include "folders/HashPool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "folders/FolderWalk.h"
+#include "folders/MediaFiles.h"
+#include "state/SyncError.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file as the walk saw it.
+HashPool::File walked(const std::string& path) {
+  const auto values = FolderWalk::valuesOf(path);
+  return HashPool::File{path, values->size, *values->modified};
+}
+
+// What happens to a file between the walk and its reading decides whether its digest counts.
+TEST(HashPool, AFileThatChangedAfterTheWalkGetsNoDigest) {
+  test::TempDir dir;
+  const struct {
+    std::string name;
+    std::function<void(const std::string&)> meanwhile;
+    HashPool::Outcome::Kind expected;
+  } cases[] = {
+      {"same.jpg", [](const std::string&) {}, HashPool::Outcome::Kind::hashed},
+      {"grown.jpg", [](const std::string& path) { test::writeSized(path, 300, 2); }, HashPool::Outcome::Kind::changed},
+      {"touched.jpg", [](const std::string& path) { test::setAge(path, 10); }, HashPool::Outcome::Kind::changed},
+      {"gone.jpg", [](const std::string& path) { fs::remove(path); }, HashPool::Outcome::Kind::unreadable},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / c.name;
+    test::writeSized(path, 100, 1);
+    test::setAge(path, 60);
+    const HashPool::File file = walked(path);
+    c.meanwhile(path);
+    const HashPool::Outcome outcome = HashPool::hashOne(file, {});
+    EXPECT_EQ(outcome.kind, c.expected) << c.name;
+    if (c.expected == HashPool::Outcome::Kind::hashed) EXPECT_EQ(outcome.digest, MediaFiles::sha256(path));
+    if (c.expected == HashPool::Outcome::Kind::unreadable) EXPECT_FALSE(outcome.error.empty());
+  }
+}
+
+// Several readers at once, outcomes in list order, sizes mixed so that they finish out of order.
+TEST(HashPool, OutcomesComeInListOrder) {
+  test::TempDir dir;
+  std::vector<HashPool::File> files;
+  for (int i = 0; i < 40; ++i) {
+    const std::string path = dir / ("IMG_" + std::to_string(i) + ".jpg");
+    test::writeSized(path, i % 5 == 0 ? 3'000'000 : 1'000 + i, static_cast<unsigned>(i + 1));
+    files.push_back(walked(path));
+  }
+  HashPool pool(files, 3, {});
+  for (const auto& file : files) {
+    const auto outcome = pool.next();
+    EXPECT_EQ(outcome.kind, HashPool::Outcome::Kind::hashed);
+    EXPECT_EQ(outcome.digest, MediaFiles::sha256(file.path)) << file.path;
+  }
+}
+
+TEST(HashPool, StoppingRaisesCancelledAndEndsTheReaders) {
+  test::TempDir dir;
+  std::vector<HashPool::File> files;
+  for (int i = 0; i < 8; ++i) {
+    const std::string path = dir / ("IMG_" + std::to_string(i) + ".jpg");
+    test::writeSized(path, 1'000, static_cast<unsigned>(i + 1));
+    files.push_back(walked(path));
+  }
+  std::stop_source stop;
+  stop.request_stop();
+  HashPool pool(files, 2, stop.get_token());
+  EXPECT_THROW(pool.next(), Cancelled);
+}
+
+}  // namespace
+}  // namespace quorvel
