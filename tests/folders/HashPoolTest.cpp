@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // A file as the walk saw it.
 HashPool::File walked(const std::string& path) {
   const auto values = FolderWalk::valuesOf(path);
-  return HashPool::File{path, values->size, *values->modified};
+  return HashPool::File{path, *values->size, *values->modified};
 }
 
 // What happens to a file between the walk and its reading decides whether its digest counts.
@@ -42,8 +42,12 @@ TEST(HashPool, AFileThatChangedAfterTheWalkGetsNoDigest) {
     c.meanwhile(path);
     const HashPool::Outcome outcome = HashPool::hashOne(file, {});
     EXPECT_EQ(outcome.kind, c.expected) << c.name;
-    if (c.expected == HashPool::Outcome::Kind::hashed) EXPECT_EQ(outcome.digest, MediaFiles::sha256(path));
-    if (c.expected == HashPool::Outcome::Kind::unreadable) EXPECT_FALSE(outcome.error.empty());
+    if (c.expected == HashPool::Outcome::Kind::hashed) {
+      EXPECT_EQ(outcome.digest, MediaFiles::sha256(path));
+    }
+    if (c.expected == HashPool::Outcome::Kind::unreadable) {
+      EXPECT_FALSE(outcome.error.empty());
+    }
   }
 }
 
