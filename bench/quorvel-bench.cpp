@@ -4,9 +4,16 @@
 // Prints the elapsed seconds of the operation alone.
 //   quorvel-bench plan URL FOLDER      asks an auto-approving emulator for upload URLs
 //                                      of every file in FOLDER; prints "path<TAB>url" lines
+//   quorvel-bench fill FOLDER COUNT SIZE[,SIZE...] [PER_FOLDER]
+//                                      writes COUNT files of distinct random bytes, their sizes
+//                                      taking turns through the list, PER_FOLDER to a subfolder
+//   quorvel-bench seed URL FOLDER      tells the emulator that its library already holds
+//                                      every file below FOLDER
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <random>
+#include <stdexcept>
 #include <string>
 
 #include <filesystem>
@@ -15,6 +22,7 @@
 #include "engine/SyncEngine.h"
 #include "folders/MediaFiles.h"
 #include "service/APIClient.h"
+#include "service/HttpSession.h"
 #include "folders/Scanner.h"
 #include "state/StateStore.h"
 
@@ -28,7 +36,8 @@ double timed(Work work) {
 }
 
 int usage() {
-  std::cerr << "usage: quorvel-bench hash FILE | scan FOLDER STATE | plan URL FOLDER\n";
+  std::cerr << "usage: quorvel-bench hash FILE | scan FOLDER STATE | plan URL FOLDER | fill FOLDER COUNT SIZES "
+               "[PER_FOLDER] | seed URL FOLDER\n";
   return 2;
 }
 
@@ -57,6 +66,60 @@ void plan(const std::string& url, const std::string& folder) {
   if (!batch.empty()) offer();
 }
 
+// Files of distinct bytes, written fast: a bench needs gigabytes of them.
+void fill(const std::string& folder, int64_t count, const std::vector<int64_t>& sizes, int64_t perFolder) {
+  std::mt19937_64 random(20261216);
+  std::vector<uint64_t> buffer;
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t size = sizes[static_cast<size_t>(i) % sizes.size()];
+    buffer.resize(static_cast<size_t>((size + 7) / 8));
+    for (auto& word : buffer) word = random();
+    const std::filesystem::path sub =
+        perFolder > 0 ? std::filesystem::path(folder) / std::to_string(i / perFolder) : std::filesystem::path(folder);
+    if (perFolder == 0 ? i == 0 : i % perFolder == 0) std::filesystem::create_directories(sub);
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%07lld.jpg", static_cast<long long>(i));
+    std::FILE* out = std::fopen((sub / name).c_str(), "wb");
+    if (!out || std::fwrite(buffer.data(), 1, static_cast<size_t>(size), out) != static_cast<size_t>(size) ||
+        std::fclose(out) != 0) {
+      throw std::runtime_error("cannot write " + (sub / name).string());
+    }
+  }
+}
+
+// Marks every file below a folder as already in the emulator's library.
+void seed(const std::string& url, const std::string& folder) {
+  using namespace quorvel;
+  const auto session = HttpSession::shared();
+  nlohmann::json items = nlohmann::json::array();
+  const auto post = [&] {
+    const auto response = session->perform(HttpRequest{"POST", url + "/admin/media", {"Content-Type: application/json"},
+                                                       items.dump(), std::nullopt});
+    if (response.status != 200) throw std::runtime_error("seeding answered HTTP " + std::to_string(response.status));
+    items = nlohmann::json::array();
+  };
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path = entry.path().string();
+    items.push_back({{"sha256", MediaFiles::sha256(path)}, {"bytes", entry.file_size()},
+                     {"name", entry.path().filename().string()}});
+    if (items.size() == 5000) post();
+  }
+  if (!items.empty()) post();
+}
+
+std::vector<int64_t> sizesFrom(const std::string& list) {
+  std::vector<int64_t> sizes;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t comma = list.find(',', start);
+    sizes.push_back(std::stoll(list.substr(start, comma - start)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return sizes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +143,12 @@ int main(int argc, char** argv) {
       std::cerr << "files " << report.files << ", hashed " << report.hashed << "\n";
     } else if (command == "plan" && argc == 4) {
       plan(argv[2], argv[3]);
+      return 0;
+    } else if (command == "fill" && (argc == 5 || argc == 6)) {
+      fill(argv[2], std::stoll(argv[3]), sizesFrom(argv[4]), argc == 6 ? std::stoll(argv[5]) : 0);
+      return 0;
+    } else if (command == "seed" && argc == 4) {
+      seed(argv[2], argv[3]);
       return 0;
     } else {
       return usage();

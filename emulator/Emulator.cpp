@@ -71,6 +71,9 @@ Emulator::Emulator(Options options)
   server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
   // Idle connections close soon, so that stopping never waits long for them.
   server_.set_keep_alive_timeout(2);
+  // Small JSON answers go out at once: without it, a kept-alive connection
+  // waits for the client's delayed acknowledgement (40 ms) on each answer.
+  server_.set_tcp_nodelay(true);
   routeService();
   routeStorage();
   routeAdmin();
@@ -312,6 +315,15 @@ void Emulator::routeStorage() {
 void Emulator::routeAdmin() {
   server_.Get("/admin/media", [this](const httplib::Request&, httplib::Response& response) {
     answerJson(response, library_.listMedia());
+  });
+  server_.Post("/admin/media", [this](const httplib::Request& request, httplib::Response& response) {
+    const json body = json::parse(request.body, nullptr, false);
+    if (!body.is_array()) return answerText(response, 400, "a list of contents is needed");
+    try {
+      answerJson(response, {{"added", library_.seed(body)}});
+    } catch (const json::exception& error) {
+      answerText(response, 400, std::string("bad content entry: ") + error.what());
+    }
   });
   server_.Post("/admin/forget", [this](const httplib::Request& request, httplib::Response& response) {
     const json body = json::parse(request.body, nullptr, false);

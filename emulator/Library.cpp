@@ -315,6 +315,25 @@ bool Library::forget(const std::string& sha256) {
   return true;
 }
 
+int64_t Library::seed(const json& items) {
+  std::lock_guard hold(mutex_);
+  int64_t added = 0;
+  store_->transaction([&] {
+    for (const auto& item : items) {
+      if (!item.is_object()) continue;
+      const std::string sha256 = item.value("sha256", "");
+      const int64_t bytes = item.value("bytes", int64_t{0});
+      if (!isDigest(sha256) || bytes <= 0 || media_.count(sha256)) continue;
+      Media media{sha256, newId("m"), bytes, item.value("mime", "application/octet-stream"), item.value("name", ""),
+                  "stored", "", 0, 0};
+      media_[sha256] = media;
+      keep(media);
+      ++added;
+    }
+  });
+  return added;
+}
+
 json Library::listMedia() {
   std::lock_guard hold(mutex_);
   json list = json::array();

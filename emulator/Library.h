@@ -70,6 +70,10 @@ class Library {
   // "queued" or why not.
   std::string complete(const std::string& mediaId, const std::optional<std::map<int64_t, std::string>>& parts);
   bool forget(const std::string& sha256);
+  // Records contents as already in the library, without their bytes: a
+  // library that holds an archive before a benchmark starts. Returns how many
+  // were new; invalid entries are skipped.
+  int64_t seed(const nlohmann::json& items);
   nlohmann::json listMedia();
 
   // --- Files ---
