@@ -2,16 +2,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 
 #include "folders/FolderIntake.h"
+#include "folders/FolderWalk.h"
 #include "loop/PathMonitor.h"
 #include "loop/SyncLoop.h"
 #include "service/DeviceLogin.h"
@@ -32,22 +35,87 @@ namespace {
 
 const char* kNotConnected = "Not connected: run `quorvel-sync login` first.";
 
+// "1 file", "2 files".
+std::string plural(int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+namespace {
+
+// Each command: its name, its arguments, what it does, and the options it takes
+// ("--name" alone, or "--name=" for one that takes a value).
+struct CommandHelp {
+  const char* name;
+  const char* arguments;
+  const char* summary;
+  std::vector<std::string> options;
+};
+
+const std::vector<CommandHelp>& commandHelp() {
+  static const std::vector<CommandHelp> commands{
+      {"login", "", "connect this computer to a library", {}},
+      {"logout", "", "disconnect it (the token is forgotten)", {}},
+      {"status", "", "account, folders and what the state holds", {}},
+      {"folders", "", "the watched folders", {}},
+      {"add", "PATH...", "watch folders", {}},
+      {"confirm", "PATH [--from-now-on]", "send a waiting folder (or only what arrives from now on)", {"--from-now-on"}},
+      {"remove", "PATH", "stop watching a folder (nothing is deleted)", {}},
+      {"sync", "[FOLDER...]", "one pass now", {}},
+      {"send", "FILE...", "send files once", {}},
+      {"retry-refused", "", "offer refused files again at the next pass", {}},
+      {"run", "[--rescan S] [--quiet S] [--tick S]",
+       "keep sending as folders change (the daemon), until SIGINT/SIGTERM",
+       {"--rescan=", "--quiet=", "--tick="}},
+  };
+  return commands;
+}
+
+const CommandHelp* findCommand(const std::string& name) {
+  for (const auto& command : commandHelp()) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
+// Checks a command's words: options it knows (with their values), anything
+// after "--" taken as a path. Returns the error text, empty when all is well.
+std::string checkArguments(const CommandHelp& command, const std::vector<std::string>& arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (word == "--") break;
+    if (word.size() < 2 || word[0] != '-') continue;
+    const auto& known = command.options;
+    if (std::find(known.begin(), known.end(), word) != known.end()) continue;
+    if (std::find(known.begin(), known.end(), word + "=") != known.end()) {
+      if (i + 1 >= arguments.size()) return "option " + word + " needs a value";
+      ++i;
+      continue;
+    }
+    return std::string("unknown option ") + word + " for " + command.name;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string Cli::usageText() {
-  return "usage: quorvel-sync [--state-dir DIR] [--api URL] <command>\n"
-         "  login                      connect this computer to a library\n"
-         "  logout                     disconnect it (the token is forgotten)\n"
-         "  status                     account, folders and what the state holds\n"
-         "  folders                    the watched folders\n"
-         "  add PATH...                watch folders\n"
-         "  confirm PATH [--from-now-on]  send a waiting folder (or only what arrives from now on)\n"
-         "  remove PATH                stop watching a folder (nothing is deleted)\n"
-         "  sync [FOLDER...]           one pass now\n"
-         "  send FILE...               send files once\n"
-         "  retry-refused              offer refused files again at the next pass\n"
-         "  run [--rescan S] [--quiet S] [--tick S]\n"
-         "                             keep sending as folders change (the daemon), until SIGINT/SIGTERM\n";
+  std::string text = "usage: quorvel-sync [--state-dir DIR] [--api URL] <command>\n"
+                     "       quorvel-sync --version | --help | <command> --help\n";
+  for (const auto& command : commandHelp()) {
+    std::string head = std::string("  ") + command.name + (*command.arguments ? " " : "") + command.arguments;
+    text += head.size() < 29 ? head + std::string(29 - head.size(), ' ') + command.summary + "\n"
+                             : head + "\n" + std::string(29, ' ') + command.summary + "\n";
+  }
+  return text;
+}
+
+std::string Cli::commandUsage(const std::string& name) {
+  const CommandHelp* command = findCommand(name);
+  if (!command) return usageText();
+  return std::string("usage: quorvel-sync [--state-dir DIR] [--api URL] ") + command->name +
+         (*command->arguments ? " " : "") + command->arguments + "\n  " + command->summary + "\n";
 }
 
 Cli::Cli(Options options, std::stop_token stop) : options_(std::move(options)), stop_(std::move(stop)) {}
@@ -109,6 +177,27 @@ int Cli::failed(const std::exception& error) const {
 }
 
 int Cli::run() {
+  const CommandHelp* help = findCommand(options_.command);
+  if (!help) {
+    std::cerr << "quorvel-sync: unknown command \"" << printable(options_.command) << "\"\n" << usageText();
+    return usage;
+  }
+  const auto& arguments = options_.arguments;
+  const auto end = std::find(arguments.begin(), arguments.end(), "--");
+  if (std::find(arguments.begin(), end, "--help") != end || std::find(arguments.begin(), end, "-h") != end) {
+    std::cout << commandUsage(options_.command);
+    return success;
+  }
+  if (const std::string error = checkArguments(*help, arguments); !error.empty()) {
+    std::cerr << "quorvel-sync: " << printable(error) << "\n" << commandUsage(options_.command);
+    return usage;
+  }
+  // After "--" every word is a path, even one that starts with "-".
+  if (end != arguments.end()) {
+    std::vector<std::string> words(arguments.begin(), end);
+    words.insert(words.end(), std::next(end), arguments.end());
+    options_.arguments = std::move(words);
+  }
   using Command = int (Cli::*)();
   static const std::vector<std::pair<std::string, Command>> commands{
       {"login", &Cli::login},     {"logout", &Cli::logout}, {"status", &Cli::status},
@@ -125,12 +214,11 @@ int Cli::run() {
       return failed(error);
     }
   }
-  std::cerr << usageText();
-  return usage;
+  return usage;  // every command of the help table has an entry above
 }
 
 int Cli::login() {
-  if (!options_.arguments.empty()) return (std::cerr << usageText(), usage);
+  if (!options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   tokens();
   DeviceLogin login(client(std::nullopt), tokens_);
   const Me me = login.run(deviceName(), [](const DeviceStart& start) {
@@ -182,8 +270,11 @@ int Cli::folders() {
   if (infos.empty()) std::cout << "No folders are watched. Add one with `quorvel-sync add PATH`.\n";
   for (const auto& info : infos) {
     std::cout << shortPath(info.path);
-    if (!info.approved) {
-      std::cout << " (waiting for confirmation: " << info.foundFiles.value_or(0) << " photos and videos, "
+    if (FolderWalk::rootIsDenied(info.path)) {
+      std::cout << " (cannot be read: the system has not given Quorvel access)";
+    } else if (!info.approved) {
+      std::cout << " (waiting for confirmation: "
+                << plural(info.foundFiles.value_or(0), "photo or video", "photos and videos") << ", "
                 << byteCount(info.foundBytes.value_or(0)) << ")";
     } else if (info.since) {
       std::cout << " (only what arrives from now on)";
@@ -194,11 +285,23 @@ int Cli::folders() {
 }
 
 int Cli::add() {
-  if (options_.arguments.empty()) return (std::cerr << usageText(), usage);
+  if (options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   const FirstRunGuard guard = preferences_.firstRunGuard();
   int status = success;
   for (const auto& argument : options_.arguments) {
     const std::string path = StateStore::canonicalFolder(argument);
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::not_found) {
+      std::cerr << "No such folder: " << shortPath(path) << "\n";
+      status = failure;
+      continue;
+    }
+    if (!ec && type != std::filesystem::file_type::directory) {
+      std::cerr << shortPath(path) << " is not a folder.\n";
+      status = failure;
+      continue;
+    }
     const auto known = store_->folders();
     if (std::find(known.begin(), known.end(), path) != known.end()) continue;
     if (const auto other = store_->overlappingFolder(path)) {
@@ -212,7 +315,7 @@ int Cli::add() {
         std::cout << "Watching " << shortPath(path) << ".\n";
         break;
       case FolderIntake::Outcome::Kind::needsConfirmation:
-        std::cout << shortPath(path) << ": " << outcome.count.files << " photos and videos, "
+        std::cout << shortPath(path) << ": " << plural(outcome.count.files, "photo or video", "photos and videos") << ", "
                   << byteCount(outcome.count.bytes) << ". Nothing is sent until you confirm:\n"
                   << "  quorvel-sync confirm " << path << "               (everything)\n"
                   << "  quorvel-sync confirm " << path << " --from-now-on (only what arrives from now on)\n";
@@ -233,7 +336,7 @@ int Cli::confirm() {
   const auto flag = std::find(arguments.begin(), arguments.end(), "--from-now-on");
   const bool fromNowOn = flag != arguments.end();
   if (fromNowOn) arguments.erase(flag);
-  if (arguments.size() != 1) return (std::cerr << usageText(), usage);
+  if (arguments.size() != 1) return (std::cerr << commandUsage(options_.command), usage);
   const std::string path = StateStore::canonicalFolder(arguments[0]);
   if (!store_->folderInfo(path)) {
     std::cerr << shortPath(path) << " is not a watched folder.\n";
@@ -245,7 +348,7 @@ int Cli::confirm() {
 }
 
 int Cli::remove() {
-  if (options_.arguments.size() != 1) return (std::cerr << usageText(), usage);
+  if (options_.arguments.size() != 1) return (std::cerr << commandUsage(options_.command), usage);
   const std::string path = StateStore::canonicalFolder(options_.arguments[0]);
   if (!store_->folderInfo(path)) {
     std::cerr << shortPath(path) << " is not a watched folder.\n";
@@ -278,7 +381,15 @@ int Cli::sync() {
   std::optional<std::vector<std::string>> folders;
   if (!options_.arguments.empty()) {
     folders.emplace();
-    for (const auto& argument : options_.arguments) folders->push_back(StateStore::canonicalFolder(argument));
+    const auto watched = store_->folders();
+    for (const auto& argument : options_.arguments) {
+      const std::string folder = StateStore::canonicalFolder(argument);
+      if (std::find(watched.begin(), watched.end(), folder) == watched.end()) {
+        std::cerr << shortPath(folder) << " is not a watched folder (quorvel-sync add).\n";
+        return usage;
+      }
+      folders->push_back(folder);
+    }
   }
   return whileSending("quorvel-sync sync", [&](const std::string& token) {
     const SyncReport report = engine(token)->sync(folders, stop_);
@@ -288,13 +399,19 @@ int Cli::sync() {
     for (const auto& folder : report.deniedFolders) {
       std::cout << "The system has not given Quorvel access to " << shortPath(folder) << ".\n";
     }
+    if (report.scanned.unreadable > 0) {
+      std::cout << plural(report.scanned.unreadable, "file", "files") << " could not be read (see the log).\n";
+    }
     std::cout << report.summary() << "\n";
-    return success;
+    // Success only when everything asked for was done.
+    const bool incomplete = report.failed + report.rejected + report.scanned.unreadable > 0 ||
+                            !report.deniedFolders.empty();
+    return incomplete ? failure : success;
   });
 }
 
 int Cli::send() {
-  if (options_.arguments.empty()) return (std::cerr << usageText(), usage);
+  if (options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   return whileSending("quorvel-sync send", [&](const std::string& token) {
     const SyncReport report = engine(token)->sendFiles(options_.arguments, stop_);
     if (report.sent + report.alreadyThere + report.alreadySending + report.failed == 0) {
@@ -308,7 +425,8 @@ int Cli::send() {
 
 int Cli::retryRefused() {
   const int64_t count = store_->retryRefused();
-  std::cout << count << " refused files will be offered again at the next pass.\n";
+  std::cout << plural(count, "refused file", "refused files") << (count == 1 ? " is" : " are")
+            << " offered again at the next pass.\n";
   return success;
 }
 
@@ -337,7 +455,7 @@ bool readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& ti
 
 int Cli::daemon() {
   SyncLoop::Timing timing;
-  if (!readTimings(options_.arguments, timing)) return (std::cerr << usageText(), usage);
+  if (!readTimings(options_.arguments, timing)) return (std::cerr << commandUsage(options_.command), usage);
   return whileSending(RunLock::daemonHolder, [&](const std::string& token) { return runLoop(token, timing); });
 }
 

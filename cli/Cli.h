@@ -34,6 +34,8 @@ class Cli {
   int run();
 
   static std::string usageText();
+  // One command's usage and what it does; the whole usage for an unknown name.
+  static std::string commandUsage(const std::string& name);
 
  private:
   int login();

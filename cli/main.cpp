@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Cli.h"
+#include "service/ClientVersion.h"
 
 namespace {
 
@@ -35,10 +36,17 @@ int main(int argc, char** argv) {
   int i = 1;
   for (; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--state-dir" || arg == "--api") && i + 1 < argc) {
+    if (arg == "--state-dir" || arg == "--api") {
+      if (i + 1 >= argc) {
+        std::cerr << "quorvel-sync: option " << arg << " needs a value\n" << Cli::usageText();
+        return usage;
+      }
       (arg == "--state-dir" ? options.stateDir : options.api) = argv[++i];
     } else if (arg == "-h" || arg == "--help") {
       std::cout << Cli::usageText();
+      return success;
+    } else if (arg == "--version") {
+      std::cout << "quorvel-sync " << quorvel::SyncVersion::current().header() << "\n";
       return success;
     } else if (!arg.empty() && arg[0] == '-') {
       std::cerr << "quorvel-sync: unknown option " << arg << "\n" << Cli::usageText();

@@ -71,9 +71,19 @@ std::optional<double> StateStore::since(const std::string& folder) {
   return result;
 }
 
+namespace {
+
+// Whether `inner` lies below `outer` (both canonical; "/" holds every other path).
+bool isInside(const std::string& inner, const std::string& outer) {
+  const std::string prefix = outer.ends_with('/') ? outer : outer + "/";
+  return inner != outer && inner.starts_with(prefix);
+}
+
+}  // namespace
+
 std::optional<std::string> StateStore::overlappingFolder(const std::string& path) {
   for (auto& folder : folders()) {
-    if (path.starts_with(folder + "/") || folder.starts_with(path + "/")) return folder;
+    if (isInside(path, folder) || isInside(folder, path)) return folder;
   }
   return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "folders/MediaFiles.h"
+#include "support/AccessGuard.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
 #include "support/Process.h"
@@ -63,6 +64,72 @@ TEST_F(QuorvelSyncTest, UsageAndNotConnected) {
   EXPECT_EQ(status.status, 3);
   EXPECT_NE(status.out.find("Not connected: run `quorvel-sync login` first."), std::string::npos);
   EXPECT_EQ(run({"sync"}).status, 3);
+}
+
+// What the tool answers to bad input: the exit status, a message naming the
+// problem, and nothing done or stored.
+TEST_F(QuorvelSyncTest, AnswersToBadInput) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  test::writeFile(dir / "notes.jpg", "x");
+  fs::create_directories(dir / "elsewhere");
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // expected in standard output
+    std::string err;  // expected in standard error
+  } cases[] = {
+      {{"add", dir / "missing"}, 1, "", "No such folder: "},
+      {{"add", dir / "notes.jpg"}, 1, "", "notes.jpg is not a folder."},
+      {{"add", "/"}, 1, "", "is inside or around"},
+      {{"add", "--help"}, 0, "usage: quorvel-sync [--state-dir DIR] [--api URL] add PATH...", ""},
+      {{"logout", "--help"}, 0, "logout\n  disconnect it", ""},
+      {{"sync", "-h"}, 0, "sync [FOLDER...]", ""},
+      {{"frobnicate"}, 2, "", "unknown command \"frobnicate\""},
+      {{"add", "--bogus", photos}, 2, "", "unknown option --bogus for add"},
+      {{"run", "--rescan"}, 2, "", "option --rescan needs a value"},
+      {{"sync", dir / "elsewhere"}, 2, "", "is not a watched folder"},
+      {{"--version"}, 0, "quorvel-sync ", ""},
+  };
+  for (const auto& c : cases) {
+    const auto result = run(c.arguments);
+    const std::string shown = testing::PrintToString(c.arguments);
+    EXPECT_EQ(result.status, c.status) << shown << "\n" << result.err;
+    EXPECT_NE(result.out.find(c.out), std::string::npos) << shown << "\n" << result.out;
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << shown << "\n" << result.err;
+  }
+  const auto missingValue = test::runProcess({QUORVEL_CLI_PATH, "--state-dir"}, environment(), dir.path());
+  EXPECT_EQ(missingValue.status, 2);
+  EXPECT_NE(missingValue.err.find("option --state-dir needs a value"), std::string::npos) << missingValue.err;
+
+  // Nothing was acted on: the one folder is still the only one, still connected, no pass ran.
+  const auto folders = run({"folders"});
+  EXPECT_EQ(folders.out, photos + "\n");
+  EXPECT_EQ(run({"status"}).status, 0) << "logout --help did not log out";
+  EXPECT_FALSE(emulator.requests().contains("prepare")) << "sync -h ran no pass";
+}
+
+// A pass exits 0 only when everything asked for was done.
+TEST_F(QuorvelSyncTest, SyncExitsOneWhenSomethingWasNotDone) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  photo("a.jpg", 1000, 1);
+  // Storage refuses the upload outright (no waits before retries).
+  emulator.fault({{"route", "storage"}, {"status", 403}, {"count", 100}});
+  const auto failedUpload = run({"sync"});
+  EXPECT_EQ(failedUpload.status, 1) << failedUpload.out << failedUpload.err;
+  EXPECT_NE(failedUpload.out.find("1 failed, retried later"), std::string::npos) << failedUpload.out;
+  emulator.request("DELETE", "/admin/faults");
+  EXPECT_EQ(run({"sync"}).status, 0);
+
+  const std::string locked = photo("locked.jpg", 1000, 2);
+  test::denyAccess(locked.c_str());
+  // As root, the tool would read it anyway: it runs without the capabilities that override permissions.
+  std::vector<std::string> argv = command({"sync"});
+  if (::geteuid() == 0) argv.insert(argv.begin(), {"/usr/bin/setpriv", "--bounding-set", "-dac_override,-dac_read_search"});
+  const auto unreadable = test::runProcess(argv, environment(), dir.path());
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_NE(unreadable.out.find("1 file could not be read (see the log)."), std::string::npos) << unreadable.out;
 }
 
 TEST_F(QuorvelSyncTest, ConnectAddSendAndSendNothingTwice) {
