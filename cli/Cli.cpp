@@ -40,70 +40,57 @@ std::string plural(int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-}  // namespace
-
-namespace {
-
-// Each command: its name, its arguments, what it does, and the options it takes
-// ("--name" alone, or "--name=" for one that takes a value).
-struct CommandHelp {
-  const char* name;
-  const char* arguments;
-  const char* summary;
-  std::vector<std::string> options;
-};
-
-const std::vector<CommandHelp>& commandHelp() {
-  static const std::vector<CommandHelp> commands{
-      {"login", "", "connect this computer to a library", {}},
-      {"logout", "", "disconnect it (the token is forgotten)", {}},
-      {"status", "", "account, folders and what the state holds", {}},
-      {"folders", "", "the watched folders", {}},
-      {"add", "PATH...", "watch folders", {}},
-      {"confirm", "PATH [--from-now-on]", "send a waiting folder (or only what arrives from now on)", {"--from-now-on"}},
-      {"remove", "PATH", "stop watching a folder (nothing is deleted)", {}},
-      {"sync", "[FOLDER...]", "one pass now", {}},
-      {"send", "FILE...", "send files once", {}},
-      {"retry-refused", "", "offer refused files again at the next pass", {}},
-      {"run", "[--rescan S] [--quiet S] [--tick S]",
-       "keep sending as folders change (the daemon), until SIGINT/SIGTERM",
-       {"--rescan=", "--quiet=", "--tick="}},
-  };
-  return commands;
-}
-
-const CommandHelp* findCommand(const std::string& name) {
-  for (const auto& command : commandHelp()) {
-    if (name == command.name) return &command;
-  }
-  return nullptr;
-}
-
-// Checks a command's words: options it knows (with their values), anything
-// after "--" taken as a path. Returns the error text, empty when all is well.
-std::string checkArguments(const CommandHelp& command, const std::vector<std::string>& arguments) {
+// Checks the words of command `name`: the `known` options (with their values),
+// anything after "--" taken as a path. Returns the error text, empty when all is well.
+std::string checkArguments(const char* name, const std::vector<std::string>& known,
+                           const std::vector<std::string>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     if (word == "--") break;
     if (word.size() < 2 || word[0] != '-') continue;
-    const auto& known = command.options;
     if (std::find(known.begin(), known.end(), word) != known.end()) continue;
     if (std::find(known.begin(), known.end(), word + "=") != known.end()) {
       if (i + 1 >= arguments.size()) return "option " + word + " needs a value";
       ++i;
       continue;
     }
-    return std::string("unknown option ") + word + " for " + command.name;
+    return std::string("unknown option ") + word + " for " + name;
   }
   return {};
 }
 
 }  // namespace
 
+const std::vector<Cli::Command>& Cli::commands() {
+  static const std::vector<Command> table{
+      {"login", "", "connect this computer to a library", {}, &Cli::login},
+      {"logout", "", "disconnect it (the token is forgotten)", {}, &Cli::logout},
+      {"status", "", "account, folders and what the state holds", {}, &Cli::status},
+      {"folders", "", "the watched folders", {}, &Cli::folders},
+      {"add", "PATH...", "watch folders", {}, &Cli::add},
+      {"confirm", "PATH [--from-now-on]", "send a waiting folder (or only what arrives from now on)",
+       {"--from-now-on"}, &Cli::confirm},
+      {"remove", "PATH", "stop watching a folder (nothing is deleted)", {}, &Cli::remove},
+      {"sync", "[FOLDER...]", "one pass now", {}, &Cli::sync},
+      {"send", "FILE...", "send files once", {}, &Cli::send},
+      {"retry-refused", "", "offer refused files again at the next pass", {}, &Cli::retryRefused},
+      {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM",
+       {"--rescan=", "--quiet=", "--tick="}, &Cli::daemon},
+  };
+  return table;
+}
+
+const Cli::Command* Cli::findCommand(const std::string& name) {
+  for (const auto& command : commands()) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
 std::string Cli::usageText() {
   std::string text = "usage: quorvel-sync [--state-dir DIR] [--api URL] <command>\n"
                      "       quorvel-sync --version | --help | <command> --help\n";
-  for (const auto& command : commandHelp()) {
+  for (const auto& command : commands()) {
     std::string head = std::string("  ") + command.name + (*command.arguments ? " " : "") + command.arguments;
     text += head.size() < 29 ? head + std::string(29 - head.size(), ' ') + command.summary + "\n"
                              : head + "\n" + std::string(29, ' ') + command.summary + "\n";
@@ -112,7 +99,7 @@ std::string Cli::usageText() {
 }
 
 std::string Cli::commandUsage(const std::string& name) {
-  const CommandHelp* command = findCommand(name);
+  const Command* command = findCommand(name);
   if (!command) return usageText();
   return std::string("usage: quorvel-sync [--state-dir DIR] [--api URL] ") + command->name +
          (*command->arguments ? " " : "") + command->arguments + "\n  " + command->summary + "\n";
@@ -177,8 +164,8 @@ int Cli::failed(const std::exception& error) const {
 }
 
 int Cli::run() {
-  const CommandHelp* help = findCommand(options_.command);
-  if (!help) {
+  const Command* command = findCommand(options_.command);
+  if (!command) {
     std::cerr << "quorvel-sync: unknown command \"" << printable(options_.command) << "\"\n" << usageText();
     return usage;
   }
@@ -188,7 +175,7 @@ int Cli::run() {
     std::cout << commandUsage(options_.command);
     return success;
   }
-  if (const std::string error = checkArguments(*help, arguments); !error.empty()) {
+  if (const std::string error = checkArguments(command->name, command->options, arguments); !error.empty()) {
     std::cerr << "quorvel-sync: " << printable(error) << "\n" << commandUsage(options_.command);
     return usage;
   }
@@ -198,23 +185,12 @@ int Cli::run() {
     words.insert(words.end(), std::next(end), arguments.end());
     options_.arguments = std::move(words);
   }
-  using Command = int (Cli::*)();
-  static const std::vector<std::pair<std::string, Command>> commands{
-      {"login", &Cli::login},     {"logout", &Cli::logout}, {"status", &Cli::status},
-      {"folders", &Cli::folders}, {"add", &Cli::add},       {"confirm", &Cli::confirm},
-      {"remove", &Cli::remove},   {"sync", &Cli::sync},     {"send", &Cli::send},
-      {"retry-refused", &Cli::retryRefused}, {"run", &Cli::daemon},
-  };
-  for (const auto& [name, command] : commands) {
-    if (name != options_.command) continue;
-    try {
-      open();
-      return (this->*command)();
-    } catch (const std::exception& error) {
-      return failed(error);
-    }
+  try {
+    open();
+    return (this->*command->run)();
+  } catch (const std::exception& error) {
+    return failed(error);
   }
-  return usage;  // every command of the help table has an entry above
 }
 
 int Cli::login() {

@@ -38,6 +38,18 @@ class Cli {
   static std::string commandUsage(const std::string& name);
 
  private:
+  // One command: its name, arguments and summary for the help, the options it
+  // takes ("--name" alone, "--name=" with a value), and what runs it.
+  struct Command {
+    const char* name;
+    const char* arguments;
+    const char* summary;
+    std::vector<std::string> options;
+    int (Cli::*run)();
+  };
+  static const std::vector<Command>& commands();
+  static const Command* findCommand(const std::string& name);
+
   int login();
   int logout();
   int status();
