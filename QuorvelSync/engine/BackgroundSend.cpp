@@ -3,11 +3,10 @@
 namespace quorvel {
 
 BackgroundSend::BackgroundSend(Round round, const std::stop_token& stop)
-    : round_(std::move(round)), forward_(stop, std::function<void()>([this] { own_.request_stop(); })),
-      thread_([this, token = own_.get_token()] { serve(token); }) {}
+    : round_(std::move(round)), stop_(stop), thread_([this, token = stop_.token()] { serve(token); }) {}
 
 BackgroundSend::~BackgroundSend() {
-  own_.request_stop();
+  stop_.requestStop();
   {
     std::lock_guard hold(mutex_);
     closing_ = true;

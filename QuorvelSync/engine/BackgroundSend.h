@@ -15,6 +15,8 @@
 #include <stop_token>
 #include <thread>
 
+#include "support/StopLink.h"
+
 namespace quorvel {
 
 class BackgroundSend {
@@ -38,8 +40,7 @@ class BackgroundSend {
   void raiseFailure();
 
   Round round_;
-  std::stop_source own_;
-  std::stop_callback<std::function<void()>> forward_;
+  StopLink stop_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool wanted_ = false;          // guarded by mutex_: a round was asked for

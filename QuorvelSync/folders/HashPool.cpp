@@ -1,5 +1,6 @@
 #include "folders/HashPool.h"
 
+#include <algorithm>
 
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
@@ -7,19 +8,19 @@
 
 namespace quorvel {
 
-HashPool::HashPool(const std::vector<File>& files, unsigned threads, std::stop_token stop)
-    : files_(files), forward_(stop, std::function<void()>([this] { own_.request_stop(); })),
-      outcomes_(files.size()) {
+HashPool::HashPool(const std::vector<File>& files, unsigned threads, const std::stop_token& stop)
+    : files_(files), stop_(stop), outcomes_(std::min(window, files.size())) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<size_t>(threads, files.size()));
   readers_.reserve(threads);
   for (unsigned i = 0; i < threads; ++i) {
-    readers_.emplace_back([this, token = own_.get_token()] { read(token); });
+    readers_.emplace_back([this, token = stop_.token()] { read(token); });
   }
 }
 
 HashPool::~HashPool() {
-  own_.request_stop();
+  stop_.requestStop();
+  changed_.notify_all();
   readers_.clear();  // joins
 }
 
@@ -27,7 +28,9 @@ void HashPool::read(const std::stop_token& stop) {
   for (;;) {
     size_t index = 0;
     {
-      std::lock_guard hold(mutex_);
+      std::unique_lock hold(mutex_);
+      // A stopped pool lets its readers through, to mark what is left cancelled.
+      changed_.wait(hold, [&] { return claimed_ < taken_ + window || stop.stop_requested(); });
       if (claimed_ >= files_.size()) return;
       index = claimed_++;
     }
@@ -39,19 +42,22 @@ void HashPool::read(const std::stop_token& stop) {
     }
     {
       std::lock_guard hold(mutex_);
-      outcomes_[index] = std::move(outcome);
+      // Past the window only when stopped: nobody takes those outcomes any more.
+      if (index < taken_ + window) outcomes_[index % window] = std::move(outcome);
     }
-    ready_.notify_all();
+    changed_.notify_all();
   }
 }
 
 HashPool::Outcome HashPool::next() {
   std::unique_lock hold(mutex_);
-  ready_.wait(hold, [&] { return outcomes_[taken_].has_value(); });
-  Outcome outcome = std::move(*outcomes_[taken_]);
-  outcomes_[taken_].reset();
+  auto& slot = outcomes_[taken_ % window];
+  changed_.wait(hold, [&] { return slot.has_value(); });
+  Outcome outcome = std::move(*slot);
+  slot.reset();
   ++taken_;
   hold.unlock();
+  changed_.notify_all();
   if (outcome.raised) std::rethrow_exception(outcome.raised);
   return outcome;
 }

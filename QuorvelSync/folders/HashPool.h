@@ -5,19 +5,21 @@
 // thread; the pool only decides which thread reads which file.
 //
 // The caller takes outcomes with `next()` from one thread; the readers run
-// ahead of it. Destroying the pool (or `stop`) stops the readers between
-// chunks of a file and joins them.
+// ahead of it by at most `window` files, so a list of any length costs a
+// window of outcomes. Destroying the pool (or `stop`) stops the readers
+// between chunks of a file and joins them.
 
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/StopLink.h"
 
 namespace quorvel {
 
@@ -37,9 +39,12 @@ class HashPool {
     std::exception_ptr raised;  // a SyncError or Cancelled, raised again by next()
   };
 
+  // How far the readers may run ahead of `next()`, in files.
+  static constexpr size_t window = 256;
+
   // Starts `threads` readers (0: one per core) over `files`, which must
   // outlive the pool. `stop` ends the reading early.
-  HashPool(const std::vector<File>& files, unsigned threads, std::stop_token stop);
+  HashPool(const std::vector<File>& files, unsigned threads, const std::stop_token& stop);
   ~HashPool();
   HashPool(const HashPool&) = delete;
   HashPool& operator=(const HashPool&) = delete;
@@ -56,13 +61,12 @@ class HashPool {
   void read(const std::stop_token& stop);
 
   const std::vector<File>& files_;
-  std::stop_source own_;
-  std::stop_callback<std::function<void()>> forward_;
+  StopLink stop_;
   std::mutex mutex_;
-  std::condition_variable ready_;
+  std::condition_variable changed_;              // an outcome arrived, or one was taken
   size_t claimed_ = 0;                           // guarded by mutex_: the next file a reader takes
-  size_t taken_ = 0;                             // the next outcome next() hands out (caller's thread)
-  std::vector<std::optional<Outcome>> outcomes_;  // guarded by mutex_
+  size_t taken_ = 0;                             // guarded by mutex_: the next outcome next() hands out
+  std::vector<std::optional<Outcome>> outcomes_;  // guarded by mutex_: file i in slot i % window
   std::vector<std::jthread> readers_;
 };
 

@@ -173,10 +173,9 @@ class Scanner::Walk {
   std::vector<ToHash> toHash_;
 };
 
-Scanner::Scanner(StateStore& store, double settleSeconds, DownloadLimits limits, LogFunction log, Progress progress,
-                 unsigned hashThreads)
+Scanner::Scanner(StateStore& store, double settleSeconds, DownloadLimits limits, LogFunction log, Progress progress)
     : store_(store), settleSeconds_(settleSeconds), limits_(limits), log_(log ? std::move(log) : silentLog()),
-      progress_(std::move(progress)), hashThreads_(hashThreads) {}
+      progress_(std::move(progress)) {}
 
 ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::function<void()>& flush,
                          std::stop_token stop) {
@@ -215,7 +214,7 @@ void Scanner::hashAll(const std::string& folder, const std::vector<ToHash>& file
   const auto total = static_cast<int64_t>(files.size());
   log_(folder + ": hashing " + std::to_string(total) + " new or changed files");
   if (progress_) progress_(folder, 0, total);
-  HashPool pool(files, hashThreads_, stop);
+  HashPool pool(files, 0, stop);  // one reader per core
   int64_t done = 0;
   while (done < total) {
     // A group of outcomes is recorded in one transaction, then offered.

@@ -42,9 +42,8 @@ class Scanner {
   using Progress = std::function<void(const std::string& folder, int64_t done, int64_t total)>;
   using StartDownload = std::function<void(const std::string& path)>;
 
-  // `hashThreads` files are read at once (0: one per core).
   Scanner(StateStore& store, double settleSeconds = 5, DownloadLimits limits = DownloadLimits::standard(),
-          LogFunction log = silentLog(), Progress progress = {}, unsigned hashThreads = 0);
+          LogFunction log = silentLog(), Progress progress = {});
 
   // Replaces the call that asks the system to fetch one placeholder's content.
   void setStartDownload(StartDownload startDownload) { startDownload_ = std::move(startDownload); }
@@ -76,7 +75,6 @@ class Scanner {
   LogFunction log_;
   Progress progress_;
   StartDownload startDownload_;
-  unsigned hashThreads_;
 };
 
 }  // namespace quorvel

@@ -164,8 +164,8 @@ void SyncLoop::Rechecks::after(double seconds, Pending& pending, std::vector<std
                              done});
 }
 
-SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
-                       Rechecks& rechecks) {
+SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& handle,
+                                    const std::stop_token& stop, Rechecks& rechecks) {
   std::stop_source pass;
   std::stop_callback forward(stop, [&pass] { pass.request_stop(); });
   handle.set(&pass);

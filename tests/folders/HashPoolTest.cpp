@@ -51,13 +51,14 @@ TEST(HashPool, AFileThatChangedAfterTheWalkGetsNoDigest) {
   }
 }
 
-// Several readers at once, outcomes in list order, sizes mixed so that they finish out of order.
+// Several readers at once, outcomes in list order, sizes mixed so that they
+// finish out of order; the list is longer than the readers' window.
 TEST(HashPool, OutcomesComeInListOrder) {
   test::TempDir dir;
   std::vector<HashPool::File> files;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < static_cast<int>(HashPool::window) + 40; ++i) {
     const std::string path = dir / ("IMG_" + std::to_string(i) + ".jpg");
-    test::writeSized(path, i % 5 == 0 ? 3'000'000 : 1'000 + i, static_cast<unsigned>(i + 1));
+    test::writeSized(path, i % 50 == 0 ? 3'000'000 : 1'000 + i, static_cast<unsigned>(i + 1));
     files.push_back(walked(path));
   }
   HashPool pool(files, 3, {});
