@@ -21,6 +21,7 @@ void BackgroundSend::serve(const std::stop_token& stop) {
     changed_.wait(hold, [&] { return wanted_ || closing_; });
     if (!wanted_) return;
     wanted_ = false;
+    changed_.notify_all();  // a scan waiting to ask for the next round may go on
     if (failure_ || stop.stop_requested()) continue;
     running_ = true;
     hold.unlock();
@@ -42,11 +43,14 @@ void BackgroundSend::raiseFailure() {
 }
 
 void BackgroundSend::poke() {
-  {
-    std::lock_guard hold(mutex_);
-    raiseFailure();
-    wanted_ = true;
-  }
+  std::unique_lock hold(mutex_);
+  // While a round runs and another is already asked for, the scan waits: it
+  // stays a group or two ahead of the sending, instead of piling up pending
+  // contents that every round would load at once.
+  changed_.wait(hold, [&] { return !(running_ && wanted_) || failure_ || stop_.token().stop_requested(); });
+  raiseFailure();
+  wanted_ = true;
+  hold.unlock();
   changed_.notify_all();
 }
 

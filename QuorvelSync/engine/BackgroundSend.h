@@ -2,7 +2,8 @@
 // BackgroundSend: sends what a scan has recorded so far while the scan goes
 // on. The scan pokes it after each group of hashed files; one thread runs a
 // sending round for each poke (pokes that arrive during a round make one more
-// round after it). A round's failure stops the scan at its next poke, or at
+// round after it, and a poke while such a round is already waiting waits for
+// it to start, so the scan never runs far ahead of the sending). A round's failure stops the scan at its next poke, or at
 // `finish`, which waits for the last round and raises what it raised.
 //
 // Destroying it without `finish` (the scan failed or was cancelled) stops the
@@ -30,7 +31,8 @@ class BackgroundSend {
   BackgroundSend(const BackgroundSend&) = delete;
   BackgroundSend& operator=(const BackgroundSend&) = delete;
 
-  // Asks for a round; raises the failure of an earlier one.
+  // Asks for a round, waiting while one runs and another is already asked
+  // for; raises the failure of an earlier one.
   void poke();
   // Waits for the rounds asked for; raises the failure of any of them.
   void finish();
