@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-HashPool::HashPool(const std::vector<File>& files, unsigned threads, const std::stop_token& stop)
+HashPool::HashPool(const FileList& files, unsigned threads, const std::stop_token& stop)
     : files_(files), stop_(stop), outcomes_(std::min(window, files.size())) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<size_t>(threads, files.size()));
@@ -38,7 +38,7 @@ void HashPool::read(const std::stop_token& stop) {
     if (stop.stop_requested()) {
       outcome.raised = std::make_exception_ptr(Cancelled());
     } else {
-      outcome = hashOne(files_[index], stop);
+      outcome = hashOne(files_.at(index), stop);
     }
     {
       std::lock_guard hold(mutex_);

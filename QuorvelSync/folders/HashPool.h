@@ -19,17 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "folders/FileList.h"
 #include "support/StopLink.h"
 
 namespace quorvel {
 
 class HashPool {
  public:
-  struct File {
-    std::string path;
-    int64_t size;
-    double mtime;
-  };
+  using File = FileList::File;
 
   struct Outcome {
     enum class Kind { hashed, changed, unreadable };
@@ -44,7 +41,7 @@ class HashPool {
 
   // Starts `threads` readers (0: one per core) over `files`, which must
   // outlive the pool. `stop` ends the reading early.
-  HashPool(const std::vector<File>& files, unsigned threads, const std::stop_token& stop);
+  HashPool(const FileList& files, unsigned threads, const std::stop_token& stop);
   ~HashPool();
   HashPool(const HashPool&) = delete;
   HashPool& operator=(const HashPool&) = delete;
@@ -60,7 +57,7 @@ class HashPool {
  private:
   void read(const std::stop_token& stop);
 
-  const std::vector<File>& files_;
+  const FileList& files_;
   StopLink stop_;
   std::mutex mutex_;
   std::condition_variable changed_;              // an outcome arrived, or one was taken

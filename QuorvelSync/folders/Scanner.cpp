@@ -87,7 +87,7 @@ class Scanner::Walk {
     return enumeration.errors;
   }
 
-  std::vector<ToHash>& toHash() { return toHash_; }
+  const FileList& toHash() const { return toHash_; }
 
   // After a complete walk: forgets the rows the walk did not see and marks
   // the rest seen, in one transaction. Returns how many rows were forgotten.
@@ -141,7 +141,7 @@ class Scanner::Walk {
       batch_.recordUnhashed(entry.path, *size, mtime);
       report_.settling += 1;
     } else {
-      toHash_.push_back({entry.path, *size, mtime});
+      toHash_.add(entry.path, *size, mtime);
     }
     if (batch_.full()) batch_.write(folder_, passStart_);
   }
@@ -170,7 +170,7 @@ class Scanner::Walk {
   std::optional<double> since_;
   DownloadBudget budget_;
   std::unordered_map<std::string, Known> known_;
-  std::vector<ToHash> toHash_;
+  FileList toHash_{folder_};
 };
 
 Scanner::Scanner(StateStore& store, double settleSeconds, DownloadLimits limits, LogFunction log, Progress progress)
@@ -208,7 +208,7 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
   return report;
 }
 
-void Scanner::hashAll(const std::string& folder, const std::vector<ToHash>& files, double passStart, int flushEvery,
+void Scanner::hashAll(const std::string& folder, const FileList& files, double passStart, int flushEvery,
                       const std::function<void()>& flush, const std::stop_token& stop, ScanReport& report) {
   if (files.empty()) return;
   const auto total = static_cast<int64_t>(files.size());
@@ -219,11 +219,11 @@ void Scanner::hashAll(const std::string& folder, const std::vector<ToHash>& file
   while (done < total) {
     // A group of outcomes is recorded in one transaction, then offered.
     const int64_t end = std::min(total, done + std::max(flushEvery, 1));
-    std::vector<std::pair<const ToHash*, HashPool::Outcome>> group;
+    std::vector<std::pair<FileList::File, HashPool::Outcome>> group;
     group.reserve(static_cast<size_t>(end - done));
     for (int64_t i = done; i < end; ++i) {
       throwIfCancelled(stop);
-      group.emplace_back(&files[static_cast<size_t>(i)], pool.next());
+      group.emplace_back(files.at(static_cast<size_t>(i)), pool.next());
     }
     record(folder, group, passStart, report);
     if (progress_) {
@@ -237,13 +237,13 @@ void Scanner::hashAll(const std::string& folder, const std::vector<ToHash>& file
   }
 }
 
-void Scanner::record(const std::string& folder, const std::vector<std::pair<const ToHash*, HashPool::Outcome>>& group,
+void Scanner::record(const std::string& folder, const std::vector<std::pair<FileList::File, HashPool::Outcome>>& group,
                      double passStart, ScanReport& report) {
   store_.transaction([&] {
     // Files not read whole are recorded without a digest: hashed at a later pass.
     for (const auto& [file, outcome] : group) {
       const bool hashed = outcome.kind == HashPool::Outcome::Kind::hashed;
-      store_.upsertFile(file->path, folder, file->size, file->mtime,
+      store_.upsertFile(file.path, folder, file.size, file.mtime,
                         hashed ? std::optional<std::string>(outcome.digest) : std::nullopt, passStart);
     }
   });
@@ -254,11 +254,11 @@ void Scanner::record(const std::string& folder, const std::vector<std::pair<cons
         report.hashed += 1;
         break;
       case HashPool::Outcome::Kind::changed:
-        log_(file->path + ": changed while being read, left for a later pass");
+        log_(file.path + ": changed while being read, left for a later pass");
         report.settling += 1;
         break;
       case HashPool::Outcome::Kind::unreadable:
-        log_(file->path + ": cannot read (" + outcome.error + ")");
+        log_(file.path + ": cannot read (" + outcome.error + ")");
         report.unreadable += 1;
         break;
     }

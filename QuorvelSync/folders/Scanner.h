@@ -59,14 +59,13 @@ class Scanner {
   static std::optional<int64_t> freeSpace(const std::string& path);
 
  private:
-  using ToHash = HashPool::File;
   class Walk;
 
   // Hashes `files` on every core; after each `flushEvery` of them, records
   // the group in one transaction and, while more remain, awaits `flush`.
-  void hashAll(const std::string& folder, const std::vector<ToHash>& files, double passStart, int flushEvery,
+  void hashAll(const std::string& folder, const FileList& files, double passStart, int flushEvery,
                const std::function<void()>& flush, const std::stop_token& stop, ScanReport& report);
-  void record(const std::string& folder, const std::vector<std::pair<const ToHash*, HashPool::Outcome>>& group,
+  void record(const std::string& folder, const std::vector<std::pair<FileList::File, HashPool::Outcome>>& group,
               double passStart, ScanReport& report);
 
   StateStore& store_;

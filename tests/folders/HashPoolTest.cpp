@@ -15,10 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file as the walk saw it.
-HashPool::File walked(const std::string& path) {
+// A file as the walk saw it, added to `list`.
+void walked(FileList& list, const std::string& path) {
   const auto values = FolderWalk::valuesOf(path);
-  return HashPool::File{path, *values->size, *values->modified};
+  list.add(path, *values->size, *values->modified);
 }
 
 // What happens to a file between the walk and its reading decides whether its digest counts.
@@ -38,7 +38,9 @@ TEST(HashPool, AFileThatChangedAfterTheWalkGetsNoDigest) {
     const std::string path = dir / c.name;
     test::writeSized(path, 100, 1);
     test::setAge(path, 60);
-    const HashPool::File file = walked(path);
+    FileList list(dir.path());
+    walked(list, path);
+    const HashPool::File file = list.at(0);
     c.meanwhile(path);
     const HashPool::Outcome outcome = HashPool::hashOne(file, {});
     EXPECT_EQ(outcome.kind, c.expected) << c.name;
@@ -55,32 +57,48 @@ TEST(HashPool, AFileThatChangedAfterTheWalkGetsNoDigest) {
 // finish out of order; the list is longer than the readers' window.
 TEST(HashPool, OutcomesComeInListOrder) {
   test::TempDir dir;
-  std::vector<HashPool::File> files;
+  FileList files(dir.path());
   for (int i = 0; i < static_cast<int>(HashPool::window) + 40; ++i) {
     const std::string path = dir / ("IMG_" + std::to_string(i) + ".jpg");
     test::writeSized(path, i % 50 == 0 ? 3'000'000 : 1'000 + i, static_cast<unsigned>(i + 1));
-    files.push_back(walked(path));
+    walked(files, path);
   }
   HashPool pool(files, 3, {});
-  for (const auto& file : files) {
+  for (size_t i = 0; i < files.size(); ++i) {
     const auto outcome = pool.next();
     EXPECT_EQ(outcome.kind, HashPool::Outcome::Kind::hashed);
-    EXPECT_EQ(outcome.digest, MediaFiles::sha256(file.path)) << file.path;
+    EXPECT_EQ(outcome.digest, MediaFiles::sha256(files.at(i).path)) << files.at(i).path;
   }
 }
 
 TEST(HashPool, StoppingRaisesCancelledAndEndsTheReaders) {
   test::TempDir dir;
-  std::vector<HashPool::File> files;
+  FileList files(dir.path());
   for (int i = 0; i < 8; ++i) {
     const std::string path = dir / ("IMG_" + std::to_string(i) + ".jpg");
     test::writeSized(path, 1'000, static_cast<unsigned>(i + 1));
-    files.push_back(walked(path));
+    walked(files, path);
   }
   std::stop_source stop;
   stop.request_stop();
   HashPool pool(files, 2, stop.get_token());
   EXPECT_THROW(pool.next(), Cancelled);
+}
+
+// Paths come back whole, also below the root folder itself; a path outside the root is refused.
+TEST(FileList, KeepsPathsBelowItsRoot) {
+  FileList photos("/home/u/Photos");
+  photos.add("/home/u/Photos/a.jpg", 1, 2.5);
+  photos.add("/home/u/Photos/2024/b c.jpg", 3, 4);
+  EXPECT_EQ(photos.at(0).path, "/home/u/Photos/a.jpg");
+  EXPECT_EQ(photos.at(1).path, "/home/u/Photos/2024/b c.jpg");
+  EXPECT_EQ(photos.at(1).size, 3);
+  EXPECT_EQ(photos.at(0).mtime, 2.5);
+  EXPECT_THROW(photos.add("/home/u/PhotosOld/x.jpg", 1, 1), std::logic_error);
+  EXPECT_THROW(photos.add("/home/u/Photos", 1, 1), std::logic_error);
+  FileList everything("/");
+  everything.add("/x.jpg", 1, 1);
+  EXPECT_EQ(everything.at(0).path, "/x.jpg");
 }
 
 }  // namespace
