@@ -11,10 +11,6 @@
 
 namespace quorvel {
 
-namespace {
-
-}  // namespace
-
 void SyncEngine::sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                            bool includeForgotten, const std::stop_token& stop) {
   throwIfCancelled(stop);
@@ -69,24 +65,27 @@ std::vector<SyncEngine::Job> SyncEngine::recordAnswers(const std::vector<Candida
   std::vector<Job> jobs;
   int64_t duplicates = 0;
   int64_t forgotten = 0;
-  for (const auto& answer : answers) {
-    duplicates += answer.status == "duplicate" ? 1 : 0;
-    forgotten += answer.status == "forgotten" ? 1 : 0;
-    const auto found = byDigest.find(answer.sha256);
-    if (found == byDigest.end()) continue;  // not ours: ignored
-    if (answer.status == "duplicate") {
-      store_->setContent(answer.sha256, ContentState::done, answer.mediaId);
-      report.alreadyThere += 1;
-    } else if (answer.status == "forgotten") {
-      store_->setContent(answer.sha256, ContentState::forgotten);
-      report.forgotten += 1;
-    } else if (answer.status == "upload") {
-      jobs.push_back(Job{found->second, answer});
-    } else {
-      store_->setContent(answer.sha256, ContentState::failed, std::nullopt, "unknown status " + answer.status);
-      report.failed += 1;
+  // The batch's answers are recorded in one commit, not one per file.
+  store_->transaction([&] {
+    for (const auto& answer : answers) {
+      duplicates += answer.status == "duplicate" ? 1 : 0;
+      forgotten += answer.status == "forgotten" ? 1 : 0;
+      const auto found = byDigest.find(answer.sha256);
+      if (found == byDigest.end()) continue;  // not ours: ignored
+      if (answer.status == "duplicate") {
+        store_->setContent(answer.sha256, ContentState::done, answer.mediaId);
+        report.alreadyThere += 1;
+      } else if (answer.status == "forgotten") {
+        store_->setContent(answer.sha256, ContentState::forgotten);
+        report.forgotten += 1;
+      } else if (answer.status == "upload") {
+        jobs.push_back(Job{found->second, answer});
+      } else {
+        store_->setContent(answer.sha256, ContentState::failed, std::nullopt, "unknown status " + answer.status);
+        report.failed += 1;
+      }
     }
-  }
+  });
   if (duplicates + forgotten >= 1) {
     events_(SyncEvent{SyncEvent::Checked{duplicates, forgotten}});
     std::string line = std::to_string(duplicates) + " already in the library";
