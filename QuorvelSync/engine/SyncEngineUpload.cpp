@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <set>
-#include <system_error>
 
 #include "engine/Retries.h"
 #include "engine/SyncEngine.h"
@@ -25,21 +23,6 @@ struct OpenFile {
     if (fd >= 0) ::close(fd);  // only read: a failure to close changes nothing
   }
 };
-
-// Reads exactly `length` bytes at `offset`, or fails.
-std::string readPart(int fd, int64_t offset, int64_t length, int64_t number) {
-  std::string bytes(static_cast<size_t>(length), '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t count = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) throw std::system_error(errno, std::generic_category(), "read");
-    if (count == 0) break;
-    got += static_cast<size_t>(count);
-  }
-  if (got != bytes.size()) throw SyncError::transient("short read at part " + std::to_string(number));
-  return bytes;
-}
 
 }  // namespace
 
@@ -121,7 +104,9 @@ std::vector<CompleteBody::Part> SyncEngine::uploadParts(const PrepareResult::Mul
          " parts already sent");
   }
   checkPlan(multipart, candidate.size);
-  OpenFile file{openRegularFile(candidate.path)};
+  // Refused before anything is recorded when it is no longer a plain file;
+  // the parts themselves are read from disk as they are sent.
+  const OpenFile file{openRegularFile(candidate.path)};
   if (saved.empty()) store_->saveUploadOwner(multipart.uploadId, candidate.sha256);
 
   auto parts = multipart.parts;
@@ -144,9 +129,9 @@ std::vector<CompleteBody::Part> SyncEngine::uploadParts(const PrepareResult::Mul
     if (part.partNumber < 1 || multipart.partBytes <= 0 || offset >= candidate.size) {
       throw SyncError::transient("part " + std::to_string(part.partNumber) + " lies outside the file");
     }
-    const std::string bytes = readPart(file.fd, offset, std::min(multipart.partBytes, candidate.size - offset),
-                                       part.partNumber);
-    const std::string etag = withRetries(retryWaits_, stop, [&] { return api_.putPart(part.url, bytes, stop); });
+    const int64_t length = std::min(multipart.partBytes, candidate.size - offset);
+    const std::string etag =
+        withRetries(retryWaits_, stop, [&] { return api_.putPart(part.url, candidate.path, offset, length, stop); });
     store_->savePart(multipart.uploadId, static_cast<int>(part.partNumber), etag);
     sent.push_back({part.partNumber, etag});
     log_(name + ": part " + std::to_string(part.partNumber) + "/" + std::to_string(parts.size()));

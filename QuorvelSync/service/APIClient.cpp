@@ -58,7 +58,7 @@ json APIClient::call(const std::string& method, const std::string& path, const s
                      bool expectsAnswer, std::stop_token stop) const {
   std::string base = baseURL;
   while (!base.empty() && base.back() == '/') base.pop_back();
-  HttpRequest request{method, base + path, {}, std::nullopt, std::nullopt};
+  HttpRequest request{method, base + path, {}, std::nullopt, std::nullopt, std::nullopt};
   request.headers.push_back("Accept: application/json");
   request.headers.push_back("User-Agent: quorvel-sync/" + version.version);
   request.headers.push_back("X-Client-Version: " + version.header());
@@ -134,7 +134,7 @@ HttpRequest APIClient::storageRequest(const std::string& url) const {
   if (!parsed || !parsed->host || parsed->host->empty() || (parsed->scheme != "http" && parsed->scheme != "https")) {
     throw SyncError::rejected(0, "bad upload URL");
   }
-  return HttpRequest{"PUT", url, {}, std::nullopt, std::nullopt};
+  return HttpRequest{"PUT", url, {}, std::nullopt, std::nullopt, std::nullopt};
 }
 
 void APIClient::putFile(const std::string& url, const std::string& file,
@@ -148,7 +148,18 @@ void APIClient::putFile(const std::string& url, const std::string& file,
 std::string APIClient::putPart(const std::string& url, const std::string& data, std::stop_token stop) const {
   HttpRequest request = storageRequest(url);
   request.body = data;
-  const HttpResponse response = send(request, stop);
+  return partETag(send(request, stop));
+}
+
+std::string APIClient::putPart(const std::string& url, const std::string& file, int64_t offset, int64_t length,
+                               std::stop_token stop) const {
+  HttpRequest request = storageRequest(url);
+  request.bodyFile = file;
+  request.bodyRange = {offset, length};
+  return partETag(send(request, stop));
+}
+
+std::string APIClient::partETag(const HttpResponse& response) {
   checkStorage(response);
   auto etag = response.header("ETag");
   if (!etag) throw SyncError::transient("storage answered without an ETag");

@@ -48,6 +48,9 @@ class APIClient {
                std::stop_token stop = {}) const;
   // Sends one part to a storage URL; returns its ETag exactly as received.
   std::string putPart(const std::string& url, const std::string& data, std::stop_token stop = {}) const;
+  // The same for `length` bytes of `file` from `offset`, read as they are sent.
+  std::string putPart(const std::string& url, const std::string& file, int64_t offset, int64_t length,
+                      std::stop_token stop = {}) const;
 
   // A JSON request to the service: `path` is appended to the base URL; with
   // `auth` the bearer token is required. Returns the answer body as JSON, or
@@ -61,6 +64,8 @@ class APIClient {
   // The service's status rules and the storage's.
   static void check(const HttpResponse& response);
   static void checkStorage(const HttpResponse& response);
+  // The ETag of an accepted part; raises what checkStorage raises, or transient without one.
+  static std::string partETag(const HttpResponse& response);
   // The text of the first <Code> element of an object store's XML error, cut to 64 characters.
   static std::optional<std::string> storageCode(const std::string& body);
 

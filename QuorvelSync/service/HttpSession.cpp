@@ -30,6 +30,8 @@ struct Transfer {
   bool tooLarge = false;
   std::stop_token stop;
   FILE* upload = nullptr;
+  int64_t uploadLeft = 0;  // of the file, the bytes still to send
+  bool uploadShort = false;  // the file ended before them
   const std::string* uploadBytes = nullptr;
   size_t uploadOffset = 0;
   int uploadErrno = 0;
@@ -68,11 +70,18 @@ size_t onUpload(char* buffer, size_t size, size_t count, void* user) {
     transfer->uploadOffset += bytes;
     return bytes;
   }
-  const size_t bytes = std::fread(buffer, 1, room, transfer->upload);
+  const size_t wanted = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(room), transfer->uploadLeft));
+  const size_t bytes = std::fread(buffer, 1, wanted, transfer->upload);
   if (bytes == 0 && std::ferror(transfer->upload)) {
     transfer->uploadErrno = errno ? errno : EIO;
     return CURL_READFUNC_ABORT;
   }
+  if (bytes == 0 && wanted > 0) {
+    // Ending early would leave the server waiting for bytes that never come.
+    transfer->uploadShort = true;
+    return CURL_READFUNC_ABORT;
+  }
+  transfer->uploadLeft -= static_cast<int64_t>(bytes);
   return bytes;
 }
 
@@ -227,10 +236,15 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
         throw std::system_error(error, std::generic_category(), "open " + *request.bodyFile);
       }
       std::fseek(file.file, 0, SEEK_END);
-      const long size = std::ftell(file.file);
-      std::rewind(file.file);
+      const int64_t size = std::ftell(file.file);
+      const auto [offset, length] = request.bodyRange.value_or(std::pair<int64_t, int64_t>{0, size});
+      if (offset < 0 || length < 0 || offset + length > size) {
+        throw SyncError::transient("the part lies outside " + *request.bodyFile + " (the file changed)");
+      }
+      std::fseek(file.file, static_cast<long>(offset), SEEK_SET);
       transfer.upload = file.file;
-      curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+      transfer.uploadLeft = length;
+      curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
     } else {
       static const std::string empty;
       transfer.uploadBytes = request.body ? &*request.body : &empty;
@@ -253,6 +267,7 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
       throw SyncError::transient("answer larger than " + std::to_string(options_.maxAnswerBytes) + " bytes");
     }
     if (stop.stop_requested()) throw TransportError("cancelled", true);
+    if (transfer.uploadShort) throw TransportError("the file being sent got shorter", false);
     if (transfer.uploadErrno) {
       throw TransportError(std::string("cannot read the file being sent: ") + std::strerror(transfer.uploadErrno),
                            false);

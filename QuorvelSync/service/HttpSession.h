@@ -18,6 +18,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -28,6 +29,9 @@ struct HttpRequest {
   std::vector<std::string> headers;          // "Name: value", sent as given
   std::optional<std::string> body;           // bytes sent from memory
   std::optional<std::string> bodyFile;       // or streamed from this file (PUT)
+  // Only this range of bodyFile (offset, length): one part of a file, read
+  // from disk as it is sent rather than held in memory.
+  std::optional<std::pair<int64_t, int64_t>> bodyRange;
 };
 
 struct HttpResponse {

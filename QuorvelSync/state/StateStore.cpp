@@ -94,6 +94,12 @@ void StateStore::configure(const Options& options) {
   execLocked("PRAGMA synchronous = NORMAL");
   // Room for the pages a large state reads again in every pass (the default is 2 MB).
   execLocked("PRAGMA cache_size = -16384");
+  // A first scan rewrites the same index pages in commit after commit: copied
+  // back into the file every 8,192 pages rather than every 1,000, each is
+  // written there once instead of many times. The log is cut back to 64 MiB
+  // after a copy.
+  execLocked("PRAGMA wal_autocheckpoint = 8192");
+  execLocked("PRAGMA journal_size_limit = 67108864");
 }
 
 void StateStore::check() {

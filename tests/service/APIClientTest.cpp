@@ -161,6 +161,14 @@ TEST_F(APIClientTest, UploadsSingleAndInPartsWithQuotedETags) {
   const std::string etag = client.putPart(results[1].multipart->parts[0].url, big.substr(0, 8));
   EXPECT_EQ(etag.front(), '"');
   EXPECT_EQ(etag.back(), '"');
+  // A part read from the file as it is sent arrives as the same bytes.
+  test::writeFile(dir / "big.mp4", big);
+  EXPECT_EQ(client.putPart(results[1].multipart->parts[0].url, dir / "big.mp4", 0, 8), etag);
+  const std::string last = client.putPart(results[1].multipart->parts[2].url, dir / "big.mp4", 16, 5);
+  EXPECT_EQ(last, client.putPart(results[1].multipart->parts[2].url, big.substr(16)));
+  EXPECT_EQ(syncErrorOf([&] { client.putPart(results[1].multipart->parts[2].url, dir / "big.mp4", 16, 8); }).kind(),
+            SyncError::Kind::transient)
+      << "a range past the end of the file (it got shorter) is not sent";
 
   const auto completed = client.complete("lib-1", CompleteBody{{*results[0].mediaId}, std::nullopt});
   EXPECT_EQ(completed, (std::vector<CompleteResult>{{*results[0].mediaId, "queued"}}));
