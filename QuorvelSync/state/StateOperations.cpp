@@ -148,7 +148,8 @@ std::vector<FileStamp> StateStore::fileStamps(const std::string& folder) {
 }
 
 void StateStore::touchFolder(const std::string& folder, double seenAt) {
-  run("UPDATE file SET seen_at = ? WHERE folder = ?", {seenAt, folder});
+  // Rows written by this very walk already carry the time: left unwritten.
+  run("UPDATE file SET seen_at = ?1 WHERE folder = ?2 AND seen_at != ?1", {seenAt, folder});
 }
 
 int64_t StateStore::forgetFile(const std::string& path) { return run("DELETE FROM file WHERE path = ?", {path}); }
