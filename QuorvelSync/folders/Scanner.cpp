@@ -3,11 +3,11 @@
 #include <sys/statvfs.h>
 
 #include <filesystem>
-#include <unordered_map>
 #include <vector>
 
 #include "folders/FolderWalk.h"
 #include "folders/HashPool.h"
+#include "folders/KnownFiles.h"
 #include "folders/MediaFiles.h"
 #include "support/Clock.h"
 
@@ -72,9 +72,10 @@ class Scanner::Walk {
         now_(nowSeconds()), since_(scanner.store_.since(folder)),
         budget_(scanner.limits_, Scanner::freeSpace(folder)) {
     // One query instead of one lookup per file: a rescan compares every file.
-    auto stamps = scanner.store_.fileStamps(folder);
-    known_.reserve(stamps.size());
-    for (auto& stamp : stamps) known_.emplace(std::move(stamp.path), Known{stamp.size, stamp.mtime, stamp.hashed});
+    scanner.store_.fileStamps(folder, [this](std::string_view path, int64_t size, double mtime, bool hashed) {
+      known_.add(path, size, mtime, hashed);
+    });
+    known_.seal();
   }
 
   // Returns the number of enumeration errors; raises Cancelled.
@@ -94,9 +95,9 @@ class Scanner::Walk {
   int64_t forgetUnseen() {
     int64_t gone = 0;
     scanner_.store_.transaction([&] {
-      for (const auto& [path, known] : known_) {
+      known_.forEach([&](const std::string& path, const KnownFiles::File& known) {
         if (!known.visited) gone += scanner_.store_.forgetFile(path);
-      }
+      });
       scanner_.store_.touchFolder(folder_, passStart_);
     });
     // Anything else of this folder that no walk has seen (written meanwhile by another caller).
@@ -105,22 +106,14 @@ class Scanner::Walk {
 
   // After an incomplete walk: marks only the unchanged files seen.
   void touchUnchanged() {
-    for (const auto& [path, known] : known_) {
+    known_.forEach([&](const std::string& path, const KnownFiles::File& known) {
       if (known.unchanged) batch_.touch(path);
       if (batch_.full()) batch_.write(folder_, passStart_);
-    }
+    });
     batch_.write(folder_, passStart_);
   }
 
  private:
-  struct Known {
-    int64_t size;
-    double mtime;
-    bool hashed;
-    bool visited = false;
-    bool unchanged = false;
-  };
-
   void visit(const FolderWalk::Entry& entry) {
     const auto size = FolderWalk::sendableSize(entry.values, entry.name);
     if (!size) return;
@@ -148,11 +141,10 @@ class Scanner::Walk {
 
   // Unchanged: a row with the same size, exactly the same time, and a digest.
   bool isUnchanged(const std::string& path, int64_t size, double mtime) {
-    if (auto found = known_.find(path); found != known_.end()) {
-      Known& known = found->second;
-      known.visited = true;
-      known.unchanged = known.hashed && known.size == size && known.mtime == mtime;
-      return known.unchanged;
+    if (KnownFiles::File* known = known_.find(path)) {
+      known->visited = true;
+      known->unchanged = known->hashed && known->size == size && known->mtime == mtime;
+      return known->unchanged;
     }
     // A row recorded under another folder (a dropped file) is touched on its own.
     const auto row = scanner_.store_.file(path);
@@ -169,7 +161,7 @@ class Scanner::Walk {
   double now_;
   std::optional<double> since_;
   DownloadBudget budget_;
-  std::unordered_map<std::string, Known> known_;
+  KnownFiles known_{folder_};
   FileList toHash_{folder_};
 };
 

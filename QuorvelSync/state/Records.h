@@ -22,16 +22,6 @@ struct FileRow {
   bool operator==(const FileRow&) const = default;
 };
 
-// What a rescan compares of one file row: enough to tell an unchanged file.
-struct FileStamp {
-  std::string path;
-  int64_t size = 0;
-  double mtime = 0;
-  bool hashed = false;
-
-  bool operator==(const FileStamp&) const = default;
-};
-
 // One content due to be offered to the library, with the file (smallest path) that holds it.
 struct Candidate {
   std::string sha256;

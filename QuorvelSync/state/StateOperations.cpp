@@ -139,12 +139,9 @@ std::optional<FileRow> StateStore::file(const std::string& path) {
   return result;
 }
 
-std::vector<FileStamp> StateStore::fileStamps(const std::string& folder) {
-  std::vector<FileStamp> result;
-  query("SELECT path, size, mtime, sha256 IS NOT NULL FROM file WHERE folder = ?", {folder}, [&](Statement& row) {
-    result.push_back(FileStamp{row.text(0), row.integer(1), row.real(2), row.integer(3) != 0});
-  });
-  return result;
+void StateStore::fileStamps(const std::string& folder, const FileStampRow& visit) {
+  query("SELECT path, size, mtime, sha256 IS NOT NULL FROM file WHERE folder = ?", {folder},
+        [&](Statement& row) { visit(row.textView(0), row.integer(1), row.real(2), row.integer(3) != 0); });
 }
 
 void StateStore::touchFolder(const std::string& folder, double seenAt) {

@@ -116,8 +116,11 @@ class StateStore {
                   const std::optional<std::string>& sha256, double seenAt);
   void touchFile(const std::string& path, double seenAt);
   std::optional<FileRow> file(const std::string& path);
-  // The files recorded under one folder, for a walk that compares them all at once.
-  std::vector<FileStamp> fileStamps(const std::string& folder);
+  // The files recorded under one folder, for a walk that compares them all at
+  // once: `row` sees each path (valid during the call), size, time and
+  // whether it has a digest.
+  using FileStampRow = std::function<void(std::string_view path, int64_t size, double mtime, bool hashed)>;
+  void fileStamps(const std::string& folder, const FileStampRow& row);
   // Marks every file of `folder` as seen at `seenAt`: a complete walk's touch in one statement.
   void touchFolder(const std::string& folder, double seenAt);
   // Forgets one file row; returns how many rows went (0 or 1).

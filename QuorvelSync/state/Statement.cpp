@@ -71,10 +71,12 @@ int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_
 
 double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
 
-std::string Statement::text(int column) const {
+std::string Statement::text(int column) const { return std::string(textView(column)); }
+
+std::string_view Statement::textView(int column) const {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   if (!bytes) return {};
-  return std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+  return std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
 std::optional<std::string> Statement::optionalText(int column) const {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -43,6 +44,8 @@ class Statement {
   int64_t integer(int column) const;
   double real(int column) const;
   std::string text(int column) const;  // a null column reads as empty text
+  // The same without a copy, valid until the next step.
+  std::string_view textView(int column) const;
   std::optional<std::string> optionalText(int column) const;
   std::optional<int64_t> optionalInteger(int column) const;
   std::optional<double> optionalReal(int column) const;
