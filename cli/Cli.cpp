@@ -147,7 +147,7 @@ APIClient Cli::client(std::optional<std::string> token) const { return ServiceSe
 
 std::shared_ptr<SyncEngine> Cli::engine(const std::string& token, SyncEngine::EventFunction events) {
   return ServiceSetup::engine(store_, apiUrl_, token, [this](const std::string& line) { log(line); },
-                              std::move(events));
+                              std::move(events), stateDir_);
 }
 
 int Cli::failed(const std::exception& error) const {
@@ -345,8 +345,15 @@ int Cli::whileSending(const std::string& who, const std::function<int(const std:
       std::cerr << "The Quorvel app is sending from " << stateDir_ << " (pid " << holder->pid
                 << "): it sends these folders already. Quit it first to send from here.\n";
     } else {
-      std::cerr << "Another Quorvel process is sending from " << stateDir_ << " (" << RunLock::describe(holder)
-                << "); try again when it has finished.\n";
+      std::cerr << "Another Quorvel process is sending from " << stateDir_ << ": " << RunLock::describe(holder)
+                << ".\n";
+      if (holder && holder->who == RunLock::daemonHolder) {
+        std::cerr << "It sends these folders already: let it do the work, or stop it first to send from here "
+                     "(systemctl --user stop quorvel-sync, or kill "
+                  << holder->pid << ").\n";
+      } else {
+        std::cerr << "Try again when it has finished.\n";
+      }
     }
     return failure;
   }

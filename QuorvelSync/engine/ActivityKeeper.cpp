@@ -2,7 +2,10 @@
 
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace quorvel {
 
@@ -10,9 +13,8 @@ ActivityToken ProcessActivityKeeper::begin(const std::string& reason) {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
   if (!bus) {
-    if (!reported_) log_(std::string("no system bus, sleep is not held off while sending (") +
-                         (error ? error->message : "unknown") + ")");
-    reported_ = true;
+    reportOnce(std::string("no system bus, sleep is not held off while sending (") +
+               (error ? error->message : "unknown") + ")");
     if (error) g_error_free(error);
     return {};
   }
@@ -23,8 +25,7 @@ ActivityToken ProcessActivityKeeper::begin(const std::string& reason) {
       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &fds, nullptr, &error);
   g_object_unref(bus);
   if (!reply) {
-    if (!reported_) log_(std::string("sleep is not held off while sending (") + (error ? error->message : "unknown") + ")");
-    reported_ = true;
+    reportOnce(std::string("sleep is not held off while sending (") + (error ? error->message : "unknown") + ")");
     if (error) g_error_free(error);
     return {};
   }
@@ -34,7 +35,20 @@ ActivityToken ProcessActivityKeeper::begin(const std::string& reason) {
   const int fd = fds ? g_unix_fd_list_get(fds, index, nullptr) : -1;
   if (fds) g_object_unref(fds);
   if (fd < 0) return {};
+  if (noteFile_) ::unlink(noteFile_->c_str());  // a later failure is worth saying again
   return ActivityToken{fd};
+}
+
+void ProcessActivityKeeper::reportOnce(const std::string& line) {
+  if (reported_) return;
+  reported_ = true;
+  if (noteFile_) {
+    // O_EXCL: only the first command to find the bus missing says so.
+    const int fd = ::open(noteFile_->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno == EEXIST) return;
+    if (fd >= 0) ::close(fd);
+  }
+  log_(line);
 }
 
 void ProcessActivityKeeper::end(const ActivityToken& token) {

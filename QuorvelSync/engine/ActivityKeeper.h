@@ -27,13 +27,21 @@ class ActivityKeeper {
 
 class ProcessActivityKeeper : public ActivityKeeper {
  public:
-  explicit ProcessActivityKeeper(LogFunction log = silentLog()) : log_(std::move(log)) {}
+  // A missing bus is logged once per process; with `noteFile`, once for as
+  // long as that file exists (a command-line tool run again and again says it
+  // once per state folder). The file goes when a hold works again.
+  explicit ProcessActivityKeeper(LogFunction log = silentLog(), std::optional<std::string> noteFile = std::nullopt)
+      : log_(std::move(log)), noteFile_(std::move(noteFile)) {}
   ActivityToken begin(const std::string& reason) override;
   void end(const ActivityToken& token) override;
 
  private:
+  // Logs `line` unless it was already said (in this process, or as noted in the file).
+  void reportOnce(const std::string& line);
+
   LogFunction log_;
-  bool reported_ = false;  // the missing bus is logged once
+  std::optional<std::string> noteFile_;
+  bool reported_ = false;
 };
 
 }  // namespace quorvel

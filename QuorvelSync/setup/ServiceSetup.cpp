@@ -18,9 +18,12 @@ APIClient client(const std::string& api, std::optional<std::string> token) {
 }
 
 std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std::string& api, const std::string& token,
-                                   const LogFunction& log, SyncEngine::EventFunction events) {
+                                   const LogFunction& log, SyncEngine::EventFunction events,
+                                   const std::optional<std::string>& noteFolder) {
+  auto keeper = std::make_shared<ProcessActivityKeeper>(
+      log, noteFolder ? std::optional<std::string>(*noteFolder + "/no-system-bus.noted") : std::nullopt);
   return std::make_shared<SyncEngine>(std::move(store), client(api, token), concurrency,
-                                      SyncEngine::defaultRetryWaits(), std::make_shared<ProcessActivityKeeper>(log),
+                                      SyncEngine::defaultRetryWaits(), std::move(keeper),
                                       DownloadLimits::standard(), log, std::move(events));
 }
 

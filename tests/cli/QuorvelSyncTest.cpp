@@ -184,6 +184,41 @@ TEST_F(QuorvelSyncTest, OnlyOneProcessSendsFromAStateFolder) {
   EXPECT_EQ(run({"sync"}).status, 0);
 }
 
+// While the daemon sends, `sync` names it, its pid and how to stop it.
+TEST_F(QuorvelSyncTest, SyncNamesTheDaemonThatSends) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  const pid_t daemon = test::startProcess(command({"run", "--quiet", "0.2", "--tick", "0.05"}), environment(),
+                                          dir / "run.out", dir / "run.err");
+  test::ProcessResult busy;
+  for (int i = 0; i < 100; ++i) {
+    busy = run({"sync"});
+    if (busy.status == 1) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  ::kill(daemon, SIGTERM);
+  test::waitProcess(daemon, dir / "run.out", dir / "run.err");
+  EXPECT_EQ(busy.status, 1);
+  EXPECT_NE(busy.err.find("the quorvel-sync daemon (pid " + std::to_string(daemon) + ")"), std::string::npos)
+      << busy.err;
+  EXPECT_NE(busy.err.find("systemctl --user stop quorvel-sync, or kill " + std::to_string(daemon)), std::string::npos)
+      << busy.err;
+}
+
+// Without a system bus, the line that says so comes once per state folder, not at every command.
+TEST_F(QuorvelSyncTest, NoSystemBusIsSaidOnce) {
+  auto withoutBus = environment();
+  withoutBus.push_back("DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + dir / "no-bus");
+  ASSERT_EQ(test::runProcess(command({"login"}), withoutBus, dir.path()).status, 0);
+  ASSERT_EQ(test::runProcess(command({"add", photos}), withoutBus, dir.path()).status, 0);
+  photo("a.jpg", 1000, 1);
+  const auto first = test::runProcess(command({"sync"}), withoutBus, dir.path());
+  photo("b.jpg", 1000, 2);
+  const auto second = test::runProcess(command({"sync"}), withoutBus, dir.path());
+  EXPECT_NE(first.err.find("no system bus"), std::string::npos) << first.err;
+  EXPECT_EQ(second.err.find("no system bus"), std::string::npos) << second.err;
+  EXPECT_NE(second.out.find("1 sent"), std::string::npos) << "the second command did send";
+}
+
 TEST_F(QuorvelSyncTest, KilledMultipartUploadResumesWithOnlyTheMissingParts) {
   ASSERT_EQ(run({"login"}).status, 0);
   const std::string big = photo("big.mov", 1'000'000, 7);  // ten parts of 100,000 bytes
