@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "StatusReport.h"
 #include "folders/FolderIntake.h"
 #include "folders/FolderWalk.h"
 #include "loop/PathMonitor.h"
@@ -34,11 +35,6 @@ namespace quorvel::cli {
 namespace {
 
 const char* kNotConnected = "Not connected: run `quorvel-sync login` first.";
-
-// "1 file", "2 files".
-std::string plural(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // Checks the words of command `name`: the `known` options (with their values),
 // anything after "--" taken as a path. Returns the error text, empty when all is well.
@@ -65,7 +61,8 @@ const std::vector<Cli::Command>& Cli::commands() {
   static const std::vector<Command> table{
       {"login", "", "connect this computer to a library", {}, &Cli::login},
       {"logout", "", "disconnect it (the token is forgotten)", {}, &Cli::logout},
-      {"status", "", "account, folders and what the state holds", {}, &Cli::status},
+      {"status", "[--json]", "account, daemon, last pass, folders and what waits (--json: for scripts)",
+       {"--json"}, &Cli::status},
       {"folders", "", "the watched folders", {}, &Cli::folders},
       {"add", "PATH...", "watch folders", {}, &Cli::add},
       {"confirm", "PATH [--from-now-on]", "send a waiting folder (or only what arrives from now on)",
@@ -213,50 +210,27 @@ int Cli::logout() {
 }
 
 int Cli::status() {
-  int status = success;
-  const auto current = token();
-  if (!current) {
-    std::cout << kNotConnected << "\n";
-    status = notConnected;
-  } else {
+  const bool asJson = options_.arguments == std::vector<std::string>{"--json"};
+  if (!asJson && !options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
+  StatusReport::Account account;
+  if (const auto current = token()) {
     try {
       const Me me = client(current).me(stop_);
-      std::cout << "Connected as " << me.user.email << " (library " << me.libraryId << ") at " << apiUrl_ << "\n";
+      account = {true, me.user.email, me.libraryId, ""};
     } catch (const SyncError& error) {
-      std::cout << "Account: " << error.description() << "\n";
-      if (error.kind() == SyncError::Kind::signedOut) status = notConnected;
+      // A refused token reads as not connected: no problem to tell beyond that.
+      if (error.kind() != SyncError::Kind::signedOut) account.problem = error.description();
     }
   }
-  folders();
-  const StateCounts counts = store_->counts();
-  const auto count = [&](ContentState state) {
-    const auto found = counts.byState.find(state);
-    return found == counts.byState.end() ? int64_t{0} : found->second;
-  };
-  std::cout << "Files: " << counts.files << " known, " << counts.unhashed << " not read yet\n"
-            << "Contents: " << count(ContentState::pending) << " to send, " << count(ContentState::done) << " in the library, "
-            << count(ContentState::forgotten) << " deleted there, " << count(ContentState::failed) << " failed, "
-            << count(ContentState::rejected) << " refused\n";
-  for (const auto& [path, error] : store_->failures(5)) std::cout << "  " << shortPath(path) << ": " << error << "\n";
-  return status;
+  const auto report = StatusReport::gather(*store_, stateDir_, apiUrl_, account, [this](const std::string& line) { log(line); });
+  std::cout << (asJson ? report.json() : report.text());
+  return !account.connected && account.problem.empty() ? notConnected : success;
 }
 
 int Cli::folders() {
-  const auto infos = store_->folderInfos();
-  if (infos.empty()) std::cout << "No folders are watched. Add one with `quorvel-sync add PATH`.\n";
-  for (const auto& info : infos) {
-    std::cout << shortPath(info.path);
-    if (FolderWalk::rootIsDenied(info.path)) {
-      std::cout << " (cannot be read: the system has not given Quorvel access)";
-    } else if (!info.approved) {
-      std::cout << " (waiting for confirmation: "
-                << plural(info.foundFiles.value_or(0), "photo or video", "photos and videos") << ", "
-                << byteCount(info.foundBytes.value_or(0)) << ")";
-    } else if (info.since) {
-      std::cout << " (only what arrives from now on)";
-    }
-    std::cout << "\n";
-  }
+  const auto folders = StatusReport::foldersOf(*store_);
+  if (folders.empty()) std::cout << "No folders are watched. Add one with `quorvel-sync add PATH`.\n";
+  for (const auto& folder : folders) std::cout << printable(StatusReport::folderLine(folder)) << "\n";
   return success;
 }
 
@@ -291,7 +265,7 @@ int Cli::add() {
         std::cout << "Watching " << shortPath(path) << ".\n";
         break;
       case FolderIntake::Outcome::Kind::needsConfirmation:
-        std::cout << shortPath(path) << ": " << plural(outcome.count.files, "photo or video", "photos and videos") << ", "
+        std::cout << shortPath(path) << ": " << counted(outcome.count.files, "photo or video", "photos and videos") << ", "
                   << byteCount(outcome.count.bytes) << ". Nothing is sent until you confirm:\n"
                   << "  quorvel-sync confirm " << path << "               (everything)\n"
                   << "  quorvel-sync confirm " << path << " --from-now-on (only what arrives from now on)\n";
@@ -383,9 +357,10 @@ int Cli::sync() {
       std::cout << "The system has not given Quorvel access to " << shortPath(folder) << ".\n";
     }
     if (report.scanned.unreadable > 0) {
-      std::cout << plural(report.scanned.unreadable, "file", "files") << " could not be read (see the log).\n";
+      std::cout << counted(report.scanned.unreadable, "file", "files") << " could not be read (see the log).\n";
     }
     std::cout << report.summary() << "\n";
+    if (const std::string skipped = report.skippedSummary(); !skipped.empty()) std::cout << skipped << "\n";
     // Success only when everything asked for was done.
     const bool incomplete = report.failed + report.rejected + report.scanned.unreadable > 0 ||
                             !report.deniedFolders.empty();
@@ -408,7 +383,7 @@ int Cli::send() {
 
 int Cli::retryRefused() {
   const int64_t count = store_->retryRefused();
-  std::cout << plural(count, "refused file", "refused files") << (count == 1 ? " is" : " are")
+  std::cout << counted(count, "refused file", "refused files") << (count == 1 ? " is" : " are")
             << " offered again at the next pass.\n";
   return success;
 }

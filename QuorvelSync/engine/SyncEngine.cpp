@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/BackgroundSend.h"
+#include "engine/LastPass.h"
 #include "folders/MediaFiles.h"
 #include "folders/Scanner.h"
 #include "support/Clock.h"
@@ -32,9 +33,29 @@ void addScan(ScanReport& total, const ScanReport& scan) {
   total.downloadsDeferred += scan.downloadsDeferred;
   total.gone += scan.gone;
   total.unreadable += scan.unreadable;
+  for (const auto& [kind, files] : scan.skipped) {
+    SkippedFiles& sum = total.skipped[kind];
+    if (sum.count == 0) sum.first = files.first;
+    sum.count += files.count;
+  }
 }
 
 }  // namespace
+
+void SyncEngine::rememberPass(const std::function<void()>& save) const {
+  try {
+    save();
+  } catch (const SyncError& error) {
+    log_("state: the outcome of the pass could not be recorded: " + error.description());
+  }
+}
+
+void SyncEngine::logSkipped(const ScanReport& scanned) const {
+  for (const auto& [kind, files] : scanned.skipped) {
+    log_("not sent: " + std::to_string(files.count) + " " + kind + (files.count == 1 ? " file" : " files") +
+         " (the first: " + files.first + "); Quorvel takes " + MediaFiles::takenKinds);
+  }
+}
 
 std::string SyncEngine::newId() {
   thread_local std::mt19937_64 generator{std::random_device{}()};
@@ -133,6 +154,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
       }
       sending.finish();
     }
+    logSkipped(report.scanned);
     sendSoFar(passId, me.libraryId, stop);
     // Files read again after the library found them changed are sent in this pass too.
     if (readAgainCount_.exchange(0) > 0) sendSoFar(passId, me.libraryId, stop);
@@ -150,6 +172,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     report.failed = sending.failed;
     report.rejected = sending.rejected;
     report.sentByDay = sending.sentByDay;
+    rememberPass([&] { LastPass::saveDone(*store_, report, nowSeconds()); });
     events_(SyncEvent{SyncEvent::PassFinished{report}});
     {
       std::lock_guard hold(mutex_);
@@ -157,6 +180,14 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     }
     relinquish(passId);
     return report;
+  } catch (const SyncError& error) {
+    rememberPass([&] { LastPass::saveFailed(*store_, error, nowSeconds()); });
+    {
+      std::lock_guard hold(mutex_);
+      reports_.erase(passId);
+    }
+    relinquish(passId);
+    throw;
   } catch (...) {
     {
       std::lock_guard hold(mutex_);

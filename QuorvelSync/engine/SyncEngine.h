@@ -102,6 +102,10 @@ class SyncEngine {
   void settleRefusals(SyncReport& report);
   void acquire(const std::string& id);
   void relinquish(const std::string& id);
+  // Keeps the outcome of a pass for `status`; a state that cannot take it is logged, not raised.
+  void rememberPass(const std::function<void()>& save) const;
+  // One log line per kind of photo or video the pass left out, naming the first file.
+  void logSkipped(const ScanReport& scanned) const;
   // The watched folder that holds `path`, or droppedFolder.
   static std::string folderOf(const std::string& path, const std::vector<std::string>& folders);
   // A fresh random identifier for a pass or a hold.

@@ -1,5 +1,6 @@
 #include "engine/SyncReport.h"
 
+#include "folders/MediaFiles.h"
 #include "support/ByteCount.h"
 
 namespace quorvel {
@@ -11,6 +12,17 @@ std::string SyncReport::summary() const {
   if (failed > 0) text += ", " + std::to_string(failed) + " failed, retried later";
   if (rejected > 0) text += ", " + std::to_string(rejected) + " refused";
   return text;
+}
+
+std::string SyncReport::skippedSummary() const {
+  if (scanned.skipped.empty()) return {};
+  std::string text = "skipped: ";
+  bool first = true;
+  for (const auto& [kind, files] : scanned.skipped) {
+    text += (first ? "" : ", ") + std::to_string(files.count) + " " + kind;
+    first = false;
+  }
+  return text + " — not sent: Quorvel takes " + MediaFiles::takenKinds + ".";
 }
 
 }  // namespace quorvel

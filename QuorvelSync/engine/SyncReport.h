@@ -31,6 +31,9 @@ struct SyncReport {
   // "N sent (SIZE), N already there[, N deleted from the library, left alone][, N failed, retried later][, N refused]"
   std::string summary() const;
 
+  // "skipped: 12 .CR2, 3 .MKV — not sent: Quorvel takes …"; empty when the pass skipped nothing.
+  std::string skippedSummary() const;
+
   // How many contents went through: sent, already there or forgotten.
   int64_t wentThrough() const { return sent + alreadyThere + forgotten; }
 

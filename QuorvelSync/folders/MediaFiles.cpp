@@ -33,6 +33,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kTypes{{
     {"m4v", "video/mp4"},
 }};
 
+// Photo and video formats that people keep next to their JPEGs and MP4s but
+// that the library does not take: counted, so that a user learns why they stay.
+constexpr std::string_view kOtherMedia[]{
+    "3fr", "arw", "cr2", "cr3", "crw", "dng", "erf", "kdc", "mef", "mos", "mrw", "nef", "nrw", "orf", "pef", "raf",
+    "raw", "rw2", "rwl", "srw", "x3f", "gif", "tif", "tiff", "bmp", "jxl", "mts", "m2ts", "avi", "mkv", "3gp",
+    "wmv", "webm", "mpg", "mpeg"};
+
 constexpr size_t kChunkBytes = 4 * 1024 * 1024;
 
 [[noreturn]] void raiseErrno(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
@@ -70,6 +77,19 @@ bool accepts(std::string_view name, int64_t size) {
   if (name.starts_with(".")) return false;  // hidden files, and "._" resource-fork companions
   if (size < 1 || size > maxBytes) return false;
   return mime(name).has_value();
+}
+
+std::optional<std::string> skippedKind(std::string_view name, int64_t size) {
+  if (name.starts_with(".") || size < 1) return std::nullopt;
+  const std::string ext = extension(name);
+  std::string kind = "." + ext;
+  std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::toupper(c); });
+  if (mime(name)) {
+    if (size > maxBytes) return kind + " over 5 GiB";
+    return std::nullopt;
+  }
+  if (std::find(std::begin(kOtherMedia), std::end(kOtherMedia), ext) == std::end(kOtherMedia)) return std::nullopt;
+  return kind;
 }
 
 bool skipsDirectory(std::string_view name) {

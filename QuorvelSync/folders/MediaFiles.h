@@ -11,6 +11,9 @@
 
 namespace quorvel::MediaFiles {
 
+// What Quorvel sends, in the words its texts use.
+inline constexpr const char* takenKinds = "photos and videos (JPEG, HEIC, PNG, MOV, MP4…) up to 5 GiB";
+
 // The largest file sent: 5 GiB.
 inline constexpr int64_t maxBytes = 5368709120;
 
@@ -18,6 +21,12 @@ inline constexpr int64_t maxBytes = 5368709120;
 // hidden ("." or "._" first), one of the ten media extensions in any letter
 // case, and 1 byte to 5 GiB.
 bool accepts(std::string_view name, int64_t size);
+
+// The kind of a photo or video that is not sent, as counted for the user:
+// ".CR2" for a format Quorvel does not take (raw photos, GIF, TIFF, AVI, MKV…),
+// ".MOV over 5 GiB" for a media file above the size limit; none for anything
+// else (documents, sidecars, hidden or empty files).
+std::optional<std::string> skippedKind(std::string_view name, int64_t size);
 
 // Whether a walk leaves this folder out: hidden ("."), storage-device metadata
 // and recycle folders ("@", "#"), removable-disk system folders, photo-library bundles.

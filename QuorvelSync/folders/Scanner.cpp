@@ -116,9 +116,12 @@ class Scanner::Walk {
  private:
   void visit(const FolderWalk::Entry& entry) {
     const auto size = FolderWalk::sendableSize(entry.values, entry.name);
-    if (!size) return;
     const double mtime = entry.values.modified.value_or(now_);
     if (since_ && FolderWalk::arrival(entry.values, mtime) < *since_) return;
+    if (!size) {
+      countSkipped(entry);
+      return;
+    }
     report_.files += 1;
 
     if (isUnchanged(entry.path, *size, mtime)) return;
@@ -137,6 +140,14 @@ class Scanner::Walk {
       toHash_.add(entry.path, *size, mtime);
     }
     if (batch_.full()) batch_.write(folder_, passStart_);
+  }
+
+  void countSkipped(const FolderWalk::Entry& entry) {
+    if (!entry.values.isRegularFile || entry.values.isHidden) return;
+    const auto kind = MediaFiles::skippedKind(entry.name, entry.values.size.value_or(0));
+    if (!kind) return;
+    SkippedFiles& skipped = report_.skipped[*kind];
+    if (skipped.count++ == 0) skipped.first = entry.path;
   }
 
   // Unchanged: a row with the same size, exactly the same time, and a digest.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -23,6 +24,14 @@
 
 namespace quorvel {
 
+// Photos and videos of one kind that the media rules leave out.
+struct SkippedFiles {
+  int64_t count = 0;
+  std::string first;  // the first one the walk met, for the log
+
+  bool operator==(const SkippedFiles&) const = default;
+};
+
 // The counters of one scan.
 struct ScanReport {
   int64_t files = 0;              // media files considered
@@ -33,6 +42,7 @@ struct ScanReport {
   bool accessDenied = false;      // the folder exists but may not be read
   int64_t gone = 0;               // rows forgotten because the walk no longer saw them
   int64_t unreadable = 0;         // files whose bytes could not be read
+  std::map<std::string, SkippedFiles> skipped;  // by kind (MediaFiles::skippedKind)
 
   bool operator==(const ScanReport&) const = default;
 };

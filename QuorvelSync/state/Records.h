@@ -50,8 +50,21 @@ struct StateCounts {
   int64_t unhashed = 0;
   // Contents per state that some known file still holds; a missing state reads as 0.
   std::unordered_map<ContentState, int64_t> byState;
+  int64_t pendingBytes = 0;  // the size of the pending contents (one file each)
 
   bool operator==(const StateCounts&) const = default;
+};
+
+// A content that failed or was refused, with one of its files, why, and when
+// a pass offers it again by itself.
+struct UnsentContent {
+  std::string path;
+  int64_t size = 0;
+  ContentState state = ContentState::failed;
+  std::string error;  // empty when none was recorded
+  double nextTry = 0;
+
+  bool operator==(const UnsentContent&) const = default;
 };
 
 // What a census found in a folder before it is watched: media files (placeholders

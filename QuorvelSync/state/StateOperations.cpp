@@ -157,6 +157,19 @@ int64_t StateStore::dropUnseen(const std::string& folder, double before) {
 
 // --- Contents ---
 
+namespace {
+
+// When a content is offered again by itself: a failed one after a wait that
+// doubles from a minute to an hour, a refused one after a day.
+std::string nextTryOf(const char* content) {
+  const std::string c = content;
+  return "(CASE " + c + ".state WHEN 'failed' THEN " + c + ".updated_at + min(3600, 60 * (1 << min(" + c +
+         ".attempts - 1, 6))) ELSE " + c + ".updated_at + " + std::to_string(int64_t(StateStore::rejectedRetryAfter)) +
+         " END)";
+}
+
+}  // namespace
+
 void StateStore::setContent(const std::string& sha256, ContentState state, const std::optional<std::string>& mediaId,
                             const std::optional<std::string>& error) {
   run("INSERT INTO content (sha256, state, media_id, attempts, last_error, updated_at) "
@@ -181,12 +194,10 @@ std::vector<Candidate> StateStore::candidates(double now) {
   std::vector<Candidate> result;
   query("SELECT c.sha256, min(f.path), f.size, f.mtime, c.attempts\n"
         "FROM content c JOIN file f ON f.sha256 = c.sha256\n"
-        "WHERE c.state = 'pending'\n"
-        "   OR (c.state = 'failed' AND c.updated_at + min(3600, 60 * (1 << min(c.attempts - 1, 6))) <= ?1)\n"
-        "   OR (c.state = 'rejected' AND c.updated_at + ?2 <= ?1)\n"
+        "WHERE c.state = 'pending' OR (c.state IN ('failed', 'rejected') AND " + nextTryOf("c") + " <= ?1)\n"
         "GROUP BY c.sha256\n"
         "ORDER BY f.mtime",
-        {now, rejectedRetryAfter}, [&](Statement& row) {
+        {now}, [&](Statement& row) {
           result.push_back(Candidate{row.text(0), row.text(1), row.integer(2), row.real(3),
                                      static_cast<int>(row.integer(4))});
         });
@@ -198,11 +209,16 @@ int64_t StateStore::retryRefused() {
              {nowSeconds()});
 }
 
-std::vector<std::pair<std::string, std::string>> StateStore::failures(int limit) {
-  std::vector<std::pair<std::string, std::string>> result;
-  query("SELECT min(f.path), c.last_error FROM content c JOIN file f ON f.sha256 = c.sha256\n"
-        "WHERE c.state IN ('failed', 'rejected') GROUP BY c.sha256 ORDER BY c.updated_at DESC LIMIT ?",
-        {int64_t{limit}}, [&](Statement& row) { result.emplace_back(row.text(0), row.text(1)); });
+std::vector<UnsentContent> StateStore::unsent(int limit) {
+  std::vector<UnsentContent> result;
+  query("SELECT min(f.path), max(f.size), c.state, coalesce(c.last_error, ''), " + nextTryOf("c") +
+            " FROM content c JOIN file f ON f.sha256 = c.sha256\n"
+            "WHERE c.state IN ('failed', 'rejected') GROUP BY c.sha256 ORDER BY c.updated_at DESC LIMIT ?",
+        {int64_t{limit}}, [&](Statement& row) {
+          result.push_back(UnsentContent{row.text(0), row.integer(1),
+                                         contentStateFromText(row.text(2)).value_or(ContentState::failed), row.text(3),
+                                         row.real(4)});
+        });
   return result;
 }
 
@@ -215,6 +231,9 @@ StateCounts StateStore::counts() {
         {}, [&](Statement& row) {
           if (auto state = contentStateFromText(row.text(0))) result.byState[*state] = row.integer(1);
         });
+  query("SELECT coalesce(sum(size), 0) FROM (SELECT max(f.size) AS size FROM content c "
+        "JOIN file f ON f.sha256 = c.sha256 WHERE c.state = 'pending' GROUP BY c.sha256)",
+        {}, [&](Statement& row) { result.pendingBytes = row.integer(0); });
   return result;
 }
 

@@ -142,8 +142,8 @@ class StateStore {
   std::vector<Candidate> candidates(double now);
   // Makes every refused content due again; returns how many.
   int64_t retryRefused();
-  // The most recently failed or refused contents: (path, error text).
-  std::vector<std::pair<std::string, std::string>> failures(int limit);
+  // The most recently failed or refused contents, newest first.
+  std::vector<UnsentContent> unsent(int limit);
   StateCounts counts();
 
   // --- Upload parts (resuming multipart uploads) ---

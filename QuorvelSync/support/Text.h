@@ -15,6 +15,9 @@ std::string trimmed(std::string_view text);
 // The last component of a path: what follows the last "/".
 std::string lastComponent(std::string_view path);
 
+// The count and its noun, singular or plural: "1 file", "2 files".
+std::string counted(long long count, const char* one, const char* many);
+
 // `text` with control characters (line feeds, escapes, DEL) written as \xHH,
 // so that a file name can never forge a log line or drive a terminal.
 std::string printable(std::string_view text);

@@ -13,6 +13,8 @@
 #include <set>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "folders/MediaFiles.h"
 #include "support/AccessGuard.h"
 #include "support/EmulatorProcess.h"
@@ -145,7 +147,7 @@ TEST_F(QuorvelSyncTest, ConnectAddSendAndSendNothingTwice) {
   EXPECT_EQ(run({"sync"}).out, "0 sent (0 bytes), 0 already there\n");
   EXPECT_EQ(emulator.media().size(), 2u);
   const auto status = run({"status"});
-  EXPECT_NE(status.out.find("0 to send, 2 in the library"), std::string::npos) << status.out;
+  EXPECT_NE(status.out.find("0 to send (0 bytes), 2 in the library"), std::string::npos) << status.out;
   EXPECT_EQ(run({"logout"}).status, 0);
   EXPECT_EQ(run({"sync"}).status, 3);
 }
@@ -217,6 +219,73 @@ TEST_F(QuorvelSyncTest, NoSystemBusIsSaidOnce) {
   EXPECT_NE(first.err.find("no system bus"), std::string::npos) << first.err;
   EXPECT_EQ(second.err.find("no system bus"), std::string::npos) << second.err;
   EXPECT_NE(second.out.find("1 sent"), std::string::npos) << "the second command did send";
+}
+
+// `status --json` against a state made by real passes: one photo sent, one
+// failed, one refused, one pending, a raw photo skipped, a daemon holding the lock.
+TEST_F(QuorvelSyncTest, StatusJsonDescribesTheState) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const std::string a = photo("a.jpg", 1000, 1);
+  const std::string b = photo("b.jpg", 2000, 2);
+  photo("c.jpg", 3000, 3);
+  const std::string d = photo("d.jpg", 4000, 4);
+  photo("IMG_1.CR2", 500, 5);
+  photo("IMG_2.cr2", 500, 6);
+  photo("notes.txt", 10, 7);
+  const auto sync = run({"sync"});
+  ASSERT_EQ(sync.status, 0) << sync.err;
+  EXPECT_NE(sync.out.find("skipped: 2 .CR2 — not sent: Quorvel takes photos and videos"), std::string::npos)
+      << sync.out;
+  EXPECT_NE(sync.err.find("not sent: 2 .CR2 files (the first: " + photos + "/IMG_1.CR2)"), std::string::npos)
+      << sync.err;
+
+  // The library refuses one content, another fails, another is still to send.
+  test::SqliteFile state(dir / "state/mac-app.sqlite");
+  const auto digest = [](const std::string& path) { return MediaFiles::sha256(path); };
+  state.exec("UPDATE content SET state = 'rejected', last_error = 'unsupported image' WHERE sha256 = '" + digest(a) + "'");
+  state.exec("UPDATE content SET state = 'failed', attempts = 1, last_error = 'network down' WHERE sha256 = '" +
+             digest(b) + "'");
+  state.exec("UPDATE content SET state = 'pending' WHERE sha256 = '" + digest(d) + "'");
+  const int lock = ::open((dir / "state/sync.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const std::string holder = std::to_string(::getpid()) + " the quorvel-sync daemon\n";
+  ASSERT_EQ(::pwrite(lock, holder.data(), holder.size(), 0), static_cast<ssize_t>(holder.size()));
+  const auto status = run({"status", "--json"});
+  const auto text = run({"status"});
+  ::close(lock);
+
+  ASSERT_EQ(status.status, 0) << status.err;
+  const auto json = nlohmann::json::parse(status.out);
+  EXPECT_EQ(json["account"]["connected"], true);
+  EXPECT_EQ(json["account"]["email"], "demo@quorvel.test");
+  EXPECT_EQ(json["sender"]["pid"], ::getpid());
+  EXPECT_EQ(json["sender"]["who"], "the quorvel-sync daemon");
+  EXPECT_EQ(json["lastPass"]["failed"], false);
+  EXPECT_EQ(json["lastPass"]["files"], 4);
+  EXPECT_EQ(json["lastPass"]["sent"], 4);
+  EXPECT_EQ(json["lastPass"]["skipped"], (nlohmann::json{{".CR2", 2}}));
+  EXPECT_EQ(json["folders"], (nlohmann::json::array({{{"path", photos}, {"state", "watching"}, {"since", nullptr},
+                                                       {"foundFiles", nullptr}, {"foundBytes", nullptr}}})));
+  EXPECT_EQ(json["files"], (nlohmann::json{{"known", 4}, {"notRead", 0}}));
+  EXPECT_EQ(json["contents"], (nlohmann::json{{"pending", 1}, {"pendingBytes", 4000}, {"inLibrary", 1},
+                                              {"deletedThere", 0}, {"failed", 1}, {"refused", 1}}));
+  ASSERT_EQ(json["unsent"].size(), 2u);
+  std::map<std::string, nlohmann::json> unsent;
+  for (const auto& content : json["unsent"]) unsent[content["path"]] = content;
+  EXPECT_EQ(unsent[a]["state"], "refused");
+  EXPECT_EQ(unsent[a]["reason"], "unsupported image");
+  EXPECT_EQ(unsent[b]["state"], "failed");
+  EXPECT_EQ(unsent[b]["size"], 2000);
+  EXPECT_GT(unsent[b]["nextTry"].get<double>(), json["lastPass"]["endedAt"].get<double>());
+
+  EXPECT_NE(text.out.find("Sending now: the quorvel-sync daemon (pid " + std::to_string(::getpid()) + ")"),
+            std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("4 sent"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("skipped: 2 .CR2"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("1 to send (4.0 kB)"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("a.jpg: refused (unsupported image)"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("b.jpg: failed (network down); offered again"), std::string::npos) << text.out;
 }
 
 TEST_F(QuorvelSyncTest, KilledMultipartUploadResumesWithOnlyTheMissingParts) {

@@ -97,8 +97,8 @@ class SyncEngineTest : public ::testing::Test {
   std::string digestOf(const std::string& path) { return MediaFiles::sha256(path); }
 
   std::string lastError(const std::string& digest) {
-    for (const auto& [path, error] : store->failures(100)) {
-      if (store->file(path) && store->file(path)->sha256 == digest) return error;
+    for (const auto& unsent : store->unsent(100)) {
+      if (store->file(unsent.path) && store->file(unsent.path)->sha256 == digest) return unsent.error;
     }
     return "(none)";
   }

@@ -49,6 +49,29 @@ TEST(MediaFiles, AcceptsMediaByNameAndSize) {
   for (const auto& c : cases) EXPECT_EQ(MediaFiles::accepts(c.name, c.size), c.accepted) << c.name << " " << c.size;
 }
 
+TEST(MediaFiles, SkippedKindsNameThePhotosAndVideosLeftOut) {
+  const struct {
+    const char* name;
+    int64_t size;
+    std::optional<std::string> kind;
+  } cases[] = {
+      {"IMG_1.CR2", 100, ".CR2"},
+      {"img_1.cr2", 100, ".CR2"},
+      {"clip.mkv", 100, ".MKV"},
+      {"anim.GIF", 100, ".GIF"},
+      {"scan.tiff", 100, ".TIFF"},
+      {"movie.MOV", MediaFiles::maxBytes + 1, ".MOV over 5 GiB"},
+      {"movie.mov", MediaFiles::maxBytes, std::nullopt},  // sent
+      {"a.jpg", 100, std::nullopt},
+      {"notes.txt", 100, std::nullopt},
+      {"IMG_1.xmp", 100, std::nullopt},
+      {".hidden.cr2", 100, std::nullopt},
+      {"empty.cr2", 0, std::nullopt},
+      {"noextension", 100, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MediaFiles::skippedKind(c.name, c.size), c.kind) << c.name;
+}
+
 TEST(MediaFiles, MimeTypes) {
   EXPECT_EQ(MediaFiles::mime("clip.M4V"), "video/mp4");
   EXPECT_EQ(MediaFiles::mime("a.JPEG"), "image/jpeg");

@@ -114,16 +114,28 @@ TEST_F(StateOperations, SetContentCountsFailuresAndKeepsTheMediaId) {
   EXPECT_EQ(raw.integer("SELECT last_error IS NULL FROM content"), 1);
 }
 
-TEST_F(StateOperations, FailuresListTheNewestFirstWithEmptyTextForNoError) {
+TEST_F(StateOperations, UnsentListsTheNewestFirstWithReasonsAndNextTries) {
   store.upsertFile("/p/1.jpg", "/p", 1, 1, digest('1'), 1);
   store.upsertFile("/p/2.jpg", "/p", 1, 1, digest('2'), 1);
   store.upsertFile("/p/3.jpg", "/p", 1, 1, digest('3'), 1);
   store.setContent(digest('1'), ContentState::failed, std::nullopt, "network");
   store.setContent(digest('2'), ContentState::rejected);
   store.setContent(digest('3'), ContentState::done);
-  EXPECT_EQ(store.failures(10), (std::vector<std::pair<std::string, std::string>>{{"/p/2.jpg", ""},
-                                                                                   {"/p/1.jpg", "network"}}));
-  EXPECT_EQ(store.failures(1).size(), 1u);
+  test::SqliteFile raw(dir / "mac-app.sqlite");
+  const auto updatedAt = [&](const char* state) {
+    return std::stod(raw.text(std::string("SELECT updated_at FROM content WHERE state = '") + state + "'"));
+  };
+  const auto unsent = store.unsent(10);
+  ASSERT_EQ(unsent.size(), 2u);
+  EXPECT_EQ(unsent[0].path, "/p/2.jpg");
+  EXPECT_EQ(unsent[0].state, ContentState::rejected);
+  EXPECT_EQ(unsent[0].error, "");
+  EXPECT_NEAR(unsent[0].nextTry - StateStore::rejectedRetryAfter, updatedAt("rejected"), 0.01);
+  EXPECT_EQ(unsent[1].path, "/p/1.jpg");
+  EXPECT_EQ(unsent[1].error, "network");
+  EXPECT_NEAR(unsent[1].nextTry - 60, updatedAt("failed"), 0.01)
+      << "a first failure is tried again after a minute";
+  EXPECT_EQ(store.unsent(1).size(), 1u);
 }
 
 TEST_F(StateOperations, BindResetsContentsOnlyForAnotherAccount) {

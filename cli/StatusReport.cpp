@@ -1,0 +1,191 @@
+#include "StatusReport.h"
+
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "folders/FolderWalk.h"
+#include "support/ByteCount.h"
+#include "support/Paths.h"
+#include "support/Text.h"
+
+namespace quorvel::cli {
+
+namespace {
+
+// A moment in local time, to the minute: "2026-12-16 15:40".
+std::string localTime(double seconds) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  localtime_r(&time, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+int64_t countOf(const StateCounts& counts, ContentState state) {
+  const auto found = counts.byState.find(state);
+  return found == counts.byState.end() ? 0 : found->second;
+}
+
+std::string folderState(const StatusReport::Folder& folder) {
+  if (folder.denied) return "denied";
+  if (!folder.info.approved) return "waiting";
+  return folder.info.since ? "fromNowOn" : "watching";
+}
+
+// The pass's counters as a report, to word them as a pass's own summary does.
+SyncReport reportOf(const LastPass& pass) {
+  SyncReport report;
+  report.scanned.files = pass.files;
+  report.sent = pass.sent;
+  report.sentBytes = pass.sentBytes;
+  report.alreadyThere = pass.alreadyThere;
+  report.forgotten = pass.forgotten;
+  report.failed = pass.failedContents;
+  report.rejected = pass.refused;
+  for (const auto& [kind, count] : pass.skipped) report.scanned.skipped[kind].count = count;
+  return report;
+}
+
+std::string skippedLine(const LastPass& pass) { return reportOf(pass).skippedSummary(); }
+
+std::string lastPassLine(const std::optional<LastPass>& pass) {
+  if (!pass) return "Last pass: none yet.";
+  std::string line = "Last pass: " + localTime(pass->endedAt);
+  if (pass->failed) return line + ", failed: " + pass->error;
+  line += ", " + counted(pass->files, "file", "files") + " looked at: " + reportOf(*pass).summary();
+  if (pass->unreadable > 0) line += ", " + counted(pass->unreadable, "file", "files") + " could not be read";
+  return line;
+}
+
+nlohmann::json lastPassJson(const std::optional<LastPass>& pass) {
+  if (!pass) return nullptr;
+  return {{"endedAt", pass->endedAt},
+          {"failed", pass->failed},
+          {"error", pass->failed ? nlohmann::json(pass->error) : nlohmann::json(nullptr)},
+          {"files", pass->files},
+          {"sent", pass->sent},
+          {"sentBytes", pass->sentBytes},
+          {"alreadyThere", pass->alreadyThere},
+          {"deletedThere", pass->forgotten},
+          {"failedContents", pass->failedContents},
+          {"refused", pass->refused},
+          {"unreadable", pass->unreadable},
+          {"skipped", pass->skipped}};
+}
+
+template <typename T>
+nlohmann::json orNull(const std::optional<T>& value) {
+  return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+}  // namespace
+
+std::vector<StatusReport::Folder> StatusReport::foldersOf(StateStore& store) {
+  std::vector<Folder> result;
+  for (auto& info : store.folderInfos()) {
+    const bool denied = FolderWalk::rootIsDenied(info.path);
+    result.push_back(Folder{std::move(info), denied});
+  }
+  return result;
+}
+
+StatusReport StatusReport::gather(StateStore& store, const std::string& stateDir, const std::string& api,
+                                  Account account, const LogFunction& log) {
+  StatusReport report;
+  report.stateDir = stateDir;
+  report.api = api;
+  report.account = std::move(account);
+  report.sender = RunLock::holder(stateDir);
+  report.lastPass = LastPass::load(store, log);
+  report.folders = foldersOf(store);
+  report.counts = store.counts();
+  report.unsent = store.unsent(unsentShown);
+  return report;
+}
+
+std::string StatusReport::folderLine(const Folder& folder) {
+  std::string line = shortPath(folder.info.path);
+  if (folder.denied) return line + " (cannot be read: the system has not given Quorvel access)";
+  if (!folder.info.approved) {
+    return line + " (waiting for confirmation: " +
+           counted(folder.info.foundFiles.value_or(0), "photo or video", "photos and videos") + ", " +
+           byteCount(folder.info.foundBytes.value_or(0)) + ")";
+  }
+  if (folder.info.since) return line + " (only what arrives from now on)";
+  return line;
+}
+
+std::string StatusReport::text() const {
+  std::string text;
+  // File names and the service's texts may hold control characters: never passed to the terminal.
+  const auto add = [&text](const std::string& line) { text += printable(line) + "\n"; };
+  if (account.connected) {
+    add("Connected as " + account.email + " (library " + account.libraryId + ") at " + api);
+  } else {
+    add(account.problem.empty() ? "Not connected: run `quorvel-sync login` first." : "Account: " + account.problem);
+  }
+  add(sender ? "Sending now: " + RunLock::describe(sender) : "Sending now: nothing (no daemon is running)");
+  add(lastPassLine(lastPass));
+  if (lastPass && !lastPass->failed) {
+    if (const std::string skipped = skippedLine(*lastPass); !skipped.empty()) add("  " + skipped);
+  }
+  if (folders.empty()) add("No folders are watched. Add one with `quorvel-sync add PATH`.");
+  for (const auto& folder : folders) add(folderLine(folder));
+  add("Files: " + std::to_string(counts.files) + " known, " + std::to_string(counts.unhashed) + " not read yet");
+  add("Contents: " + std::to_string(countOf(counts, ContentState::pending)) + " to send (" +
+      byteCount(counts.pendingBytes) + "), " + std::to_string(countOf(counts, ContentState::done)) +
+      " in the library, " + std::to_string(countOf(counts, ContentState::forgotten)) + " deleted there, " +
+      std::to_string(countOf(counts, ContentState::failed)) + " failed, " +
+      std::to_string(countOf(counts, ContentState::rejected)) + " refused");
+  for (const auto& content : unsent) {
+    const bool refused = content.state == ContentState::rejected;
+    add("  " + shortPath(content.path) + (refused ? ": refused" : ": failed") +
+        (content.error.empty() ? "" : " (" + content.error + ")") + "; offered again " + localTime(content.nextTry) +
+        (refused ? ", or now with `quorvel-sync retry-refused`" : ""));
+  }
+  return text;
+}
+
+std::string StatusReport::json() const {
+  nlohmann::json folderList = nlohmann::json::array();
+  for (const auto& folder : folders) {
+    folderList.push_back({{"path", folder.info.path},
+                          {"state", folderState(folder)},
+                          {"since", orNull(folder.info.since)},
+                          {"foundFiles", orNull(folder.info.foundFiles)},
+                          {"foundBytes", orNull(folder.info.foundBytes)}});
+  }
+  nlohmann::json unsentList = nlohmann::json::array();
+  for (const auto& content : unsent) {
+    unsentList.push_back({{"path", content.path},
+                          {"size", content.size},
+                          {"state", content.state == ContentState::rejected ? "refused" : "failed"},
+                          {"reason", content.error},
+                          {"nextTry", content.nextTry}});
+  }
+  const nlohmann::json status{
+      {"stateDir", stateDir},
+      {"api", api},
+      {"account",
+       {{"connected", account.connected},
+        {"email", account.connected ? nlohmann::json(account.email) : nlohmann::json(nullptr)},
+        {"libraryId", account.connected ? nlohmann::json(account.libraryId) : nlohmann::json(nullptr)},
+        {"problem", account.problem.empty() ? nlohmann::json(nullptr) : nlohmann::json(account.problem)}}},
+      {"sender", sender ? nlohmann::json{{"pid", sender->pid}, {"who", sender->who}} : nlohmann::json(nullptr)},
+      {"lastPass", lastPassJson(lastPass)},
+      {"folders", folderList},
+      {"files", {{"known", counts.files}, {"notRead", counts.unhashed}}},
+      {"contents",
+       {{"pending", countOf(counts, ContentState::pending)},
+        {"pendingBytes", counts.pendingBytes},
+        {"inLibrary", countOf(counts, ContentState::done)},
+        {"deletedThere", countOf(counts, ContentState::forgotten)},
+        {"failed", countOf(counts, ContentState::failed)},
+        {"refused", countOf(counts, ContentState::rejected)}}},
+      {"unsent", unsentList}};
+  return status.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace quorvel::cli

@@ -1,0 +1,53 @@
+#pragma once
+// StatusReport: everything `quorvel-sync status` says about one state folder,
+// gathered once and written either for people or as JSON for scripts and
+// monitoring (the fields are listed in the README).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/LastPass.h"
+#include "setup/RunLock.h"
+#include "state/Records.h"
+#include "state/StateStore.h"
+#include "support/LogFunction.h"
+
+namespace quorvel::cli {
+
+struct StatusReport {
+  struct Account {
+    bool connected = false;
+    std::string email;
+    std::string libraryId;
+    std::string problem;  // why the account could not be read; empty when it could
+  };
+  struct Folder {
+    FolderInfo info;
+    bool denied = false;  // the system does not let Quorvel read it
+  };
+
+  std::string stateDir;
+  std::string api;
+  Account account;
+  std::optional<RunLock::Holder> sender;  // the process holding the run lock, if any
+  std::optional<LastPass> lastPass;
+  std::vector<Folder> folders;
+  StateCounts counts;
+  std::vector<UnsentContent> unsent;  // newest first, at most `unsentShown`
+
+  static constexpr int unsentShown = 20;
+
+  // Reads the state folder's facts; the account is the caller's, who asked the service.
+  static StatusReport gather(StateStore& store, const std::string& stateDir, const std::string& api, Account account,
+                             const LogFunction& log);
+
+  std::string text() const;
+  std::string json() const;
+
+  // One line of `folders` and `status`: the folder and what keeps it from sending, if anything.
+  static std::string folderLine(const Folder& folder);
+  static std::vector<Folder> foldersOf(StateStore& store);
+};
+
+}  // namespace quorvel::cli
