@@ -191,12 +191,15 @@ TEST_F(QuorvelSyncTest, SyncNamesTheDaemonThatSends) {
   ASSERT_EQ(run({"login"}).status, 0);
   const pid_t daemon = test::startProcess(command({"run", "--quiet", "0.2", "--tick", "0.05"}), environment(),
                                           dir / "run.out", dir / "run.err");
-  test::ProcessResult busy;
-  for (int i = 0; i < 100; ++i) {
-    busy = run({"sync"});
-    if (busy.status == 1) break;
-    std::this_thread::sleep_for(50ms);
-  }
+  // Wait for the daemon to hold the lock (a sync started before would make the daemon refuse instead).
+  const auto lockHeld = [&] {
+    const int fd = ::open((dir / "state/sync.lock").c_str(), O_RDONLY);
+    const bool held = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    if (fd >= 0) ::close(fd);
+    return held;
+  };
+  for (int i = 0; i < 400 && !lockHeld(); ++i) std::this_thread::sleep_for(25ms);
+  const test::ProcessResult busy = run({"sync"});
   ::kill(daemon, SIGTERM);
   test::waitProcess(daemon, dir / "run.out", dir / "run.err");
   EXPECT_EQ(busy.status, 1);
