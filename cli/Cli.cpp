@@ -16,6 +16,7 @@
 #include "StatusReport.h"
 #include "folders/FolderIntake.h"
 #include "folders/FolderWalk.h"
+#include "folders/MediaFiles.h"
 #include "loop/PathMonitor.h"
 #include "loop/SyncLoop.h"
 #include "service/DeviceLogin.h"
@@ -53,6 +54,29 @@ std::string checkArguments(const char* name, const std::vector<std::string>& kno
     return std::string("unknown option ") + word + " for " + name;
   }
   return {};
+}
+
+// What became of one file given to `send`, and whether that is what was asked.
+std::pair<std::string, bool> droppedText(const DroppedFile& file) {
+  using Kind = DroppedFile::Kind;
+  const std::string detail = file.detail.empty() ? "" : " (" + file.detail + ")";
+  switch (file.kind) {
+    case Kind::sent: return {"sent", true};
+    case Kind::takenBack: return {"sent again (it had been deleted from your library)", true};
+    case Kind::alreadyThere: return {"already in your library", true};
+    case Kind::alreadySending: return {"already being sent", true};
+    case Kind::missing: return {"no such file", false};
+    case Kind::notAFile:
+      return {"not a plain file: give the file itself (links are not followed; folders are watched with "
+              "`quorvel-sync add`)", false};
+    case Kind::notMedia:
+      return {std::string("not a photo or video Quorvel takes: it takes ") + MediaFiles::takenKinds, false};
+    case Kind::tooLarge: return {"too large: Quorvel sends files up to 5 GiB", false};
+    case Kind::unreadable: return {"cannot be read" + detail, false};
+    case Kind::failed: return {"not sent" + detail + "; the next pass tries again", false};
+    case Kind::refused: return {"refused by the library" + detail, false};
+  }
+  return {"", false};
 }
 
 }  // namespace
@@ -372,12 +396,14 @@ int Cli::send() {
   if (options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   return whileSending("quorvel-sync send", [&](const std::string& token) {
     const SyncReport report = engine(token)->sendFiles(options_.arguments, stop_);
-    if (report.sent + report.alreadyThere + report.alreadySending + report.failed == 0) {
-      std::cerr << "Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…).\n";
-      return static_cast<int>(failure);
+    bool allDone = true;
+    for (const auto& file : report.dropped) {
+      const auto [text, done] = droppedText(file);
+      (done ? std::cout : std::cerr) << printable(shortPath(file.path) + ": " + text) << "\n";
+      allDone = allDone && done;
     }
-    std::cout << report.summary() << "\n";
-    return static_cast<int>(success);
+    if (report.sent + report.alreadyThere > 0) std::cout << report.summary() << "\n";
+    return static_cast<int>(allDone ? success : failure);
   });
 }
 

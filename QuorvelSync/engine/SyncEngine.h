@@ -94,6 +94,14 @@ class SyncEngine {
   // the error to raise instead (transient), and the key is kept.
   SyncError confirmSignedOut(const std::stop_token& stop);
   SyncReport sendDropped(const std::vector<std::string>& files, const std::stop_token& stop);
+  // Sends the claimed contents of a drop; returns why the library could not
+  // be reached, empty when it could (the rest stays due for a pass).
+  std::string sendClaimed(const std::vector<Candidate>& claimed, const std::string& libraryId, SyncReport& report,
+                          const std::stop_token& stop);
+  // Says in report.dropped what became of each file that was read.
+  void settleDropped(SyncReport& report, const std::vector<std::pair<size_t, std::string>>& readFiles,
+                     const std::vector<Candidate>& claimed,
+                     const std::map<std::string, std::optional<ContentState>>& before, const std::string& unreachable);
   void sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop);
   void send(const std::string& libraryId, SyncReport& report, const std::optional<std::string>& holdFor,
             const std::stop_token& stop);

@@ -206,6 +206,7 @@ void SyncEngine::completeUploads(const std::vector<std::pair<Job, Outcome>>& fin
       store_->setContent(item.sha256, ContentState::done, result.mediaId);
       if (item.uploadId) store_->clearParts(*item.uploadId);
       report.sent += 1;
+      report.sentContents.push_back(item.sha256);
       report.sentBytes += item.bytes;
       report.sentByDay[dayKey(item.mtime)] += 1;
       log_("sent " + lastComponent(item.path) + " (" + byteCount(item.bytes) + ")");

@@ -13,6 +13,28 @@
 
 namespace quorvel {
 
+// What became of one file given to a drop (`send`), in the order given.
+struct DroppedFile {
+  enum class Kind {
+    sent,            // uploaded and confirmed
+    takenBack,       // deleted in the library before, sent again
+    alreadyThere,    // the library has it
+    alreadySending,  // another call is sending the same content
+    missing,         // no such file
+    notAFile,        // a folder, a link (not followed), a device…
+    notMedia,        // not a photo or video Quorvel takes (or empty)
+    tooLarge,        // a photo or video above the size limit
+    unreadable,      // its bytes could not be read
+    failed,          // the library or the network failed; a pass offers it again
+    refused,         // the library refused it
+  };
+  std::string path;
+  Kind kind = Kind::sent;
+  std::string detail;  // the error, for unreadable, failed and refused
+
+  bool operator==(const DroppedFile&) const = default;
+};
+
 struct SyncReport {
   ScanReport scanned;                         // all folders of the pass, added up
   int64_t sent = 0;                           // uploaded and confirmed
@@ -27,6 +49,8 @@ struct SyncReport {
   std::vector<std::string> deniedFolders;
   std::vector<std::string> waitingFolders;
   std::map<std::string, std::string> refusals;  // digest -> refusal text; settled before handing out
+  std::vector<std::string> sentContents;        // the digests sent, in the order they were
+  std::vector<DroppedFile> dropped;             // a drop only: each file given
 
   // "N sent (SIZE), N already there[, N deleted from the library, left alone][, N failed, retried later][, N refused]"
   std::string summary() const;

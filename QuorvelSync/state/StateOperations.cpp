@@ -190,6 +190,13 @@ std::optional<ContentState> StateStore::contentState(const std::string& sha256) 
   return result;
 }
 
+std::string StateStore::contentError(const std::string& sha256) {
+  std::string result;
+  query("SELECT coalesce(last_error, '') FROM content WHERE sha256 = ?", {sha256},
+        [&](Statement& row) { result = row.text(0); });
+  return result;
+}
+
 std::vector<Candidate> StateStore::candidates(double now) {
   std::vector<Candidate> result;
   query("SELECT c.sha256, min(f.path), f.size, f.mtime, c.attempts\n"

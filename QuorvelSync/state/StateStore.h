@@ -138,6 +138,8 @@ class StateStore {
                   const std::optional<std::string>& mediaId = std::nullopt,
                   const std::optional<std::string>& error = std::nullopt);
   std::optional<ContentState> contentState(const std::string& sha256);
+  // The error last recorded for a content; empty when none.
+  std::string contentError(const std::string& sha256);
   // The contents due to be offered at `now`, one file each, oldest file first.
   std::vector<Candidate> candidates(double now);
   // Makes every refused content due again; returns how many.

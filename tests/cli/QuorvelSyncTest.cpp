@@ -224,6 +224,46 @@ TEST_F(QuorvelSyncTest, NoSystemBusIsSaidOnce) {
   EXPECT_NE(second.out.find("1 sent"), std::string::npos) << "the second command did send";
 }
 
+// `send` says what became of each file, and exits 0 only when every file is in the library.
+TEST_F(QuorvelSyncTest, SendGivesEachFileItsOwnReason) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  const std::string held = photo("held.jpg", 1000, 1);
+  const std::string deleted = photo("deleted.jpg", 2000, 2);
+  ASSERT_EQ(run({"send", held, deleted}).status, 0);
+  emulator.forget(MediaFiles::sha256(deleted));
+  const std::string fresh = photo("fresh.jpg", 3000, 3);
+  test::writeFile(dir / "notes.txt", "hello");
+  const std::string huge = dir / "huge.mov";
+  test::writeFile(huge, "");
+  fs::resize_file(huge, MediaFiles::maxBytes + 1);  // sparse: no 5 GiB written
+  fs::create_directories(dir / "a-folder");
+
+  const struct {
+    std::string path;
+    int status;
+    std::string said;  // after "NAME: "
+  } cases[] = {
+      {fresh, 0, "sent"},
+      {held, 0, "already in your library"},
+      {deleted, 0, "sent again (it had been deleted from your library)"},
+      {dir / "missing.jpg", 1, "no such file"},
+      {dir / "notes.txt", 1, "not a photo or video Quorvel takes"},
+      {huge, 1, "too large: Quorvel sends files up to 5 GiB"},
+      {dir / "a-folder", 1, "not a plain file"},
+  };
+  for (const auto& c : cases) {
+    const auto result = run({"send", c.path});
+    EXPECT_EQ(result.status, c.status) << c.path << "\n" << result.out << result.err;
+    EXPECT_NE((result.out + result.err).find(fs::path(c.path).filename().string() + ": " + c.said), std::string::npos)
+        << c.path << "\n" << result.out << result.err;
+  }
+  // Several at once: each said, one failure makes the exit status 1.
+  const auto mixed = run({"send", held, dir / "missing.jpg"});
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_NE(mixed.out.find("held.jpg: already in your library"), std::string::npos) << mixed.out;
+  EXPECT_NE(mixed.err.find("missing.jpg: no such file"), std::string::npos) << mixed.err;
+}
+
 // `status --json` against a state made by real passes: one photo sent, one
 // failed, one refused, one pending, a raw photo skipped, a daemon holding the lock.
 TEST_F(QuorvelSyncTest, StatusJsonDescribesTheState) {

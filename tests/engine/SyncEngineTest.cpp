@@ -9,6 +9,7 @@
 #include "engine/SyncEngine.h"
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
+#include "support/Text.h"
 #include "support/Clock.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
@@ -360,15 +361,34 @@ TEST_F(SyncEngineTest, DroppedFilesAreSentOnceAndTakeBackDeletedContent) {
   EXPECT_EQ(raw.text("SELECT folder FROM file WHERE path = '" + outside + "'"), "(dropped)");
   EXPECT_EQ(raw.text("SELECT folder FROM file WHERE path = '" + inside + "'"), folder);
   EXPECT_EQ(countEvents<SyncEvent::DropFinished>(), 1);
+  using Kind = DroppedFile::Kind;
+  const auto kinds = [](const SyncReport& report) {
+    std::vector<std::pair<std::string, Kind>> result;
+    for (const auto& file : report.dropped) result.emplace_back(lastComponent(file.path), file.kind);
+    return result;
+  };
+  EXPECT_EQ(kinds(report), (std::vector<std::pair<std::string, Kind>>{{"drop.jpg", Kind::sent},
+                                                                      {"notes.txt", Kind::notMedia},
+                                                                      {".hidden.jpg", Kind::notMedia},
+                                                                      {"empty.jpg", Kind::notMedia},
+                                                                      {"elsewhere", Kind::notAFile},
+                                                                      {"inside.jpg", Kind::sent}}));
 
-  EXPECT_EQ(engine.sendFiles({outside}).sent, 0) << "the library has it: nothing is offered";
+  report = engine.sendFiles({outside});
+  EXPECT_EQ(report.sent, 0) << "the library has it";
+  EXPECT_EQ(kinds(report), (std::vector<std::pair<std::string, Kind>>{{"drop.jpg", Kind::alreadyThere}}));
+  // Deleted in the library: known here as deleted, or not known here at all (the state still says sent).
   emulator.forget(digestOf(outside));
   store->setContent(digestOf(outside), ContentState::forgotten);
-  report = engine.sendFiles({outside});
-  EXPECT_EQ(report.sent, 1) << "a drop takes back what was deleted in the library";
+  emulator.forget(digestOf(inside));
+  report = engine.sendFiles({outside, inside});
+  EXPECT_EQ(report.sent, 2) << "a drop takes back what was deleted in the library";
+  EXPECT_EQ(kinds(report), (std::vector<std::pair<std::string, Kind>>{{"drop.jpg", Kind::takenBack},
+                                                                      {"inside.jpg", Kind::takenBack}}));
 
   const SyncReport nothing = engine.sendFiles({dir / "elsewhere/notes.txt"});
-  EXPECT_EQ(nothing, SyncReport());
+  EXPECT_EQ(nothing.wentThrough() + nothing.failed, 0);
+  EXPECT_EQ(kinds(nothing), (std::vector<std::pair<std::string, Kind>>{{"notes.txt", Kind::notMedia}}));
 }
 
 TEST_F(SyncEngineTest, DropOverlappingAPassCountsAsAlreadySending) {
