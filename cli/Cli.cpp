@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "StatusReport.h"
+#include "folders/FolderCensus.h"
 #include "folders/FolderIntake.h"
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
@@ -109,8 +110,9 @@ const Cli::Command* Cli::findCommand(const std::string& name) {
 }
 
 std::string Cli::usageText() {
-  std::string text = "usage: quorvel-sync [--state-dir DIR] [--api URL] <command>\n"
-                     "       quorvel-sync --version | --help | <command> --help\n";
+  std::string text = "usage: quorvel-sync [--state-dir DIR] [--api URL] [-q | -v] <command>\n"
+                     "       quorvel-sync --version | --help | <command> --help\n"
+                     "  -q: only errors and the final summary; -v: the log too, also on a terminal\n";
   for (const auto& command : commands()) {
     std::string head = std::string("  ") + command.name + (*command.arguments ? " " : "") + command.arguments;
     text += head.size() < 29 ? head + std::string(29 - head.size(), ' ') + command.summary + "\n"
@@ -129,6 +131,7 @@ std::string Cli::commandUsage(const std::string& name) {
 Cli::Cli(Options options, std::stop_token stop) : options_(std::move(options)), stop_(std::move(stop)) {}
 
 void Cli::log(const std::string& line) const {
+  if (options_.verbosity == Verbosity::quiet) return;
   // Uploads log from several threads: one line at a time.
   static std::mutex mutex;
   const std::time_t now = std::time(nullptr);
@@ -137,7 +140,18 @@ void Cli::log(const std::string& line) const {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   std::lock_guard hold(mutex);
+  if (ProgressLine* progress = progress_.load()) return progress->log(stamp + (" " + printable(line)));
   std::cerr << stamp << " " << printable(line) << std::endl;
+}
+
+int Cli::withProgress(const std::function<int(const SyncEngine::EventFunction& events)>& work) {
+  ProgressLine progress(std::cerr, ProgressLine::stderrIsTerminal(), options_.verbosity, ProgressLine::stderrColumns());
+  struct Shown {
+    std::atomic<ProgressLine*>& slot;
+    ~Shown() { slot = nullptr; }
+  } shown{progress_};
+  progress_ = &progress;
+  return work([&progress](const SyncEvent& event) { progress.event(event); });
 }
 
 void Cli::open() {
@@ -189,6 +203,15 @@ int Cli::run() {
   if (!command) {
     std::cerr << "quorvel-sync: unknown command \"" << printable(options_.command) << "\"\n" << usageText();
     return usage;
+  }
+  // -q and -v may also follow the command.
+  for (auto word = options_.arguments.begin(); word != options_.arguments.end() && *word != "--";) {
+    if (*word == "-q" || *word == "-v" || *word == "--verbose") {
+      options_.verbosity = *word == "-q" ? Verbosity::quiet : Verbosity::verbose;
+      word = options_.arguments.erase(word);
+    } else {
+      ++word;
+    }
   }
   const auto& arguments = options_.arguments;
   const auto end = std::find(arguments.begin(), arguments.end(), "--");
@@ -283,7 +306,7 @@ int Cli::add() {
       status = failure;
       continue;
     }
-    const auto outcome = FolderIntake::add(path, *store_, guard, stop_);
+    const auto outcome = withCensusProgress(path, guard);
     switch (outcome.kind) {
       case FolderIntake::Outcome::Kind::started:
         std::cout << "Watching " << shortPath(path) << ".\n";
@@ -303,6 +326,21 @@ int Cli::add() {
     }
   }
   return status;
+}
+
+FolderIntake::Outcome Cli::withCensusProgress(const std::string& path, const FirstRunGuard& guard) {
+  FolderIntake::Outcome outcome;
+  withProgress([&](const SyncEngine::EventFunction&) {
+    ProgressLine& progress = *progress_.load();
+    outcome = FolderIntake::add(path, *store_, guard, [&](const std::string& folder) {
+      return FolderCensus::count(folder, stop_, [&](const FolderCount& soFar) {
+        progress.counting(folder, soFar.files, soFar.bytes);
+      });
+    });
+    progress.finish();
+    return success;
+  });
+  return outcome;
 }
 
 int Cli::confirm() {
@@ -373,37 +411,48 @@ int Cli::sync() {
     }
   }
   return whileSending("quorvel-sync sync", [&](const std::string& token) {
-    const SyncReport report = engine(token)->sync(folders, stop_);
-    for (const auto& folder : report.waitingFolders) {
-      std::cout << shortPath(folder) << " waits for confirmation (quorvel-sync confirm).\n";
-    }
-    for (const auto& folder : report.deniedFolders) {
-      std::cout << "The system has not given Quorvel access to " << shortPath(folder) << ".\n";
-    }
-    if (report.scanned.unreadable > 0) {
-      std::cout << counted(report.scanned.unreadable, "file", "files") << " could not be read (see the log).\n";
-    }
-    std::cout << report.summary() << "\n";
-    if (const std::string skipped = report.skippedSummary(); !skipped.empty()) std::cout << skipped << "\n";
-    // Success only when everything asked for was done.
-    const bool incomplete = report.failed + report.rejected + report.scanned.unreadable > 0 ||
-                            !report.deniedFolders.empty();
-    return incomplete ? failure : success;
+    return withProgress([&](const SyncEngine::EventFunction& events) {
+      return reportPass(engine(token, events)->sync(folders, stop_));
+    });
   });
+}
+
+int Cli::reportPass(const SyncReport& report) {
+  if (ProgressLine* progress = progress_.load()) progress->finish();
+  for (const auto& folder : report.waitingFolders) {
+    std::cout << shortPath(folder) << " waits for confirmation (quorvel-sync confirm).\n";
+  }
+  for (const auto& folder : report.deniedFolders) {
+    std::cout << "The system has not given Quorvel access to " << shortPath(folder) << ".\n";
+  }
+  if (report.scanned.unreadable > 0) {
+    std::cout << counted(report.scanned.unreadable, "file", "files") << " could not be read (see the log).\n";
+  }
+  std::cout << report.summary() << "\n";
+  if (const std::string skipped = report.skippedSummary(); !skipped.empty()) std::cout << skipped << "\n";
+  // Success only when everything asked for was done.
+  const bool incomplete =
+      report.failed + report.rejected + report.scanned.unreadable > 0 || !report.deniedFolders.empty();
+  return incomplete ? failure : success;
 }
 
 int Cli::send() {
   if (options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   return whileSending("quorvel-sync send", [&](const std::string& token) {
-    const SyncReport report = engine(token)->sendFiles(options_.arguments, stop_);
-    bool allDone = true;
-    for (const auto& file : report.dropped) {
-      const auto [text, done] = droppedText(file);
-      (done ? std::cout : std::cerr) << printable(shortPath(file.path) + ": " + text) << "\n";
-      allDone = allDone && done;
-    }
-    if (report.sent + report.alreadyThere > 0) std::cout << report.summary() << "\n";
-    return static_cast<int>(allDone ? success : failure);
+    return withProgress([&](const SyncEngine::EventFunction& events) {
+      const SyncReport report = engine(token, events)->sendFiles(options_.arguments, stop_);
+      progress_.load()->finish();
+      bool allDone = true;
+      for (const auto& file : report.dropped) {
+        const auto [text, done] = droppedText(file);
+        if (!done || options_.verbosity != Verbosity::quiet) {
+          (done ? std::cout : std::cerr) << printable(shortPath(file.path) + ": " + text) << "\n";
+        }
+        allDone = allDone && done;
+      }
+      if (report.sent + report.alreadyThere > 0) std::cout << report.summary() << "\n";
+      return static_cast<int>(allDone ? success : failure);
+    });
   });
 }
 

@@ -3,6 +3,7 @@
 // app uses: the state folder, the preferences file and the token store.
 // Exit status: 0 success, 1 failure, 2 usage error, 3 not connected.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ProgressLine.h"
 #include "engine/SyncEngine.h"
+#include "folders/FolderIntake.h"
 #include "loop/SyncLoop.h"
 #include "service/APIClient.h"
 #include "setup/Preferences.h"
@@ -22,6 +25,7 @@ namespace quorvel::cli {
 enum ExitStatus { success = 0, failure = 1, usage = 2, notConnected = 3 };
 
 struct Options {
+  Verbosity verbosity = Verbosity::normal;
   std::optional<std::string> stateDir;
   std::optional<std::string> api;
   std::string command;
@@ -56,11 +60,15 @@ class Cli {
   int folders();
   int add();
   int confirm();
+  // Adds a folder (FolderIntake::add) with its census shown on the progress line.
+  FolderIntake::Outcome withCensusProgress(const std::string& path, const FirstRunGuard& guard);
   int remove();
   int sync();
   int send();
   int retryRefused();
   int daemon();
+  // Prints what a pass did; 0 only when everything asked for was done.
+  int reportPass(const SyncReport& report);
   int runLoop(const std::string& token, const SyncLoop::Timing& timing);
   // Runs `work` with the device token, holding the state folder's run lock as `who`.
   int whileSending(const std::string& who, const std::function<int(const std::string& token)>& work);
@@ -71,6 +79,8 @@ class Cli {
   std::optional<std::string> token();
   APIClient client(std::optional<std::string> token) const;
   std::shared_ptr<SyncEngine> engine(const std::string& token, SyncEngine::EventFunction events = {});
+  // Runs `work` with a progress line that also carries the log; `work` gets the engine's event function.
+  int withProgress(const std::function<int(const SyncEngine::EventFunction& events)>& work);
   int failed(const std::exception& error) const;
   void log(const std::string& line) const;
 
@@ -81,6 +91,7 @@ class Cli {
   std::string apiUrl_;
   std::shared_ptr<TokenStore> tokens_;
   std::shared_ptr<StateStore> store_;
+  std::atomic<ProgressLine*> progress_{nullptr};  // while one is shown
 };
 
 }  // namespace quorvel::cli

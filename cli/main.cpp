@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
         return usage;
       }
       (arg == "--state-dir" ? options.stateDir : options.api) = argv[++i];
+    } else if (arg == "-q" || arg == "-v" || arg == "--verbose") {
+      options.verbosity = arg == "-q" ? Verbosity::quiet : Verbosity::verbose;
     } else if (arg == "-h" || arg == "--help") {
       std::cout << Cli::usageText();
       return success;

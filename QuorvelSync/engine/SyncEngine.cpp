@@ -42,6 +42,12 @@ void addScan(ScanReport& total, const ScanReport& scan) {
 
 }  // namespace
 
+int64_t SyncEngine::totalBytes(const std::vector<Candidate>& candidates) {
+  int64_t total = 0;
+  for (const auto& candidate : candidates) total += candidate.size;
+  return total;
+}
+
 void SyncEngine::rememberPass(const std::function<void()>& save) const {
   try {
     save();
@@ -230,7 +236,7 @@ void SyncEngine::send(const std::string& libraryId, SyncReport& report, const st
   acquire(holdId);
   try {
     log_(std::to_string(claimed.size()) + " files to check with the library");
-    events_(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size())}});
+    events_(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size()), totalBytes(claimed)}});
     std::vector<Candidate> batch;
     int64_t batchTotal = 0;
     bool stopped = false;

@@ -116,6 +116,7 @@ class SyncEngine {
   void logSkipped(const ScanReport& scanned) const;
   // The watched folder that holds `path`, or droppedFolder.
   static std::string folderOf(const std::string& path, const std::vector<std::string>& folders);
+  static int64_t totalBytes(const std::vector<Candidate>& candidates);
   // A fresh random identifier for a pass or a hold.
   static std::string newId();
 

@@ -131,7 +131,7 @@ std::string SyncEngine::sendClaimed(const std::vector<Candidate>& claimed, const
     relinquish(holdId);
   };
   try {
-    events_(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size())}});
+    events_(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size()), totalBytes(claimed)}});
     try {
       sendBatch(claimed, libraryId, report, true, stop);
     } catch (const SyncError& error) {

@@ -73,6 +73,7 @@ struct SyncEvent {
   };
   struct ToSend {
     int64_t count;
+    int64_t bytes = 0;  // their size, one file each
     bool operator==(const ToSend&) const = default;
   };
   struct Sent {

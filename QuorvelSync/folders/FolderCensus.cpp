@@ -8,7 +8,7 @@
 
 namespace quorvel::FolderCensus {
 
-FolderCount countHere(const std::string& folder, std::stop_token stop) {
+FolderCount countHere(const std::string& folder, std::stop_token stop, const CensusProgress& progress) {
   FolderCount count;
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return count;
@@ -28,21 +28,22 @@ FolderCount countHere(const std::string& folder, std::stop_token stop) {
           if (!count.newest || *modified > *count.newest) count.newest = modified;
         }
         if (FolderWalk::isPlaceholder(entry.values)) count.placeholders += 1;
+        if (progress && count.files % 500 == 0) progress(count);
       },
       [](const std::string&, const std::string&) {}, stop);
   return count;
 }
 
-FolderCount count(const std::string& folder, std::stop_token stop) {
+FolderCount count(const std::string& folder, std::stop_token stop, const CensusProgress& progress) {
   // The caller's cancellation reaches the census between entries; the caller
   // waits for the thread, which then ends promptly.
   std::stop_source own;
   std::stop_callback forward(stop, [&own] { own.request_stop(); });
   FolderCount result;
-  std::jthread census([&result, &folder, token = own.get_token()] {
+  std::jthread census([&result, &folder, &progress, token = own.get_token()] {
     nameThisThread("quorvel.census");
     lowerThisThreadsPriority();
-    result = countHere(folder, token);
+    result = countHere(folder, token, progress);
   });
   census.join();
   return result;

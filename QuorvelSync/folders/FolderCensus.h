@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <stop_token>
+#include <functional>
 #include <string>
 
 #include "state/Records.h"
@@ -30,10 +31,12 @@ namespace FolderCensus {
 // result, so that a huge folder never blocks more than the caller's wait.
 // Never raises: what cannot be read is not counted. When `stop` is requested,
 // the census stops between entries and the counts so far are returned.
-FolderCount count(const std::string& folder, std::stop_token stop = {});
+// `progress`, when given, sees the counts so far every few hundred files (from the census thread).
+using CensusProgress = std::function<void(const FolderCount& soFar)>;
+FolderCount count(const std::string& folder, std::stop_token stop = {}, const CensusProgress& progress = {});
 
 // The census itself, on the calling thread.
-FolderCount countHere(const std::string& folder, std::stop_token stop = {});
+FolderCount countHere(const std::string& folder, std::stop_token stop = {}, const CensusProgress& progress = {});
 
 }  // namespace FolderCensus
 }  // namespace quorvel

@@ -224,6 +224,46 @@ TEST_F(QuorvelSyncTest, NoSystemBusIsSaidOnce) {
   EXPECT_NE(second.out.find("1 sent"), std::string::npos) << "the second command did send";
 }
 
+// On a terminal, a redrawn progress line and no log unless -v; elsewhere the
+// log line by line and nothing redrawn; -q shows only the summary.
+TEST_F(QuorvelSyncTest, ProgressIsDrawnOnlyOnATerminal) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const struct {
+    bool terminal;
+    std::vector<std::string> flags;
+    bool redrawn;
+    bool logged;
+  } cases[] = {
+      {true, {}, true, false},     {true, {"-v"}, true, true},   {true, {"-q"}, false, false},
+      {false, {}, false, true},    {false, {"-v"}, false, true}, {false, {"-q"}, false, false},
+      {true, {"--verbose"}, true, true},
+  };
+  unsigned seed = 1;
+  for (const auto& c : cases) {
+    const std::string name = "p" + std::to_string(seed) + ".jpg";
+    photo(name, 5000, seed++);
+    std::vector<std::string> arguments = c.flags;
+    arguments.push_back("sync");
+    const auto result = c.terminal ? test::runInTerminal(command(arguments), environment()) : run(arguments);
+    const std::string shown = (c.terminal ? "terminal " : "pipe ") + testing::PrintToString(c.flags);
+    const std::string all = result.out + result.err;
+    EXPECT_EQ(result.status, 0) << shown << "\n" << all;
+    EXPECT_EQ(all.find("\rSending 0 of 1") != std::string::npos, c.redrawn) << shown << "\n" << all;
+    // A terminal ends lines with "\r\n": a redraw is a "\r" that does not end one.
+    bool anyRedraw = false;
+    for (size_t at = all.find('\r'); at != std::string::npos; at = all.find('\r', at + 1)) {
+      anyRedraw = anyRedraw || at + 1 == all.size() || all[at + 1] != '\n';
+    }
+    EXPECT_EQ(anyRedraw, c.redrawn) << shown;
+    EXPECT_EQ(all.find("sent " + name + " (5.0 kB)") != std::string::npos, c.logged) << shown << "\n" << all;
+    EXPECT_NE(all.find("1 sent (5.0 kB), 0 already there"), std::string::npos) << shown << "\n" << all;
+    if (!c.terminal && c.flags == std::vector<std::string>{"-q"}) {
+      EXPECT_EQ(result.err, "") << shown;
+    }
+  }
+}
+
 // `send` says what became of each file, and exits 0 only when every file is in the library.
 TEST_F(QuorvelSyncTest, SendGivesEachFileItsOwnReason) {
   ASSERT_EQ(run({"login"}).status, 0);

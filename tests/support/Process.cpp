@@ -1,11 +1,14 @@
 #include "support/Process.h"
 
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 #include "support/TempDir.h"
@@ -14,9 +17,10 @@ extern char** environ;
 
 namespace quorvel::test {
 
-pid_t startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                   const std::string& outFile, const std::string& errFile) {
-  // The given variables replace this process's of the same name (the first of a name would win).
+namespace {
+
+// The environment of a child: this process's, with the given variables replacing those of the same name.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& environment) {
   const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {
@@ -26,13 +30,59 @@ pid_t startProcess(const std::vector<std::string>& argv, const std::vector<std::
     if (!replaced) env.push_back(inherited);
   }
   env.insert(env.end(), environment.begin(), environment.end());
-  std::vector<char*> envp;
-  for (auto& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& words) {
+  std::vector<char*> result;
+  for (auto& word : words) result.push_back(word.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+}  // namespace
+
+ProcessResult runInTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                            int columns) {
+  std::vector<std::string> env = childEnvironment(environment);
   std::vector<std::string> args = argv;
-  std::vector<char*> argp;
-  for (auto& arg : args) argp.push_back(arg.data());
-  argp.push_back(nullptr);
+  std::vector<char*> envp = pointers(env);
+  std::vector<char*> argp = pointers(args);
+  struct winsize size {};
+  size.ws_row = 24;
+  size.ws_col = static_cast<unsigned short>(columns);
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
+  if (pid < 0) throw std::runtime_error("cannot open a pseudo-terminal");
+  if (pid == 0) {
+    ::execve(argp[0], argp.data(), envp.data());
+    ::_exit(127);
+  }
+  ProcessResult result;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = ::read(terminal, buffer, sizeof buffer);
+    if (count > 0) {
+      result.out.append(buffer, static_cast<size_t>(count));
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the child has closed its side
+    }
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+pid_t startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& outFile, const std::string& errFile) {
+  std::vector<std::string> env = childEnvironment(environment);
+  std::vector<std::string> args = argv;
+  std::vector<char*> envp = pointers(env);
+  std::vector<char*> argp = pointers(args);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

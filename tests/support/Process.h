@@ -24,4 +24,9 @@ ProcessResult waitProcess(pid_t pid, const std::string& outFile, const std::stri
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                          const std::string& workDir);
 
+// Runs `argv` on a pseudo-terminal of `columns` columns, as from a user's
+// terminal: both outputs land in `out`, as the terminal received them.
+ProcessResult runInTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                            int columns = 200);
+
 }  // namespace quorvel::test
