@@ -1,0 +1,52 @@
+# bash completion for quorvel-sync: its commands, their options, folders
+# where a command takes folders and files where it takes files.
+
+_quorvel_sync() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local commands="login logout status folders add confirm remove sync send retry-refused run"
+  local global="--state-dir --api -q -v --verbose --version --help"
+
+  case $prev in
+    --state-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --api) COMPREPLY=(); return ;;
+    --rescan|--quiet|--tick) COMPREPLY=(); return ;;
+  esac
+
+  # The command is the first word that is neither an option nor an option's value.
+  local i command=
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      --state-dir|--api) ((i++)) ;;
+      -*) ;;
+      *) command=${COMP_WORDS[i]}; break ;;
+    esac
+  done
+
+  if [[ -z $command ]]; then
+    if [[ $cur == -* ]]; then
+      COMPREPLY=($(compgen -W "$global" -- "$cur"))
+    else
+      COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+    fi
+    return
+  fi
+
+  local options="--help -q -v"
+  case $command in
+    status) options+=" --json" ;;
+    confirm) options+=" --from-now-on" ;;
+    run) options+=" --rescan --quiet --tick" ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    return
+  fi
+  local IFS=$'\n'
+  case $command in
+    add|confirm|remove|sync) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")) ;;
+    send) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur")) ;;
+    *) COMPREPLY=() ;;
+  esac
+}
+
+complete -F _quorvel_sync quorvel-sync
