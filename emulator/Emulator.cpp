@@ -1,11 +1,14 @@
 #include "Emulator.h"
 
+#include "LibraryPage.h"
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace emulator {
@@ -48,20 +51,6 @@ std::string hmacHex(const std::string& key, const std::string& text) {
   HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
        text.size(), digest, &length);
   return hexOf(digest, length);
-}
-
-std::string escapeHtml(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -369,36 +358,29 @@ void Emulator::routeAdmin() {
 
 void Emulator::routePage() {
   const auto page = [this](const httplib::Request& request, httplib::Response& response) {
-    const std::string highlighted = request.get_param_value("code");
-    std::string html =
-        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Quorvel library</title>"
-        "<style>body{font-family:sans-serif;margin:2em;max-width:50em}td,th{padding:.3em .8em;text-align:left}"
-        ".hl{background:#ffd}</style></head><body><h1>Quorvel library (local emulator)</h1>"
-        "<h2>Computers waiting for approval</h2>";
-    const auto pending = library_.pendingDevices();
-    if (pending.empty()) html += "<p>None.</p>";
-    for (const auto& device : pending) {
-      html += "<form method=\"post\" action=\"/device/decide\" class=\"" +
-              std::string(device.userCode == highlighted ? "hl" : "") + "\"><p><b>" + escapeHtml(device.userCode) +
-              "</b> — " + escapeHtml(device.name) + " <input type=\"hidden\" name=\"userCode\" value=\"" +
-              escapeHtml(device.userCode) +
-              "\"><button name=\"decision\" value=\"approve\">Approve</button> "
-              "<button name=\"decision\" value=\"deny\">Deny</button></p></form>";
+    int number = 1;
+    try {
+      if (request.has_param("page")) number = std::stoi(request.get_param_value("page"));
+    } catch (const std::exception&) {
+      number = 1;  // not a number: the first page
     }
-    html += "<h2>Library</h2><table><tr><th>Name</th><th>Bytes</th><th>State</th><th>SHA-256</th><th></th></tr>";
-    for (const auto& media : library_.listMedia()) {
-      html += "<tr><td>" + escapeHtml(media["name"]) + "</td><td>" + std::to_string(media["bytes"].get<int64_t>()) +
-              "</td><td>" + escapeHtml(media["state"]) + "</td><td><code>" + escapeHtml(media["sha256"]) +
-              "</code></td><td>";
-      if (media["state"] == "stored") {
-        html += "<form method=\"post\" action=\"/media/forget\"><input type=\"hidden\" name=\"sha256\" value=\"" +
-                escapeHtml(media["sha256"]) + "\"><button>Delete</button></form>";
-      }
-      html += "</td></tr>";
-    }
-    html += "</table></body></html>";
-    response.set_content(html, "text/html; charset=utf-8");
+    response.set_content(
+        LibraryPage::render(library_.pendingDevices(), library_.listMedia(), request.get_param_value("code"), number),
+        "text/html; charset=utf-8");
   };
+  // The stored bytes of an image, for the page's thumbnails; nothing for other kinds.
+  server_.Get(R"(/media/([0-9a-f]{64})/image)", [this](const httplib::Request& request, httplib::Response& response) {
+    const std::string sha256 = request.matches[1];
+    const auto media = library_.mediaByDigest(sha256);
+    std::ifstream file(library_.mediaPath(sha256), std::ios::binary);
+    if (!media || media->state != "stored" || !LibraryPage::showsImage(media->mime) || !file) {
+      return answerText(response, 404, "no picture");
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    response.set_header("Cache-Control", "max-age=3600");
+    response.set_content(bytes.str(), media->mime);
+  });
   server_.Get("/", page);
   server_.Get("/device", page);
   server_.Post("/device/decide", [this](const httplib::Request& request, httplib::Response& response) {

@@ -53,7 +53,8 @@ json toJson(const Device& d) {
 json toJson(const Media& m) {
   return {{"sha256", m.sha256},       {"mediaId", m.mediaId},     {"bytes", m.bytes},
           {"mime", m.mime},           {"name", m.name},           {"state", m.state},
-          {"uploadId", m.uploadId},   {"partBytes", m.partBytes}, {"partCount", m.partCount}};
+          {"uploadId", m.uploadId},   {"partBytes", m.partBytes}, {"partCount", m.partCount},
+          {"storedAt", m.storedAt}};
 }
 
 }  // namespace
@@ -127,8 +128,9 @@ void Library::load() {
   }
   tokens_ = store_->tokens();
   for (const auto& [digest, m] : store_->media()) {
-    media_[digest] = Media{m["sha256"], m["mediaId"], m["bytes"], m["mime"], m["name"], m["state"],
-                           m["uploadId"], m["partBytes"], m["partCount"]};
+    media_[digest] = Media{m["sha256"], m["mediaId"],  m["bytes"],     m["mime"],
+                           m["name"],   m["state"],    m["uploadId"],  m["partBytes"],
+                           m["partCount"], m.value("storedAt", 0.0)};
   }
 }
 
@@ -239,6 +241,13 @@ Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string
   return {"upload", media};
 }
 
+std::optional<Media> Library::mediaByDigest(const std::string& sha256) {
+  std::lock_guard hold(mutex_);
+  const auto found = media_.find(sha256);
+  if (found == media_.end()) return std::nullopt;
+  return found->second;
+}
+
 std::optional<Media> Library::mediaById(const std::string& mediaId) {
   std::lock_guard hold(mutex_);
   for (const auto& [digest, media] : media_) {
@@ -299,6 +308,7 @@ std::string Library::complete(const std::string& mediaId, const std::optional<st
   std::lock_guard hold(mutex_);
   auto& stored = media_[media->sha256];
   stored.state = "stored";
+  stored.storedAt = now();
   stored.uploadId.clear();
   keep(stored);
   return "queued";
@@ -325,7 +335,7 @@ int64_t Library::seed(const json& items) {
       const int64_t bytes = item.value("bytes", int64_t{0});
       if (!isDigest(sha256) || bytes <= 0 || media_.count(sha256)) continue;
       Media media{sha256, newId("m"), bytes, item.value("mime", "application/octet-stream"), item.value("name", ""),
-                  "stored", "", 0, 0};
+                  "stored", "", 0, 0, now()};
       media_[sha256] = media;
       keep(media);
       ++added;

@@ -39,6 +39,7 @@ struct Media {
   std::string uploadId;  // multipart uploads only
   int64_t partBytes = 0;
   int64_t partCount = 0;
+  double storedAt = 0;  // when its bytes arrived (or it was seeded); 0 while uploading
 };
 
 // What prepare decided for one offered file.
@@ -63,6 +64,7 @@ class Library {
   // --- Media ---
   Offer offer(const std::string& sha256, int64_t bytes, const std::string& mime, const std::string& name,
               bool includeForgotten);
+  std::optional<Media> mediaByDigest(const std::string& sha256);
   std::optional<Media> mediaById(const std::string& mediaId);
   std::optional<Media> mediaByUpload(const std::string& uploadId);
   // Checks the uploaded bytes of a media item against its digest and stores

@@ -304,6 +304,51 @@ TEST_F(QuorvelSyncTest, SendGivesEachFileItsOwnReason) {
   EXPECT_NE(mixed.err.find("missing.jpg: no such file"), std::string::npos) << mixed.err;
 }
 
+// The emulator's page shows the library as a photo library does: thumbnails
+// of the images, newest first, a page at a time, the deleted items apart.
+TEST_F(QuorvelSyncTest, EmulatorPageShowsTheLibraryAsAGrid) {
+  nlohmann::json seeded = nlohmann::json::array();
+  for (int i = 0; i < 130; ++i) {
+    char digest[65];
+    std::snprintf(digest, sizeof digest, "%064x", i + 1);
+    seeded.push_back({{"sha256", digest}, {"bytes", 1000 + i}, {"mime", "image/jpeg"}, {"name", "old" + std::to_string(i) + ".jpg"}});
+  }
+  seeded.push_back({{"sha256", std::string(64, 'e')}, {"bytes", 5}, {"mime", "image/png"}, {"name", "<b>x</b>.png"}});
+  ASSERT_EQ(emulator.request("POST", "/admin/media", seeded.dump()).first, 200);
+  std::this_thread::sleep_for(20ms);  // the photos sent below are newer than the seeded ones
+  ASSERT_EQ(run({"login"}).status, 0);
+  const std::string jpeg = photo("new.jpg", 3000, 1);
+  const std::string movie = photo("clip.mov", 2000, 2);
+  const std::string gone = photo("gone.jpg", 1000, 3);
+  ASSERT_EQ(run({"send", jpeg, movie, gone}).status, 0);
+  emulator.forget(MediaFiles::sha256(gone));
+
+  const auto [status, first] = emulator.request("GET", "/");
+  ASSERT_EQ(status, 200);
+  const std::string jpegDigest = MediaFiles::sha256(jpeg);
+  const size_t newest = first.find("src=\"/media/" + jpegDigest + "/image\"");
+  EXPECT_NE(newest, std::string::npos) << "a thumbnail of the sent JPEG";
+  EXPECT_LT(newest, first.find("old0.jpg")) << "newest first";
+  EXPECT_NE(first.find("<div class=\"tile\">MOV</div>"), std::string::npos) << "a plain tile for a video";
+  EXPECT_NE(first.find("3.0 kB"), std::string::npos);
+  EXPECT_NE(first.find("Page 1 of 2"), std::string::npos);
+  EXPECT_NE(first.find("&lt;b&gt;x&lt;/b&gt;.png"), std::string::npos) << "names are escaped";
+  EXPECT_EQ(first.find("<b>x</b>"), std::string::npos);
+  EXPECT_NE(first.find("action=\"/media/forget\""), std::string::npos) << "the Delete buttons stay";
+  const size_t deletedAt = first.find("Deleted in the library (1)");
+  ASSERT_NE(deletedAt, std::string::npos);
+  EXPECT_GT(first.find("gone.jpg"), deletedAt) << "the deleted item is listed apart, not in the grid";
+
+  const auto second = emulator.request("GET", "/?page=2").second;
+  EXPECT_NE(second.find("Page 2 of 2"), std::string::npos);
+  EXPECT_NE(second.find("old0.jpg"), std::string::npos) << "the oldest on the last page";
+  EXPECT_EQ(second.find("new.jpg"), std::string::npos);
+
+  EXPECT_EQ(emulator.request("GET", "/media/" + jpegDigest + "/image").second, test::readFile(jpeg));
+  EXPECT_EQ(emulator.request("GET", "/media/" + MediaFiles::sha256(movie) + "/image").first, 404);
+  EXPECT_EQ(emulator.request("GET", "/media/" + MediaFiles::sha256(gone) + "/image").first, 404);
+}
+
 // `status --json` against a state made by real passes: one photo sent, one
 // failed, one refused, one pending, a raw photo skipped, a daemon holding the lock.
 TEST_F(QuorvelSyncTest, StatusJsonDescribesTheState) {
