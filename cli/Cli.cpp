@@ -144,14 +144,14 @@ void Cli::log(const std::string& line) const {
   std::cerr << stamp << " " << printable(line) << std::endl;
 }
 
-int Cli::withProgress(const std::function<int(const SyncEngine::EventFunction& events)>& work) {
+int Cli::withProgress(const std::function<int()>& work) {
   ProgressLine progress(std::cerr, ProgressLine::stderrIsTerminal(), options_.verbosity, ProgressLine::stderrColumns());
   struct Shown {
     std::atomic<ProgressLine*>& slot;
     ~Shown() { slot = nullptr; }
   } shown{progress_};
   progress_ = &progress;
-  return work([&progress](const SyncEvent& event) { progress.event(event); });
+  return work();
 }
 
 void Cli::open() {
@@ -180,9 +180,13 @@ std::optional<std::string> Cli::token() { return tokens().token(apiUrl_); }
 
 APIClient Cli::client(std::optional<std::string> token) const { return ServiceSetup::client(apiUrl_, std::move(token)); }
 
-std::shared_ptr<SyncEngine> Cli::engine(const std::string& token, SyncEngine::EventFunction events) {
-  return ServiceSetup::engine(store_, apiUrl_, token, [this](const std::string& line) { log(line); },
-                              std::move(events), stateDir_);
+std::shared_ptr<SyncEngine> Cli::engine(const std::string& token) {
+  // Events go to the progress line while one is shown.
+  const auto events = [this](const SyncEvent& event) {
+    if (ProgressLine* progress = progress_.load()) progress->event(event);
+  };
+  return ServiceSetup::engine(store_, apiUrl_, token, [this](const std::string& line) { log(line); }, events,
+                              stateDir_);
 }
 
 int Cli::failed(const std::exception& error) const {
@@ -330,7 +334,7 @@ int Cli::add() {
 
 FolderIntake::Outcome Cli::withCensusProgress(const std::string& path, const FirstRunGuard& guard) {
   FolderIntake::Outcome outcome;
-  withProgress([&](const SyncEngine::EventFunction&) {
+  withProgress([&] {
     ProgressLine& progress = *progress_.load();
     outcome = FolderIntake::add(path, *store_, guard, [&](const std::string& folder) {
       return FolderCensus::count(folder, stop_, [&](const FolderCount& soFar) {
@@ -411,9 +415,9 @@ int Cli::sync() {
     }
   }
   return whileSending("quorvel-sync sync", [&](const std::string& token) {
-    return withProgress([&](const SyncEngine::EventFunction& events) {
-      return reportPass(engine(token, events)->sync(folders, stop_));
-    });
+    // Made before the progress line is shown: what it says once (no system bus) stays visible.
+    const auto engine = this->engine(token);
+    return withProgress([&] { return reportPass(engine->sync(folders, stop_)); });
   });
 }
 
@@ -439,8 +443,9 @@ int Cli::reportPass(const SyncReport& report) {
 int Cli::send() {
   if (options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   return whileSending("quorvel-sync send", [&](const std::string& token) {
-    return withProgress([&](const SyncEngine::EventFunction& events) {
-      const SyncReport report = engine(token, events)->sendFiles(options_.arguments, stop_);
+    const auto engine = this->engine(token);
+    return withProgress([&] {
+      const SyncReport report = engine->sendFiles(options_.arguments, stop_);
       progress_.load()->finish();
       bool allDone = true;
       for (const auto& file : report.dropped) {

@@ -78,9 +78,9 @@ class Cli {
   TokenStore& tokens();
   std::optional<std::string> token();
   APIClient client(std::optional<std::string> token) const;
-  std::shared_ptr<SyncEngine> engine(const std::string& token, SyncEngine::EventFunction events = {});
-  // Runs `work` with a progress line that also carries the log; `work` gets the engine's event function.
-  int withProgress(const std::function<int(const SyncEngine::EventFunction& events)>& work);
+  std::shared_ptr<SyncEngine> engine(const std::string& token);
+  // Runs `work` with a progress line that shows the engine's events and carries the log.
+  int withProgress(const std::function<int()>& work);
   int failed(const std::exception& error) const;
   void log(const std::string& line) const;
 

@@ -9,15 +9,41 @@
 
 namespace quorvel {
 
-ActivityToken ProcessActivityKeeper::begin(const std::string& reason) {
+namespace {
+
+// The system bus, or none with the reason in `why`.
+GDBusConnection* systemBus(std::string& why) {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+  if (!bus) why = error ? error->message : "unknown";
+  if (error) g_error_free(error);
+  return bus;
+}
+
+}  // namespace
+
+void ProcessActivityKeeper::checkBus() {
+  std::string why;
+  GDBusConnection* bus = systemBus(why);
+  if (bus) {
+    g_object_unref(bus);
+    return;
+  }
+  reportMissingBus(why);
+}
+
+void ProcessActivityKeeper::reportMissingBus(const std::string& why) {
+  reportOnce("no system bus, sleep is not held off while sending (" + why + ")");
+}
+
+ActivityToken ProcessActivityKeeper::begin(const std::string& reason) {
+  std::string why;
+  GDBusConnection* bus = systemBus(why);
   if (!bus) {
-    reportOnce(std::string("no system bus, sleep is not held off while sending (") +
-               (error ? error->message : "unknown") + ")");
-    if (error) g_error_free(error);
+    reportMissingBus(why);
     return {};
   }
+  GError* error = nullptr;
   GUnixFDList* fds = nullptr;
   GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
       bus, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit",

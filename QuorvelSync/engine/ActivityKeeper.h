@@ -34,8 +34,13 @@ class ProcessActivityKeeper : public ActivityKeeper {
       : log_(std::move(log)), noteFile_(std::move(noteFile)) {}
   ActivityToken begin(const std::string& reason) override;
   void end(const ActivityToken& token) override;
+  // Says now, rather than at the first hold, when there is no system bus:
+  // for a tool whose log is hidden once its work has started.
+  void checkBus();
 
  private:
+  // Reports a missing system bus once; `why` is the bus library's message.
+  void reportMissingBus(const std::string& why);
   // Logs `line` unless it was already said (in this process, or as noted in the file).
   void reportOnce(const std::string& line);
 

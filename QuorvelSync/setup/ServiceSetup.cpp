@@ -22,6 +22,7 @@ std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std:
                                    const std::optional<std::string>& noteFolder) {
   auto keeper = std::make_shared<ProcessActivityKeeper>(
       log, noteFolder ? std::optional<std::string>(*noteFolder + "/no-system-bus.noted") : std::nullopt);
+  if (noteFolder) keeper->checkBus();
   return std::make_shared<SyncEngine>(std::move(store), client(api, token), concurrency,
                                       SyncEngine::defaultRetryWaits(), std::move(keeper),
                                       DownloadLimits::standard(), log, std::move(events));

@@ -216,10 +216,11 @@ TEST_F(QuorvelSyncTest, NoSystemBusIsSaidOnce) {
   ASSERT_EQ(test::runProcess(command({"login"}), withoutBus, dir.path()).status, 0);
   ASSERT_EQ(test::runProcess(command({"add", photos}), withoutBus, dir.path()).status, 0);
   photo("a.jpg", 1000, 1);
-  const auto first = test::runProcess(command({"sync"}), withoutBus, dir.path());
+  // On a terminal, where the log is hidden while the pass works: said before it starts.
+  const auto first = test::runInTerminal(command({"sync"}), withoutBus);
   photo("b.jpg", 1000, 2);
   const auto second = test::runProcess(command({"sync"}), withoutBus, dir.path());
-  EXPECT_NE(first.err.find("no system bus"), std::string::npos) << first.err;
+  EXPECT_NE(first.out.find("no system bus"), std::string::npos) << first.out;
   EXPECT_EQ(second.err.find("no system bus"), std::string::npos) << second.err;
   EXPECT_NE(second.out.find("1 sent"), std::string::npos) << "the second command did send";
 }
