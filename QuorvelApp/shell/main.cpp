@@ -11,12 +11,14 @@
 #include <QStyleFactory>
 
 #include <cstdlib>
+#include <iostream>
 
 #include "AppDelegate.h"
 #include "Log.h"
 #include "SettingsWriter.h"
 #include "SingleInstance.h"
 #include "Snapshots.h"
+#include "service/ClientVersion.h"
 #include "setup/StateFolder.h"
 
 namespace {
@@ -55,6 +57,19 @@ void preferX11UnderWayland() {
 int main(int argc, char** argv) {
   using namespace quorvel;
   std::vector<std::string> arguments(argv, argv + argc);
+  // Answered before anything starts: no display, no second instance asked to show itself.
+  if (arguments.size() == 2 && arguments[1] == "--version") {
+    std::cout << "quorvel " << SyncVersion::current().header() << "\n";
+    return 0;
+  }
+  if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
+    std::cout << "usage: quorvel [-key value]...\n"
+                 "  the Quorvel tray app; each -key value overrides a preference for this run\n"
+                 "  (apiURL, stateDir, automation, pauseOnMetered, …) or asks for something once:\n"
+                 "  -showPanel true, -autoConnect true, -addFolder PATH, -snapshot FOLDER\n"
+                 "       quorvel --version | --help\n";
+    return 0;
+  }
   Preferences preferences = appPreferences(Preferences::defaultPath(), arguments);
   const auto snapshot = preferences.text(PreferenceKey::snapshot);
   if (snapshot && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
