@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 
 #include "StatusReport.h"
@@ -18,7 +16,6 @@
 #include "folders/FolderIntake.h"
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
-#include "loop/PathMonitor.h"
 #include "loop/SyncLoop.h"
 #include "service/DeviceLogin.h"
 #include "setup/DeviceName.h"
@@ -30,7 +27,6 @@
 #include "support/Clock.h"
 #include "support/Paths.h"
 #include "support/Text.h"
-#include "support/Wait.h"
 
 namespace quorvel::cli {
 
@@ -466,99 +462,6 @@ int Cli::retryRefused() {
   std::cout << counted(count, "refused file", "refused files") << (count == 1 ? " is" : " are")
             << " offered again at the next pass.\n";
   return success;
-}
-
-}  // namespace quorvel::cli
-
-namespace quorvel::cli {
-
-namespace {
-
-// Reads "--name SECONDS" pairs; false on anything else.
-bool readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& timing) {
-  if (arguments.size() % 2 != 0) return false;
-  for (size_t i = 0; i < arguments.size(); i += 2) {
-    char* end = nullptr;
-    const double value = std::strtod(arguments[i + 1].c_str(), &end);
-    if (!end || *end != '\0' || !(value > 0)) return false;
-    if (arguments[i] == "--rescan") timing.rescanEvery = value;
-    else if (arguments[i] == "--quiet") timing.quietFor = value;
-    else if (arguments[i] == "--tick") timing.tick = value;
-    else return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-int Cli::daemon() {
-  SyncLoop::Timing timing;
-  if (!readTimings(options_.arguments, timing)) return (std::cerr << commandUsage(options_.command), usage);
-  return whileSending(RunLock::daemonHolder, [&](const std::string& token) { return runLoop(token, timing); });
-}
-
-int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
-  const bool allowRestricted = !preferences_.pauseOnMetered();
-  auto engine = this->engine(token);
-  const auto logLine = [this](const std::string& line) { log(line); };
-  log("quorvel-sync " + SyncVersion::current().header() + " sending from " + stateDir_ + " to " + apiUrl_);
-
-  // The loop runs over the approved folders; when another command changes
-  // them, it is replaced by a new one over the new list.
-  for (;;) {
-    const auto folders = store_->syncableFolders();
-    if (folders.empty()) log("no approved folders yet: add one with `quorvel-sync add PATH`");
-    bool signedOut = false;
-    std::atomic<bool> ended{false};
-    std::jthread loop([&](std::stop_token stop) {
-      SyncLoop syncLoop(*engine, folders, timing, std::make_shared<PathMonitor>(), allowRestricted,
-                        [this](std::optional<NetworkHold> hold) {
-                          if (hold) log(std::string("sending waits: the network is ") + describe(*hold));
-                        },
-                        logLine);
-      try {
-        syncLoop.run(stop);
-      } catch (const SyncError& error) {
-        signedOut = error.kind() == SyncError::Kind::signedOut;
-        if (!signedOut) log("the loop ended: " + error.description());
-      } catch (const std::exception& error) {
-        log(std::string("the loop ended: ") + error.what());
-      }
-      ended = true;
-    });
-    // Watch for a stop, the end of the loop, or a change of the folder list.
-    bool folderChange = false;
-    try {
-      while (!ended && !folderChange) {
-        sleepFor(2, stop_);
-        folderChange = store_->syncableFolders() != folders;
-      }
-    } catch (const Cancelled&) {
-      // SIGINT or SIGTERM: stop the loop below
-    } catch (const SyncError& error) {
-      log("cannot read the folder list: " + error.description());
-    }
-    loop.request_stop();
-    loop.join();
-    if (signedOut) {
-      tokens().remove(apiUrl_);
-      std::cerr << "This computer was disconnected from the web. Connect it again to keep sending "
-                   "(run `quorvel-sync login`).\n";
-      return notConnected;
-    }
-    if (stop_.stop_requested()) {
-      log("stopped");
-      return success;
-    }
-    if (folderChange) log("the folder list changed: watching the new list");
-    if (!folderChange && ended) {
-      try {
-        sleepFor(2, stop_);  // the loop ended on its own: start again after a moment
-      } catch (const Cancelled&) {
-        return success;
-      }
-    }
-  }
 }
 
 }  // namespace quorvel::cli
