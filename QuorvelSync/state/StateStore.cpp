@@ -219,6 +219,21 @@ void StateStore::query(const std::string& sql, const std::vector<Value>& values,
   while (statement.step()) row(statement);
 }
 
+int64_t StateStore::stepsOf(const std::function<void()>& body) {
+  Lock hold(lock_);
+  int64_t steps = 0;
+  // Called after every instruction while installed; returning 0 lets the statement go on.
+  sqlite3_progress_handler(db_, 1, [](void* counter) { return ++*static_cast<int64_t*>(counter), 0; }, &steps);
+  try {
+    body();
+  } catch (...) {
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    throw;
+  }
+  sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  return steps;
+}
+
 void StateStore::transaction(const std::function<void()>& body) {
   Lock hold(lock_);
   if (transactionDepth_ > 0) {

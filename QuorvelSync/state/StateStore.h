@@ -173,6 +173,10 @@ class StateStore {
   // joins it. Callers use it to group many writes into one commit.
   void transaction(const std::function<void()>& body);
 
+  // The steps of SQLite's virtual machine that `body`'s statements took on this
+  // connection: a measure of how much a query reads, independent of timing.
+  int64_t stepsOf(const std::function<void()>& body);
+
   // --- Opening and recovery helpers ---
   static bool looksCorrupt(std::string_view message);
   // Moves a damaged file and its companions to path + ".damaged-" + milliseconds

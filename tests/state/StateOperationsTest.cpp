@@ -114,6 +114,34 @@ TEST_F(StateOperations, SetContentCountsFailuresAndKeepsTheMediaId) {
   EXPECT_EQ(raw.integer("SELECT last_error IS NULL FROM content"), 1);
 }
 
+// Finding what is due after each group of hashed files reads the due rows,
+// not the whole state: its work is the same with 1,000 and 10,000 done contents.
+TEST_F(StateOperations, DueCandidatesDoNotGrowWithTheDoneContents) {
+  const auto numbered = [](int i) {
+    char text[65];
+    std::snprintf(text, sizeof text, "%064x", i);
+    return std::string(text);
+  };
+  const auto addDone = [&](int from, int to) {
+    store.transaction([&] {
+      for (int i = from; i < to; ++i) {
+        store.upsertFile("/p/" + std::to_string(i) + ".jpg", "/p", 1, 1, numbered(i), 1);
+        store.setContent(numbered(i), ContentState::done, "m" + std::to_string(i));
+      }
+    });
+  };
+  for (char c : {'a', 'b', 'c'}) store.upsertFile(std::string("/q/") + c + ".jpg", "/q", 1, 1, digest(c), 1);
+  addDone(0, 1000);
+  std::vector<Candidate> due;
+  const int64_t withThousand = store.stepsOf([&] { due = store.candidates(nowSeconds()); });
+  EXPECT_EQ(due.size(), 3u);
+  addDone(1000, 10000);
+  const int64_t withTenThousand = store.stepsOf([&] { due = store.candidates(nowSeconds()); });
+  EXPECT_EQ(due.size(), 3u);
+  EXPECT_GT(withThousand, 0);
+  EXPECT_EQ(withTenThousand, withThousand);
+}
+
 TEST_F(StateOperations, UnsentListsTheNewestFirstWithReasonsAndNextTries) {
   store.upsertFile("/p/1.jpg", "/p", 1, 1, digest('1'), 1);
   store.upsertFile("/p/2.jpg", "/p", 1, 1, digest('2'), 1);
