@@ -187,9 +187,13 @@ TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLau
   const pid_t app = startProcess(command, env, dir / "app.out", dir / "app.err");
   Stopper stopper{app};
   std::string geometry;
-  const bool shown = eventually([&] { return !(geometry = panelGeometry(x.display(), dir.path())).empty(); }, 5);
+  // The window may be listed for an instant before it has its size and place: wait for both.
+  const bool shown = eventually([&] {
+    geometry = panelGeometry(x.display(), dir.path());
+    return geometry.starts_with("360x") && geometry.ends_with("+904+8");
+  }, 5);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_TRUE(shown) << contents(dir / "app.err");
+  EXPECT_TRUE(shown) << geometry << "\n" << contents(dir / "app.err");
   // The panel opens by itself 1.0 s after the launch; starting Qt and a loaded
   // machine (the other tests run alongside) take the rest.
   EXPECT_LE(seconds, 3.0) << "the panel opens by itself";
