@@ -258,6 +258,7 @@ void Emulator::receive(const httplib::ContentReader& reader, const std::string& 
     return storageError(response, 500, "InternalError", "The upload did not arrive whole");
   }
   fs::rename(temporary, path);
+  library_.noteReceived(path, hexOf(digest, length));
   response.status = 200;
   response.set_header("ETag", "\"" + hexOf(digest, 16) + "\"");
 }

@@ -93,6 +93,23 @@ std::string hexSha256(const std::string& bytes) {
   return hex;
 }
 
+void Library::noteReceived(const std::string& path, const std::string& sha256) {
+  std::lock_guard hold(mutex_);
+  received_[path] = sha256;
+}
+
+std::string Library::receivedDigest(const std::string& path) {
+  std::string digest;
+  {
+    std::lock_guard hold(mutex_);
+    if (auto found = received_.find(path); found != received_.end()) {
+      digest = found->second;
+      received_.erase(found);
+    }
+  }
+  return digest.empty() ? fileSha256(path) : digest;
+}
+
 Library::Library(std::string dataDir, int64_t multipartAbove, int64_t partBytes)
     : dataDir_(std::move(dataDir)), multipartAbove_(multipartAbove), partBytes_(partBytes) {
   for (const char* sub : {"media", "uploads", "parts"}) fs::create_directories(fs::path(dataDir_) / sub);
@@ -283,21 +300,34 @@ std::string Library::complete(const std::string& mediaId, const std::optional<st
   if (media->state != "uploading") return media->state;
 
   std::string assembled = singleUploadPath(mediaId);
+  std::string digest;
   if (!media->uploadId.empty()) {
     if (!parts || static_cast<int64_t>(parts->size()) != media->partCount) return "parts_missing";
+    // The whole file's digest is taken while the parts are joined: one pass over the bytes.
     std::ofstream out(assembled, std::ios::binary | std::ios::trunc);
+    EVP_MD_CTX* whole = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(whole, EVP_sha256(), nullptr);
     for (const auto& [number, etag] : *parts) {
       const std::string path = partPath(media->uploadId, number);
       std::ifstream in(path, std::ios::binary);
       std::stringstream bytes;
       bytes << in.rdbuf();
-      if (!in || "\"" + hexSha256(bytes.str()).substr(0, 32) + "\"" != etag) return "etag_mismatch";
-      out << bytes.str();
+      if (!in || "\"" + receivedDigest(path).substr(0, 32) + "\"" != etag) {
+        EVP_MD_CTX_free(whole);
+        return "etag_mismatch";
+      }
+      const std::string data = bytes.str();
+      EVP_DigestUpdate(whole, data.data(), data.size());
+      out << data;
     }
+    digest = digestHex(whole);
+    EVP_MD_CTX_free(whole);
+  } else {
+    digest = receivedDigest(assembled);
   }
   std::error_code ec;
   if (!fs::exists(assembled, ec)) return "not_uploaded";
-  if (static_cast<int64_t>(fs::file_size(assembled, ec)) != media->bytes || fileSha256(assembled) != media->sha256) {
+  if (static_cast<int64_t>(fs::file_size(assembled, ec)) != media->bytes || digest != media->sha256) {
     fs::remove(assembled, ec);
     return "digest_mismatch";
   }

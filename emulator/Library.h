@@ -79,6 +79,10 @@ class Library {
   nlohmann::json listMedia();
 
   // --- Files ---
+  // Remembers the SHA-256 of bytes received whole at `path`, so that completing
+  // the upload need not read them again (the emulator must never be what a
+  // benchmark measures). Forgotten at completion; after a restart, read again.
+  void noteReceived(const std::string& path, const std::string& sha256);
   std::string singleUploadPath(const std::string& mediaId) const;
   std::string partPath(const std::string& uploadId, int64_t partNumber) const;
   std::string mediaPath(const std::string& sha256) const;
@@ -90,6 +94,8 @@ class Library {
   static bool isOwnId(const std::string& text);  // an id this emulator made
 
  private:
+  // The digest noted for `path` (and forgets it), or the digest of the file read again.
+  std::string receivedDigest(const std::string& path);
   void load();
   void importJson(const std::string& path);
   void keep(const Device& device);  // writes one row of the state file
@@ -107,6 +113,7 @@ class Library {
   std::map<std::string, std::string> tokens_;  // token -> user id; guarded by mutex_
   std::map<std::string, Media> media_;         // by digest; guarded by mutex_
   std::map<std::string, std::shared_ptr<std::mutex>> completing_;  // by media id; guarded by mutex_
+  std::map<std::string, std::string> received_;  // path -> SHA-256 of what arrived there; guarded by mutex_
   std::unique_ptr<LibraryStore> store_;  // each change is written as it happens
 };
 
