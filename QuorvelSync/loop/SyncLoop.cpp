@@ -1,5 +1,7 @@
 #include "loop/SyncLoop.h"
 
+#include <algorithm>
+
 #include <thread>
 
 #include "folders/FolderWatcher.h"
@@ -56,6 +58,13 @@ std::optional<SyncLoop::Pending::Take> SyncLoop::Pending::take(double quietFor) 
   roots_.clear();
   full_ = false;
   return take;
+}
+
+std::optional<double> SyncLoop::Pending::secondsUntilQuiet(double quietFor) {
+  std::lock_guard hold(mutex_);
+  if (!full_ && roots_.empty()) return std::nullopt;
+  const double since = std::chrono::duration<double>(Clock::now() - last_).count();
+  return std::max(0.0, quietFor - since);
 }
 
 SyncLoop::SyncLoop(SyncEngine& engine, std::vector<std::string> folders, Timing timing,
@@ -137,7 +146,10 @@ void SyncLoop::run(std::stop_token stop) {
           }
         }
       }
-      sleepFor(timing_.tick, stop);
+      // The next tick, or the end of the quiet period if that comes first: a
+      // new photo waits the quiet period, not the quiet period and a tick.
+      const auto untilQuiet = pending->secondsUntilQuiet(timing_.quietFor);
+      sleepFor(untilQuiet && *untilQuiet > 0 ? std::min(timing_.tick, *untilQuiet + 0.001) : timing_.tick, stop);
     }
   } catch (const Cancelled&) {
     // the loop's own stop: end quietly

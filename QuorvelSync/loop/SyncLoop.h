@@ -59,6 +59,8 @@ class SyncLoop {
     bool takeOffline();
     // Nothing yet, a full pass, or the changed roots, once `quietFor` has passed since the last change.
     std::optional<Take> take(double quietFor);
+    // Seconds until what is pending may be taken (0 when it may now); none when nothing is pending.
+    std::optional<double> secondsUntilQuiet(double quietFor);
 
    private:
     std::mutex mutex_;
