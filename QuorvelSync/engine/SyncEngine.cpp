@@ -56,6 +56,16 @@ void SyncEngine::rememberPass(const std::function<void()>& save) const {
   }
 }
 
+void SyncEngine::rememberFailure(const std::exception_ptr& failure) const {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const SyncError& error) {
+    rememberPass([&] { LastPass::saveFailed(*store_, error, nowSeconds()); });
+  } catch (...) {
+    // Cancelled, or not the library's failure: the last pass keeps its record.
+  }
+}
+
 void SyncEngine::logSkipped(const ScanReport& scanned) const {
   for (const auto& [kind, files] : scanned.skipped) {
     log_("not sent: " + std::to_string(files.count) + " " + kind + (files.count == 1 ? " file" : " files") +
@@ -186,15 +196,8 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     }
     relinquish(passId);
     return report;
-  } catch (const SyncError& error) {
-    rememberPass([&] { LastPass::saveFailed(*store_, error, nowSeconds()); });
-    {
-      std::lock_guard hold(mutex_);
-      reports_.erase(passId);
-    }
-    relinquish(passId);
-    throw;
   } catch (...) {
+    rememberFailure(std::current_exception());
     {
       std::lock_guard hold(mutex_);
       reports_.erase(passId);

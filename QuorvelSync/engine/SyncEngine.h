@@ -112,6 +112,8 @@ class SyncEngine {
   void relinquish(const std::string& id);
   // Keeps the outcome of a pass for `status`; a state that cannot take it is logged, not raised.
   void rememberPass(const std::function<void()>& save) const;
+  // Keeps a pass's SyncError as the last pass's outcome; anything else (a cancellation) is not an outcome.
+  void rememberFailure(const std::exception_ptr& failure) const;
   // One log line per kind of photo or video the pass left out, naming the first file.
   void logSkipped(const ScanReport& scanned) const;
   // The watched folder that holds `path`, or droppedFolder.
