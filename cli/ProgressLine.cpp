@@ -99,7 +99,8 @@ std::string ProgressLine::text(Clock::time_point now) const {
     const double speed = sentBytes_ / elapsed;
     line += ", " + byteCount(static_cast<int64_t>(speed)) + "/s";
     const auto left = static_cast<double>(toSendBytes_ - sentBytes_);
-    if (left > 0) line += ", about " + duration(left / speed) + " left";
+    // Contents the library turns out to hold are never sent: no estimate once all are settled.
+    if (left > 0 && settled_ < toSend_) line += ", about " + duration(left / speed) + " left";
   }
   return line;
 }
