@@ -34,45 +34,35 @@ std::string folderState(const StatusReport::Folder& folder) {
   return folder.info.since ? "fromNowOn" : "watching";
 }
 
-// The pass's counters as a report, to word them as a pass's own summary does.
-SyncReport reportOf(const LastPass& pass) {
-  SyncReport report;
-  report.scanned.files = pass.files;
-  report.sent = pass.sent;
-  report.sentBytes = pass.sentBytes;
-  report.alreadyThere = pass.alreadyThere;
-  report.forgotten = pass.forgotten;
-  report.failed = pass.failedContents;
-  report.rejected = pass.refused;
-  for (const auto& [kind, count] : pass.skipped) report.scanned.skipped[kind].count = count;
-  return report;
-}
-
-std::string skippedLine(const LastPass& pass) { return reportOf(pass).skippedSummary(); }
-
 std::string lastPassLine(const std::optional<LastPass>& pass) {
   if (!pass) return "Last pass: none yet.";
   std::string line = "Last pass: " + localTime(pass->endedAt);
   if (pass->failed) return line + ", failed: " + pass->error;
-  line += ", " + counted(pass->files, "file", "files") + " looked at: " + reportOf(*pass).summary();
-  if (pass->unreadable > 0) line += ", " + counted(pass->unreadable, "file", "files") + " could not be read";
+  const SyncReport& report = pass->report;
+  line += ", " + counted(report.scanned.files, "file", "files") + " looked at: " + report.summary();
+  if (report.scanned.unreadable > 0) {
+    line += ", " + counted(report.scanned.unreadable, "file", "files") + " could not be read";
+  }
   return line;
 }
 
 nlohmann::json lastPassJson(const std::optional<LastPass>& pass) {
   if (!pass) return nullptr;
+  const SyncReport& report = pass->report;
+  nlohmann::json skipped = nlohmann::json::object();
+  for (const auto& [kind, files] : report.scanned.skipped) skipped[kind] = files.count;
   return {{"endedAt", pass->endedAt},
           {"failed", pass->failed},
           {"error", pass->failed ? nlohmann::json(pass->error) : nlohmann::json(nullptr)},
-          {"files", pass->files},
-          {"sent", pass->sent},
-          {"sentBytes", pass->sentBytes},
-          {"alreadyThere", pass->alreadyThere},
-          {"deletedThere", pass->forgotten},
-          {"failedContents", pass->failedContents},
-          {"refused", pass->refused},
-          {"unreadable", pass->unreadable},
-          {"skipped", pass->skipped}};
+          {"files", report.scanned.files},
+          {"sent", report.sent},
+          {"sentBytes", report.sentBytes},
+          {"alreadyThere", report.alreadyThere},
+          {"deletedThere", report.forgotten},
+          {"failedContents", report.failed},
+          {"refused", report.rejected},
+          {"unreadable", report.scanned.unreadable},
+          {"skipped", skipped}};
 }
 
 template <typename T>
@@ -129,7 +119,7 @@ std::string StatusReport::text() const {
   add(sender ? "Sending now: " + RunLock::describe(sender) : "Sending now: nothing (no daemon is running)");
   add(lastPassLine(lastPass));
   if (lastPass && !lastPass->failed) {
-    if (const std::string skipped = skippedLine(*lastPass); !skipped.empty()) add("  " + skipped);
+    if (const std::string skipped = lastPass->report.skippedSummary(); !skipped.empty()) add("  " + skipped);
   }
   if (folders.empty()) add("No folders are watched. Add one with `quorvel-sync add PATH`.");
   for (const auto& folder : folders) add(folderLine(folder));

@@ -11,35 +11,28 @@ constexpr const char* kKey = "lastPass";
 }  // namespace
 
 void LastPass::saveDone(StateStore& store, const SyncReport& report, double endedAt) {
-  LastPass pass;
-  pass.endedAt = endedAt;
-  pass.files = report.scanned.files;
-  pass.sent = report.sent;
-  pass.sentBytes = report.sentBytes;
-  pass.alreadyThere = report.alreadyThere;
-  pass.forgotten = report.forgotten;
-  pass.failedContents = report.failed;
-  pass.refused = report.rejected;
-  pass.unreadable = report.scanned.unreadable;
-  for (const auto& [kind, files] : report.scanned.skipped) pass.skipped[kind] = files.count;
-  pass.save(store);
+  LastPass{endedAt, false, "", report}.save(store);
 }
 
 void LastPass::saveFailed(StateStore& store, const SyncError& error, double endedAt) {
-  LastPass pass;
-  pass.endedAt = endedAt;
-  pass.failed = true;
-  pass.error = error.description();
-  pass.save(store);
+  LastPass{endedAt, true, error.description(), {}}.save(store);
 }
 
 void LastPass::save(StateStore& store) const {
-  const nlohmann::json record{{"endedAt", endedAt},       {"failed", failed},
-                              {"error", error},           {"files", files},
-                              {"sent", sent},             {"sentBytes", sentBytes},
-                              {"alreadyThere", alreadyThere}, {"forgotten", forgotten},
-                              {"failedContents", failedContents}, {"refused", refused},
-                              {"unreadable", unreadable}, {"skipped", skipped}};
+  nlohmann::json skipped = nlohmann::json::object();
+  for (const auto& [kind, files] : report.scanned.skipped) skipped[kind] = files.count;
+  const nlohmann::json record{{"endedAt", endedAt},
+                              {"failed", failed},
+                              {"error", error},
+                              {"files", report.scanned.files},
+                              {"sent", report.sent},
+                              {"sentBytes", report.sentBytes},
+                              {"alreadyThere", report.alreadyThere},
+                              {"forgotten", report.forgotten},
+                              {"failedContents", report.failed},
+                              {"refused", report.rejected},
+                              {"unreadable", report.scanned.unreadable},
+                              {"skipped", skipped}};
   // Paths and errors may hold bytes that are not UTF-8: replaced, not refused.
   store.setMeta(kKey, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
@@ -57,15 +50,16 @@ std::optional<LastPass> LastPass::load(StateStore& store, const LogFunction& log
     pass.endedAt = record.at("endedAt").get<double>();
     pass.failed = record.at("failed").get<bool>();
     pass.error = record.at("error").get<std::string>();
-    pass.files = record.at("files").get<int64_t>();
-    pass.sent = record.at("sent").get<int64_t>();
-    pass.sentBytes = record.at("sentBytes").get<int64_t>();
-    pass.alreadyThere = record.at("alreadyThere").get<int64_t>();
-    pass.forgotten = record.at("forgotten").get<int64_t>();
-    pass.failedContents = record.at("failedContents").get<int64_t>();
-    pass.refused = record.at("refused").get<int64_t>();
-    pass.unreadable = record.at("unreadable").get<int64_t>();
-    pass.skipped = record.at("skipped").get<std::map<std::string, int64_t>>();
+    SyncReport& report = pass.report;
+    report.scanned.files = record.at("files").get<int64_t>();
+    report.sent = record.at("sent").get<int64_t>();
+    report.sentBytes = record.at("sentBytes").get<int64_t>();
+    report.alreadyThere = record.at("alreadyThere").get<int64_t>();
+    report.forgotten = record.at("forgotten").get<int64_t>();
+    report.failed = record.at("failedContents").get<int64_t>();
+    report.rejected = record.at("refused").get<int64_t>();
+    report.scanned.unreadable = record.at("unreadable").get<int64_t>();
+    for (const auto& [kind, count] : record.at("skipped").items()) report.scanned.skipped[kind].count = count.get<int64_t>();
     return pass;
   } catch (const nlohmann::json::exception& error) {
     log(std::string("state: the record of the last pass cannot be read (") + error.what() + "); ignored");

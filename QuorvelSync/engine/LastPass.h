@@ -3,8 +3,6 @@
 // file so that `status` (and anything else that opens the state) can say it
 // after the process that ran the pass has ended.
 
-#include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -18,15 +16,9 @@ struct LastPass {
   double endedAt = 0;
   bool failed = false;  // the pass ended on an error before it was done
   std::string error;    // that error's description
-  int64_t files = 0;    // media files considered
-  int64_t sent = 0;
-  int64_t sentBytes = 0;
-  int64_t alreadyThere = 0;
-  int64_t forgotten = 0;
-  int64_t failedContents = 0;
-  int64_t refused = 0;
-  int64_t unreadable = 0;
-  std::map<std::string, int64_t> skipped;  // kind -> count
+  // What a pass that ended did: its counters, and the skipped kinds with
+  // their counts (the first file of each kind is not kept).
+  SyncReport report;
 
   // Records a pass that ended with `report`, or one that failed with `error`.
   static void saveDone(StateStore& store, const SyncReport& report, double endedAt);
