@@ -159,14 +159,11 @@ int64_t StateStore::dropUnseen(const std::string& folder, double before) {
 
 namespace {
 
-// When a content is offered again by itself: a failed one after a wait that
-// doubles from a minute to an hour, a refused one after a day.
-std::string nextTryOf(const char* content) {
-  const std::string c = content;
-  return "(CASE " + c + ".state WHEN 'failed' THEN " + c + ".updated_at + min(3600, 60 * (1 << min(" + c +
-         ".attempts - 1, 6))) ELSE " + c + ".updated_at + " + std::to_string(int64_t(StateStore::rejectedRetryAfter)) +
-         " END)";
-}
+// When a content `c` is offered again by itself: a failed one after a wait
+// that doubles from a minute to an hour, a refused one after a day.
+const std::string kNextTry =
+    "(CASE c.state WHEN 'failed' THEN c.updated_at + min(3600, 60 * (1 << min(c.attempts - 1, 6))) "
+    "ELSE c.updated_at + " + std::to_string(static_cast<int64_t>(StateStore::rejectedRetryAfter)) + " END)";
 
 }  // namespace
 
@@ -198,13 +195,15 @@ std::string StateStore::contentError(const std::string& sha256) {
 }
 
 std::vector<Candidate> StateStore::candidates(double now) {
+  // Asked after every group of hashed files: the text is built once.
+  static const std::string sql =
+      "SELECT c.sha256, min(f.path), f.size, f.mtime, c.attempts\n"
+      "FROM content c JOIN file f ON f.sha256 = c.sha256\n"
+      "WHERE c.state = 'pending' OR (c.state IN ('failed', 'rejected') AND " + kNextTry + " <= ?1)\n"
+      "GROUP BY c.sha256\n"
+      "ORDER BY f.mtime";
   std::vector<Candidate> result;
-  query("SELECT c.sha256, min(f.path), f.size, f.mtime, c.attempts\n"
-        "FROM content c JOIN file f ON f.sha256 = c.sha256\n"
-        "WHERE c.state = 'pending' OR (c.state IN ('failed', 'rejected') AND " + nextTryOf("c") + " <= ?1)\n"
-        "GROUP BY c.sha256\n"
-        "ORDER BY f.mtime",
-        {now}, [&](Statement& row) {
+  query(sql, {now}, [&](Statement& row) {
           result.push_back(Candidate{row.text(0), row.text(1), row.integer(2), row.real(3),
                                      static_cast<int>(row.integer(4))});
         });
@@ -218,7 +217,7 @@ int64_t StateStore::retryRefused() {
 
 std::vector<UnsentContent> StateStore::unsent(int limit) {
   std::vector<UnsentContent> result;
-  query("SELECT min(f.path), max(f.size), c.state, coalesce(c.last_error, ''), " + nextTryOf("c") +
+  query("SELECT min(f.path), max(f.size), c.state, coalesce(c.last_error, ''), " + kNextTry +
             " FROM content c JOIN file f ON f.sha256 = c.sha256\n"
             "WHERE c.state IN ('failed', 'rejected') GROUP BY c.sha256 ORDER BY c.updated_at DESC LIMIT ?",
         {int64_t{limit}}, [&](Statement& row) {
