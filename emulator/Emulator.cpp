@@ -240,27 +240,23 @@ void Emulator::receive(const httplib::ContentReader& reader, const std::string& 
   fs::create_directories(fs::path(path).parent_path());
   const std::string temporary = path + ".receiving";
   std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  Sha256 received;
   const bool complete = reader([&](const char* data, size_t length) {
     faults_.received(static_cast<int64_t>(length));
     out.write(data, static_cast<std::streamsize>(length));
-    EVP_DigestUpdate(ctx, data, length);
+    received.add(data, length);
     return static_cast<bool>(out);
   });
   out.close();
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(ctx, digest, &length);
-  EVP_MD_CTX_free(ctx);
+  const std::string digest = received.hex();
   if (!complete || !out) {
     fs::remove(temporary);
     return storageError(response, 500, "InternalError", "The upload did not arrive whole");
   }
   fs::rename(temporary, path);
-  library_.noteReceived(path, hexOf(digest, length));
+  library_.noteReceived(path, digest);
   response.status = 200;
-  response.set_header("ETag", "\"" + hexOf(digest, 16) + "\"");
+  response.set_header("ETag", "\"" + digest.substr(0, 32) + "\"");
 }
 
 namespace {

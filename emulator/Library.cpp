@@ -38,13 +38,6 @@ std::string userCodeFrom(const std::string& hex) {
   return code;
 }
 
-std::string digestHex(EVP_MD_CTX* ctx) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(ctx, digest, &length);
-  return hexOf(digest, length);
-}
-
 json toJson(const Device& d) {
   return {{"deviceCode", d.deviceCode}, {"userCode", d.userCode}, {"name", d.name},
           {"status", d.status},         {"token", d.token},       {"expiresAt", d.expiresAt}};
@@ -69,28 +62,29 @@ std::string hexOf(const unsigned char* bytes, size_t count) {
   return hex;
 }
 
+Sha256::Sha256() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_, EVP_sha256(), nullptr); }
+
+Sha256::~Sha256() { EVP_MD_CTX_free(context_); }
+
+void Sha256::add(const char* data, size_t length) { EVP_DigestUpdate(context_, data, length); }
+
+std::string Sha256::hex() {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(context_, digest, &length);
+  return hexOf(digest, length);
+}
+
 std::string fileSha256(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  Sha256 digest;
   std::vector<char> chunk(1 << 20);
   while (in) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    if (in.gcount() > 0) EVP_DigestUpdate(ctx, chunk.data(), static_cast<size_t>(in.gcount()));
+    if (in.gcount() > 0) digest.add(chunk.data(), static_cast<size_t>(in.gcount()));
   }
-  std::string hex = digestHex(ctx);
-  EVP_MD_CTX_free(ctx);
-  return hex;
-}
-
-std::string hexSha256(const std::string& bytes) {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-  EVP_DigestUpdate(ctx, bytes.data(), bytes.size());
-  std::string hex = digestHex(ctx);
-  EVP_MD_CTX_free(ctx);
-  return hex;
+  return digest.hex();
 }
 
 void Library::noteReceived(const std::string& path, const std::string& sha256) {
@@ -305,23 +299,18 @@ std::string Library::complete(const std::string& mediaId, const std::optional<st
     if (!parts || static_cast<int64_t>(parts->size()) != media->partCount) return "parts_missing";
     // The whole file's digest is taken while the parts are joined: one pass over the bytes.
     std::ofstream out(assembled, std::ios::binary | std::ios::trunc);
-    EVP_MD_CTX* whole = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(whole, EVP_sha256(), nullptr);
+    Sha256 whole;
     for (const auto& [number, etag] : *parts) {
       const std::string path = partPath(media->uploadId, number);
       std::ifstream in(path, std::ios::binary);
       std::stringstream bytes;
       bytes << in.rdbuf();
-      if (!in || "\"" + receivedDigest(path).substr(0, 32) + "\"" != etag) {
-        EVP_MD_CTX_free(whole);
-        return "etag_mismatch";
-      }
+      if (!in || "\"" + receivedDigest(path).substr(0, 32) + "\"" != etag) return "etag_mismatch";
       const std::string data = bytes.str();
-      EVP_DigestUpdate(whole, data.data(), data.size());
+      whole.add(data.data(), data.size());
       out << data;
     }
-    digest = digestHex(whole);
-    EVP_MD_CTX_free(whole);
+    digest = whole.hex();
   } else {
     digest = receivedDigest(assembled);
   }

@@ -6,6 +6,7 @@
 // never held while bytes are hashed or copied.
 
 #include <nlohmann/json.hpp>
+#include <openssl/types.h>
 
 #include "LibraryStore.h"
 
@@ -119,8 +120,23 @@ class Library {
 
 // Bytes as lower-case hexadecimal.
 std::string hexOf(const unsigned char* bytes, size_t count);
-// The SHA-256 of a file's bytes in lower-case hex, and of a text.
+
+// A SHA-256 taken piece by piece.
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+  void add(const char* data, size_t length);
+  // The digest of everything added, in lower-case hex; ends the digest.
+  std::string hex();
+
+ private:
+  EVP_MD_CTX* context_;
+};
+
+// The SHA-256 of a file's bytes in lower-case hex ("" when it cannot be read).
 std::string fileSha256(const std::string& path);
-std::string hexSha256(const std::string& bytes);
 
 }  // namespace emulator
