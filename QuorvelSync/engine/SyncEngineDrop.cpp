@@ -139,8 +139,7 @@ std::string SyncEngine::sendClaimed(const std::vector<Candidate>& claimed, const
       // Still pending, the next pass sends them; files the split batch already
       // counted (refused alone before the library went away) are not counted twice.
       const int64_t accounted = report.sent + report.alreadyThere + report.forgotten + report.failed;
-      const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(claimed.size()) - accounted);
-      report.failed += left;
+      report.failed += std::max<int64_t>(0, static_cast<int64_t>(claimed.size()) - accounted);
       unreachable = error.description();
     }
     settleRefusals(report);
