@@ -82,14 +82,13 @@ bool accepts(std::string_view name, int64_t size) {
 std::optional<std::string> skippedKind(std::string_view name, int64_t size) {
   if (name.starts_with(".") || size < 1) return std::nullopt;
   const std::string ext = extension(name);
+  const bool taken = std::any_of(kTypes.begin(), kTypes.end(), [&](const auto& type) { return type.first == ext; });
+  const bool tooLarge = taken && size > maxBytes;
+  const bool otherMedia = std::find(std::begin(kOtherMedia), std::end(kOtherMedia), ext) != std::end(kOtherMedia);
+  if (!tooLarge && !otherMedia) return std::nullopt;
   std::string kind = "." + ext;
   std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (mime(name)) {
-    if (size > maxBytes) return kind + " over 5 GiB";
-    return std::nullopt;
-  }
-  if (std::find(std::begin(kOtherMedia), std::end(kOtherMedia), ext) == std::end(kOtherMedia)) return std::nullopt;
-  return kind;
+  return tooLarge ? kind + " over 5 GiB" : kind;
 }
 
 bool skipsDirectory(std::string_view name) {
