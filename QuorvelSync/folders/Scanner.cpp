@@ -92,6 +92,9 @@ class Scanner::Walk {
 
   // After a complete walk: forgets the rows the walk did not see and marks
   // the rest seen, in one transaction. Returns how many rows were forgotten.
+  // A row written by another caller since the walk began is marked seen with
+  // the rest, so no row of the folder is left older than the pass: looking
+  // for such rows afterwards would read the whole folder again for nothing.
   int64_t forgetUnseen() {
     int64_t gone = 0;
     scanner_.store_.transaction([&] {
@@ -100,8 +103,7 @@ class Scanner::Walk {
       });
       scanner_.store_.touchFolder(folder_, passStart_);
     });
-    // Anything else of this folder that no walk has seen (written meanwhile by another caller).
-    return gone + scanner_.store_.dropUnseen(folder_, passStart_);
+    return gone;
   }
 
   // After an incomplete walk: marks only the unchanged files seen.
