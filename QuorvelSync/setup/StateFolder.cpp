@@ -47,6 +47,7 @@ Opened open(const std::string& folder, const LogFunction& log, StateStore::Optio
   try {
     makeDirectories(folder, 0700);
     warnIfOpenToOthers(folder, log);
+    if (!options.log) options.log = log;
     auto result = StateStore::openOrRebuild(stateFile(folder), options);
     opened.store = std::shared_ptr<StateStore>(std::move(result.store));
     if (result.recovery) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iostream>
 #include <set>
 
 #include "support/Paths.h"
@@ -33,6 +34,15 @@ const std::vector<std::string>& StateStore::builtInMigrations() {
   };
   return migrations;
 }
+
+namespace {
+
+LogFunction backgroundLog(const StateStoreOptions& options) {
+  if (options.log) return options.log;
+  return [](const std::string& line) { std::cerr << line << '\n'; };
+}
+
+}  // namespace
 
 StateStore::StateStore(const std::string& path) : StateStore(path, builtInMigrations()) {}
 
@@ -64,6 +74,7 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
       // before, and simply does not use it.
       execLocked("CREATE INDEX IF NOT EXISTS content_state ON content (state)");
     }
+    if (path != ":memory:") checkpointer_ = std::make_unique<WalCheckpointer>(path, db_, backgroundLog(options), WalCheckpointer::Limits{});
   } catch (const SyncError& error) {
     close();
     if (error.kind() == SyncError::Kind::state && looksCorrupt(error.text())) throw Unusable(error.text());
@@ -78,6 +89,9 @@ StateStore::~StateStore() { close(); }
 
 void StateStore::close() {
   Lock hold(lock_);
+  // First, so that closing the writer finds no other connection and copies
+  // the rest of the log back itself.
+  checkpointer_.reset();
   for (auto& [sql, prepared] : prepared_) sqlite3_finalize(prepared.stmt);
   prepared_.clear();
   if (db_) sqlite3_close(db_);
@@ -94,11 +108,8 @@ void StateStore::configure(const Options& options) {
   execLocked("PRAGMA synchronous = NORMAL");
   // Room for the pages a large state reads again in every pass (the default is 2 MB).
   execLocked("PRAGMA cache_size = -16384");
-  // A first scan rewrites the same index pages in commit after commit: copied
-  // back into the file every 8,192 pages rather than every 1,000, each is
-  // written there once instead of many times. The log is cut back to 64 MiB
-  // after a copy.
-  execLocked("PRAGMA wal_autocheckpoint = 8192");
+  // The log is copied back by the WalCheckpointer, not inside commits; it is
+  // cut back to 64 MiB once it has been copied.
   execLocked("PRAGMA journal_size_limit = 67108864");
 }
 

@@ -31,12 +31,16 @@
 #include "state/Records.h"
 #include "state/Statement.h"
 #include "state/SyncError.h"
+#include "state/WalCheckpointer.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 
 struct StateStoreOptions {
   // How long a statement waits for a lock held by another connection.
   int busyTimeoutMs = 5000;
+  // Where work done in the background says that it failed (empty: standard error).
+  LogFunction log;
 };
 
 class StateStore {
@@ -200,6 +204,7 @@ class StateStore {
 
   std::recursive_mutex lock_;
   sqlite3* db_ = nullptr;                                   // guarded by lock_
+  std::unique_ptr<WalCheckpointer> checkpointer_;           // guarded by lock_; none in memory
   struct Prepared {
     sqlite3_stmt* stmt = nullptr;
     bool inUse = false;

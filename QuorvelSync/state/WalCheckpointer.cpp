@@ -1,0 +1,88 @@
+#include "state/WalCheckpointer.h"
+
+#include "state/SyncError.h"
+
+namespace quorvel {
+
+namespace {
+
+// Copies back what no reader still needs, without waiting. Another copy
+// already under way (the writer's or the thread's) is not an error.
+std::string passiveCheckpoint(sqlite3* db) {
+  const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return {};
+  return sqlite3_errmsg(db);
+}
+
+}  // namespace
+
+WalCheckpointer::WalCheckpointer(const std::string& path, sqlite3* writer, LogFunction log, Limits limits)
+    : writer_(writer), log_(std::move(log)), limits_(limits) {
+  const int rc = sqlite3_open_v2(path.c_str(), &own_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = own_ ? sqlite3_errmsg(own_) : sqlite3_errstr(rc);
+    sqlite3_close(own_);
+    throw SyncError::state("cannot open " + path + " to copy its write-ahead log back: " + message);
+  }
+  // The copy syncs the log before and the file after, as the writer's would.
+  if (sqlite3_exec(own_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    log_(std::string("state: the write-ahead log is copied back with full syncs (") + sqlite3_errmsg(own_) + ")");
+  }
+  thread_ = std::jthread([this](const std::stop_token& stop) { run(stop); });
+  sqlite3_wal_hook(writer_, &WalCheckpointer::afterCommit, this);
+}
+
+WalCheckpointer::~WalCheckpointer() {
+  sqlite3_wal_hook(writer_, nullptr, nullptr);
+  thread_.request_stop();
+  if (thread_.joinable()) thread_.join();
+  sqlite3_close(own_);
+}
+
+int WalCheckpointer::copies() const {
+  std::lock_guard hold(mutex_);
+  return copies_;
+}
+
+int WalCheckpointer::afterCommit(void* self, sqlite3* db, const char* /*schema*/, int pages) {
+  static_cast<WalCheckpointer*>(self)->committed(db, pages);
+  return SQLITE_OK;
+}
+
+void WalCheckpointer::committed(sqlite3* db, int pages) {
+  Stage stage;
+  {
+    std::lock_guard hold(mutex_);
+    stage = stage_;
+    if (stage == Stage::copied) stage_ = Stage::idle;
+    if (stage == Stage::idle && pages >= limits_.backgroundPages) stage_ = Stage::copying;
+  }
+  if (stage == Stage::idle && pages >= limits_.backgroundPages) {
+    wake_.notify_one();
+  } else if (stage == Stage::copied || pages >= limits_.writerPages) {
+    // The thread copied back all but what was committed meanwhile: copying
+    // that little here, between transactions, lets the next commit start the
+    // log afresh (a transaction that began while the log was still being
+    // copied keeps it from starting over).
+    if (const std::string error = passiveCheckpoint(db); !error.empty()) {
+      log_("state: copying the write-ahead log back failed (" + error + "); tried again after the next commits");
+    }
+  }
+}
+
+void WalCheckpointer::run(const std::stop_token& stop) {
+  while (true) {
+    {
+      std::unique_lock hold(mutex_);
+      if (!wake_.wait(hold, stop, [this] { return stage_ == Stage::copying; })) return;
+    }
+    if (const std::string error = passiveCheckpoint(own_); !error.empty()) {
+      log_("state: copying the write-ahead log back failed (" + error + "); tried again after the next commits");
+    }
+    std::lock_guard hold(mutex_);
+    stage_ = Stage::copied;
+    ++copies_;
+  }
+}
+
+}  // namespace quorvel

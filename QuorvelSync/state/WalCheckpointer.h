@@ -1,0 +1,68 @@
+#pragma once
+// WalCheckpointer: copies the state's write-ahead log back into the file on a
+// thread and a connection of its own, so that a commit never waits for those
+// writes and their sync. A first scan of a large archive commits every few
+// milliseconds; copying the log back inside those commits was the part of its
+// cost that grew faster than the number of files.
+//
+// The writer's commits announce the log's length (SQLite's write-ahead log
+// hook). From `backgroundPages` on, the thread copies back what it can without
+// waiting for anyone; the first commit after it is done copies back the few
+// pages committed meanwhile, so that the log starts over. Should the log still
+// reach `writerPages` (a reader kept the copy from finishing), the committing
+// writer copies it back itself, as SQLite would by default, so the log stays
+// bounded.
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "support/LogFunction.h"
+
+namespace quorvel {
+
+class WalCheckpointer {
+ public:
+  // Lengths of the log, in pages of 4 KiB.
+  struct Limits {
+    int backgroundPages = 4096;  // 16 MiB
+    int writerPages = 16384;     // 64 MiB
+  };
+
+  // Watches `writer`'s commits and copies back through a second connection to
+  // `path`. Raises SyncError::state when that connection cannot be opened.
+  WalCheckpointer(const std::string& path, sqlite3* writer, LogFunction log, Limits limits);
+  // Stops the thread and closes its connection; the writer's own hook is removed.
+  ~WalCheckpointer();
+
+  WalCheckpointer(const WalCheckpointer&) = delete;
+  WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+
+  // How many copies the thread has made; for tests.
+  int copies() const;
+
+ private:
+  // idle -> copying (a commit found the log long) -> copied (the thread is
+  // done) -> idle (the next commit copied the rest back itself).
+  enum class Stage { idle, copying, copied };
+
+  static int afterCommit(void* self, sqlite3* db, const char* schema, int pages);
+  void committed(sqlite3* db, int pages);
+  void run(const std::stop_token& stop);
+
+  sqlite3* writer_;
+  sqlite3* own_ = nullptr;
+  LogFunction log_;
+  Limits limits_;
+  mutable std::mutex mutex_;
+  std::condition_variable_any wake_;
+  Stage stage_ = Stage::idle;  // guarded by mutex_
+  int copies_ = 0;             // guarded by mutex_
+  std::jthread thread_;
+};
+
+}  // namespace quorvel

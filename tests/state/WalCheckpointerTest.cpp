@@ -1,0 +1,73 @@
+#include "state/WalCheckpointer.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/SqliteFile.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+using test::SqliteFile;
+using test::TempDir;
+
+// A writer set up as the store sets up its own connection.
+sqlite3* openWriter(const std::string& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL",
+                          "CREATE TABLE photo (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"}) {
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  }
+  return db;
+}
+
+// Either copy alone keeps the log from only growing: the thread's (then the
+// few pages committed meanwhile, by the next commit), or the writer's own once
+// the log is long.
+TEST(WalCheckpointer, TheLogStartsOverWhileCommitsGoOn) {
+  constexpr int never = 1 << 30;
+  const struct {
+    const char* name;
+    WalCheckpointer::Limits limits;
+    bool threadCopies;
+  } cases[] = {
+      {"the thread's copy", {.backgroundPages = 8, .writerPages = never}, true},
+      {"the writer's own copy", {.backgroundPages = never, .writerPages = 64}, false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir / "state.sqlite";
+    sqlite3* writer = openWriter(path);
+    constexpr int commits = 3000;
+    std::string logged;
+    {
+      WalCheckpointer checkpointer(path, writer, [&](const std::string& line) { logged += line; }, c.limits);
+      for (int i = 0; i < commits; ++i) {
+        const std::string sql = "INSERT INTO photo (name) VALUES ('IMG_" + std::to_string(i) + ".jpg')";
+        ASSERT_EQ(sqlite3_exec(writer, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << c.name;
+      }
+      EXPECT_EQ(checkpointer.copies() > 0, c.threadCopies) << c.name;
+    }
+    // Every commit adds at least one page to the log; had it never started
+    // over, the log would hold all of them.
+    const auto logBytes = std::filesystem::file_size(path + "-wal");
+    EXPECT_LT(logBytes, static_cast<std::uintmax_t>(commits / 2) * 4096) << c.name << ": the log only grew";
+    EXPECT_EQ(logged, "") << c.name;
+    // With the copier's connection closed, the writer is the last one: closing
+    // it copies the rest back and removes the log.
+    sqlite3_close(writer);
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << c.name;
+
+    SqliteFile file(path);
+    EXPECT_EQ(file.integer("SELECT count(*) FROM photo"), commits) << c.name;
+    EXPECT_EQ(file.text("PRAGMA integrity_check"), "ok") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
