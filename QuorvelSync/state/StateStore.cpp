@@ -74,7 +74,9 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
       // before, and simply does not use it.
       execLocked("CREATE INDEX IF NOT EXISTS content_state ON content (state)");
     }
-    if (path != ":memory:") checkpointer_ = std::make_unique<WalCheckpointer>(path, db_, backgroundLog(options), WalCheckpointer::Limits{});
+    if (path != ":memory:") {
+      checkpointer_ = std::make_unique<WalCheckpointer>(path, db_, backgroundLog(options), WalCheckpointer::Limits{});
+    }
   } catch (const SyncError& error) {
     close();
     if (error.kind() == SyncError::Kind::state && looksCorrupt(error.text())) throw Unusable(error.text());

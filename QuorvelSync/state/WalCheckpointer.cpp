@@ -4,18 +4,6 @@
 
 namespace quorvel {
 
-namespace {
-
-// Copies back what no reader still needs, without waiting. Another copy
-// already under way (the writer's or the thread's) is not an error.
-std::string passiveCheckpoint(sqlite3* db) {
-  const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return {};
-  return sqlite3_errmsg(db);
-}
-
-}  // namespace
-
 WalCheckpointer::WalCheckpointer(const std::string& path, sqlite3* writer, LogFunction log, Limits limits)
     : writer_(writer), log_(std::move(log)), limits_(limits) {
   const int rc = sqlite3_open_v2(path.c_str(), &own_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -64,9 +52,7 @@ void WalCheckpointer::committed(sqlite3* db, int pages) {
     // that little here, between transactions, lets the next commit start the
     // log afresh (a transaction that began while the log was still being
     // copied keeps it from starting over).
-    if (const std::string error = passiveCheckpoint(db); !error.empty()) {
-      log_("state: copying the write-ahead log back failed (" + error + "); tried again after the next commits");
-    }
+    copyBack(db);
   }
 }
 
@@ -76,13 +62,20 @@ void WalCheckpointer::run(const std::stop_token& stop) {
       std::unique_lock hold(mutex_);
       if (!wake_.wait(hold, stop, [this] { return stage_ == Stage::copying; })) return;
     }
-    if (const std::string error = passiveCheckpoint(own_); !error.empty()) {
-      log_("state: copying the write-ahead log back failed (" + error + "); tried again after the next commits");
-    }
+    copyBack(own_);
     std::lock_guard hold(mutex_);
     stage_ = Stage::copied;
     ++copies_;
   }
+}
+
+// Copies back what no reader still needs, without waiting. Another copy
+// already under way (the writer's or the thread's) is not an error.
+void WalCheckpointer::copyBack(sqlite3* db) {
+  const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return;
+  log_(std::string("state: copying the write-ahead log back failed (") + sqlite3_errmsg(db) +
+       "); tried again after the next commits");
 }
 
 }  // namespace quorvel

@@ -53,6 +53,7 @@ class WalCheckpointer {
   static int afterCommit(void* self, sqlite3* db, const char* schema, int pages);
   void committed(sqlite3* db, int pages);
   void run(const std::stop_token& stop);
+  void copyBack(sqlite3* db);
 
   sqlite3* writer_;
   sqlite3* own_ = nullptr;
