@@ -48,21 +48,14 @@ std::string lastPassLine(const std::optional<LastPass>& pass) {
 
 nlohmann::json lastPassJson(const std::optional<LastPass>& pass) {
   if (!pass) return nullptr;
-  const SyncReport& report = pass->report;
-  nlohmann::json skipped = nlohmann::json::object();
-  for (const auto& [kind, files] : report.scanned.skipped) skipped[kind] = files.count;
-  return {{"endedAt", pass->endedAt},
-          {"failed", pass->failed},
-          {"error", pass->failed ? nlohmann::json(pass->error) : nlohmann::json(nullptr)},
-          {"files", report.scanned.files},
-          {"sent", report.sent},
-          {"sentBytes", report.sentBytes},
-          {"alreadyThere", report.alreadyThere},
-          {"deletedThere", report.forgotten},
-          {"failedContents", report.failed},
-          {"refused", report.rejected},
-          {"unreadable", report.scanned.unreadable},
-          {"skipped", skipped}};
+  // The kept record, in the words `status --json` has always used: the
+  // contents deleted in the library are "deletedThere", and a pass that did
+  // not fail has no error.
+  nlohmann::json json = pass->toJson();
+  json["deletedThere"] = json["forgotten"];
+  json.erase("forgotten");
+  if (!pass->failed) json["error"] = nullptr;
+  return json;
 }
 
 template <typename T>

@@ -18,21 +18,25 @@ void LastPass::saveFailed(StateStore& store, const SyncError& error, double ende
   LastPass{endedAt, true, error.description(), {}}.save(store);
 }
 
-void LastPass::save(StateStore& store) const {
+nlohmann::json LastPass::toJson() const {
   nlohmann::json skipped = nlohmann::json::object();
   for (const auto& [kind, files] : report.scanned.skipped) skipped[kind] = files.count;
-  const nlohmann::json record{{"endedAt", endedAt},
-                              {"failed", failed},
-                              {"error", error},
-                              {"files", report.scanned.files},
-                              {"sent", report.sent},
-                              {"sentBytes", report.sentBytes},
-                              {"alreadyThere", report.alreadyThere},
-                              {"forgotten", report.forgotten},
-                              {"failedContents", report.failed},
-                              {"refused", report.rejected},
-                              {"unreadable", report.scanned.unreadable},
-                              {"skipped", skipped}};
+  return {{"endedAt", endedAt},
+          {"failed", failed},
+          {"error", error},
+          {"files", report.scanned.files},
+          {"sent", report.sent},
+          {"sentBytes", report.sentBytes},
+          {"alreadyThere", report.alreadyThere},
+          {"forgotten", report.forgotten},
+          {"failedContents", report.failed},
+          {"refused", report.rejected},
+          {"unreadable", report.scanned.unreadable},
+          {"skipped", skipped}};
+}
+
+void LastPass::save(StateStore& store) const {
+  const nlohmann::json record = toJson();
   // Paths and errors may hold bytes that are not UTF-8: replaced, not refused.
   store.setMeta(kKey, record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }

@@ -3,6 +3,7 @@
 // file so that `status` (and anything else that opens the state) can say it
 // after the process that ran the pass has ended.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ struct LastPass {
   // The last recorded pass; none when no pass ended yet or the record cannot
   // be read (said to `log`).
   static std::optional<LastPass> load(StateStore& store, const LogFunction& log);
+
+  // The record as it is kept in the state: when it ended, whether it failed
+  // and why, its counters, and the skipped kinds with their counts.
+  nlohmann::json toJson() const;
 
   bool operator==(const LastPass&) const = default;
 
