@@ -7,6 +7,7 @@
 #include <iostream>
 #include <set>
 
+#include "state/WalCheckpointer.h"
 #include "support/Paths.h"
 #include "support/Text.h"
 

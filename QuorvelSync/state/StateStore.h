@@ -31,10 +31,11 @@
 #include "state/Records.h"
 #include "state/Statement.h"
 #include "state/SyncError.h"
-#include "state/WalCheckpointer.h"
 #include "support/LogFunction.h"
 
 namespace quorvel {
+
+class WalCheckpointer;
 
 struct StateStoreOptions {
   // How long a statement waits for a lock held by another connection.
