@@ -114,6 +114,7 @@ void StateStore::upsertFile(const std::string& path, const std::string& folder, 
         "  sha256 = excluded.sha256, seen_at = excluded.seen_at",
         {path, folder, size, mtime, sqlText(sha256), seenAt});
     if (sha256) {
+      growCache();
       run("INSERT INTO content (sha256, state, updated_at) VALUES (?, 'pending', ?) ON CONFLICT DO NOTHING",
           {*sha256, seenAt});
     }

@@ -109,11 +109,24 @@ void StateStore::configure(const Options& options) {
   // commit: the file stays sound after a crash, and at worst the last few
   // outcomes are learnt again from the library's answers.
   execLocked("PRAGMA synchronous = NORMAL");
-  // Room for the pages a large state reads again in every pass (the default is 2 MB).
-  execLocked("PRAGMA cache_size = -16384");
+  // A small page cache to begin with: the check at open and a pass over
+  // unchanged files read each page once, and a small cache recycles its pages
+  // where a large one takes (and faults in) fresh memory for every page read
+  // until it is full. It grows once new contents arrive (growCache).
+  execLocked("PRAGMA cache_size = -256");
   // The log is copied back by the WalCheckpointer, not inside commits; it is
   // cut back to 64 MiB once it has been copied.
   execLocked("PRAGMA journal_size_limit = 67108864");
+}
+
+void StateStore::growCache() {
+  Lock hold(lock_);
+  if (largeCache_) return;
+  // New digests go in at random places in two indexes (the files' and the
+  // contents'): a large cache keeps the pages those inserts and the library's
+  // answers come back to.
+  execLocked("PRAGMA cache_size = -16384");
+  largeCache_ = true;
 }
 
 void StateStore::check() {

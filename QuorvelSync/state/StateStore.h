@@ -202,6 +202,8 @@ class StateStore {
   int64_t run(const std::string& sql, const std::vector<Value>& values);
   void query(const std::string& sql, const std::vector<Value>& values, const std::function<void(Statement&)>& row);
   void close();
+  // Gives the page cache room for a state that takes in new contents.
+  void growCache();
 
   std::recursive_mutex lock_;
   sqlite3* db_ = nullptr;                                   // guarded by lock_
@@ -212,6 +214,7 @@ class StateStore {
   };
   std::unordered_map<std::string, Prepared> prepared_;  // guarded by lock_
   int transactionDepth_ = 0;                                // guarded by lock_
+  bool largeCache_ = false;                                 // guarded by lock_
 };
 
 }  // namespace quorvel
