@@ -115,8 +115,8 @@ void StateStore::configure(const Options& options) {
   // until it is full. It grows once new contents arrive (growCache).
   execLocked("PRAGMA cache_size = -256");
   // The log is copied back by the WalCheckpointer, not inside commits; it is
-  // cut back to 64 MiB once it has been copied.
-  execLocked("PRAGMA journal_size_limit = 67108864");
+  // cut back to 256 MiB (the writer's own limit) once it has been copied.
+  execLocked("PRAGMA journal_size_limit = 268435456");
 }
 
 void StateStore::growCache() {

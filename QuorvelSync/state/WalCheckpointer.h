@@ -27,10 +27,13 @@ namespace quorvel {
 
 class WalCheckpointer {
  public:
-  // Lengths of the log, in pages of 4 KiB.
+  // Lengths of the log, in pages of 4 KiB. Each copy ends with syncs on the
+  // committing threads (the pages committed meanwhile, the log's new start):
+  // a longer log makes them rarer, and a page written many times in it is
+  // copied back once.
   struct Limits {
-    int backgroundPages = 4096;  // 16 MiB
-    int writerPages = 16384;     // 64 MiB
+    int backgroundPages = 16384;  // 64 MiB
+    int writerPages = 65536;      // 256 MiB
   };
 
   // Watches `writer`'s commits and copies back through a second connection to
