@@ -115,8 +115,9 @@ void StateStore::configure(const Options& options) {
   // until it is full. It grows once new contents arrive (growCache).
   execLocked("PRAGMA cache_size = -256");
   // The log is copied back by the WalCheckpointer, not inside commits; it is
-  // cut back to 256 MiB (the writer's own limit) once it has been copied.
-  execLocked("PRAGMA journal_size_limit = 268435456");
+  // cut back to the writer's own limit once it has been copied.
+  const int64_t logBytes = int64_t{WalCheckpointer::Limits{}.writerPages} * 4096;
+  execLocked("PRAGMA journal_size_limit = " + std::to_string(logBytes));
 }
 
 void StateStore::growCache() {
