@@ -125,8 +125,9 @@ void StateStore::growCache() {
   if (largeCache_) return;
   // New digests go in at random places in two indexes (the files' and the
   // contents'): a large cache keeps the pages those inserts and the library's
-  // answers come back to.
-  execLocked("PRAGMA cache_size = -16384");
+  // answers come back to. At 300,000 files the two indexes are about 48 MB;
+  // 24 MiB keeps half of them, within the memory a pass may take.
+  execLocked("PRAGMA cache_size = -24576");
   largeCache_ = true;
 }
 
