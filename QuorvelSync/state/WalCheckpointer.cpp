@@ -41,6 +41,7 @@ void WalCheckpointer::committed(sqlite3* db, int pages) {
   Stage stage;
   {
     std::lock_guard hold(mutex_);
+    logPages_ = pages;
     stage = stage_;
     if (stage == Stage::copied) stage_ = Stage::idle;
     if (stage == Stage::idle && pages >= limits_.backgroundPages) stage_ = Stage::copying;
@@ -62,20 +63,39 @@ void WalCheckpointer::run(const std::stop_token& stop) {
       std::unique_lock hold(mutex_);
       if (!wake_.wait(hold, stop, [this] { return stage_ == Stage::copying; })) return;
     }
-    copyBack(own_);
+    copyInRounds(stop);
     std::lock_guard hold(mutex_);
     stage_ = Stage::copied;
     ++copies_;
   }
 }
 
+// Each round copies what the commits added during the one before, a shorter
+// time each round; a few rounds leave the writer a few pages, and the bound
+// keeps a writer that commits faster than the copy goes from holding the
+// thread forever (the writer then copies more itself, as before).
+void WalCheckpointer::copyInRounds(const std::stop_token& stop) {
+  constexpr int kMaxRounds = 4;
+  for (int round = 0; round < kMaxRounds && !stop.stop_requested(); ++round) {
+    if (copyBack(own_) <= limits_.catchUpPages) return;
+  }
+}
+
 // Copies back what no reader still needs, without waiting. Another copy
 // already under way (the writer's or the thread's) is not an error.
-void WalCheckpointer::copyBack(sqlite3* db) {
-  const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return;
+int WalCheckpointer::copyBack(sqlite3* db) {
+  int copiedPages = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &copiedPages);
+  if (rc == SQLITE_OK) {
+    // The log's length as the last commit announced it: the copy itself only
+    // knows the length it started from.
+    std::lock_guard hold(mutex_);
+    return logPages_ - copiedPages;
+  }
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return -1;
   log_(std::string("state: copying the write-ahead log back failed (") + sqlite3_errmsg(db) +
        "); tried again after the next commits");
+  return -1;
 }
 
 }  // namespace quorvel

@@ -7,7 +7,8 @@
 //
 // The writer's commits announce the log's length (SQLite's write-ahead log
 // hook). From `backgroundPages` on, the thread copies back what it can without
-// waiting for anyone; the first commit after it is done copies back the few
+// waiting for anyone, and again while more than `catchUpPages` were committed
+// during its last copy; the first commit after it is done copies back the few
 // pages committed meanwhile, so that the log starts over. Should the log still
 // reach `writerPages` (a reader kept the copy from finishing), the committing
 // writer copies it back itself, as SQLite would by default, so the log stays
@@ -34,6 +35,9 @@ class WalCheckpointer {
   struct Limits {
     int backgroundPages = 16384;  // 64 MiB
     int writerPages = 65536;      // 256 MiB
+    // What the writer may be left to copy: a first sync commits tens of MB
+    // while the thread copies 64 MiB, and the writer's copy waits for its syncs.
+    int catchUpPages = 1024;      // 4 MiB
   };
 
   // Watches `writer`'s commits and copies back through a second connection to
@@ -56,7 +60,10 @@ class WalCheckpointer {
   static int afterCommit(void* self, sqlite3* db, const char* schema, int pages);
   void committed(sqlite3* db, int pages);
   void run(const std::stop_token& stop);
-  void copyBack(sqlite3* db);
+  // Returns the pages the log still holds beyond those copied, or -1 when
+  // nothing was copied (another copy under way, or a failure, logged).
+  int copyBack(sqlite3* db);
+  void copyInRounds(const std::stop_token& stop);
 
   sqlite3* writer_;
   sqlite3* own_ = nullptr;
@@ -66,6 +73,7 @@ class WalCheckpointer {
   std::condition_variable_any wake_;
   Stage stage_ = Stage::idle;  // guarded by mutex_
   int copies_ = 0;             // guarded by mutex_
+  int logPages_ = 0;           // guarded by mutex_: the log's length at the last commit
   std::jthread thread_;
 };
 

@@ -26,9 +26,9 @@ sqlite3* openWriter(const std::string& path) {
   return db;
 }
 
-// Either copy alone keeps the log from only growing: the thread's (then the
-// few pages committed meanwhile, by the next commit), or the writer's own once
-// the log is long.
+// Either copy alone keeps the log from only growing: the thread's (in rounds,
+// then the few pages committed meanwhile, by the next commit), or the
+// writer's own once the log is long.
 TEST(WalCheckpointer, TheLogStartsOverWhileCommitsGoOn) {
   constexpr int never = 1 << 30;
   const struct {
@@ -37,6 +37,8 @@ TEST(WalCheckpointer, TheLogStartsOverWhileCommitsGoOn) {
     bool threadCopies;
   } cases[] = {
       {"the thread's copy", {.backgroundPages = 8, .writerPages = never}, true},
+      // Copying again whatever was committed during its last round, as often as it may.
+      {"the thread's copy in rounds", {.backgroundPages = 8, .writerPages = never, .catchUpPages = 0}, true},
       {"the writer's own copy", {.backgroundPages = never, .writerPages = 64}, false},
   };
   for (const auto& c : cases) {
