@@ -147,7 +147,11 @@ void StateStore::fileStamps(const std::string& folder, const FileStampRow& visit
 
 void StateStore::touchFolder(const std::string& folder, double seenAt) {
   // Rows written by this very walk already carry the time: left unwritten.
-  run("UPDATE file SET seen_at = ?1 WHERE folder = ?2 AND seen_at != ?1", {seenAt, folder});
+  // OR IGNORE: no row can break a constraint here (the time is never null,
+  // paths do not change), and without a way to abort half-way SQLite keeps no
+  // copy of every page the statement changes, which it would otherwise write
+  // to a temporary file for the whole folder.
+  run("UPDATE OR IGNORE file SET seen_at = ?1 WHERE folder = ?2 AND seen_at != ?1", {seenAt, folder});
 }
 
 int64_t StateStore::forgetFile(const std::string& path) { return run("DELETE FROM file WHERE path = ?", {path}); }
