@@ -2,7 +2,9 @@
 
 #include <sys/statvfs.h>
 
+#include <atomic>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "folders/FolderWalk.h"
@@ -70,19 +72,15 @@ class Scanner::Walk {
   Walk(Scanner& scanner, const std::string& folder, double passStart, ScanReport& report)
       : scanner_(scanner), folder_(folder), passStart_(passStart), report_(report), batch_(scanner.store_),
         now_(nowSeconds()), since_(scanner.store_.since(folder)),
-        budget_(scanner.limits_, Scanner::freeSpace(folder)) {
-    // One query instead of one lookup per file: a rescan compares every file.
-    scanner.store_.fileStamps(folder, [this](std::string_view path, int64_t size, double mtime, bool hashed) {
-      known_.add(path, size, mtime, hashed);
-    });
-    known_.seal();
-  }
+        budget_(scanner.limits_, Scanner::freeSpace(folder)),
+        knownReading_(std::async(std::launch::async, [this] { readKnown(); })) {}
 
   // Returns the number of enumeration errors; raises Cancelled.
   int run(const std::stop_token& stop) {
     const auto enumeration = FolderWalk::enumerate(
-        folder_, [this](const FolderWalk::Entry& entry) { visit(entry); },
+        folder_, [this](const FolderWalk::Entry& entry) { arrive(entry); },
         [this](const std::string& path, const std::string& error) { scanner_.log_(path + ": " + error); }, stop);
+    awaitKnown();
     batch_.write(folder_, passStart_);
     if (enumeration.cancelled) throw Cancelled();
     return enumeration.errors;
@@ -116,6 +114,49 @@ class Scanner::Walk {
   }
 
  private:
+  // An entry found before the recorded rows are read.
+  struct Waiting {
+    std::string path;
+    size_t nameAt;
+    EntryValues values;
+  };
+  // Enough to cover the read of a large folder's rows, a few MB at most.
+  static constexpr size_t kMaxWaiting = 20000;
+
+  // One query instead of one lookup per file: a rescan compares every file.
+  // It runs beside the walk, which spends its time in the kernel reading
+  // attributes while the query spends its own in SQLite.
+  void readKnown() {
+    scanner_.store_.fileStamps(folder_, [this](std::string_view path, int64_t size, double mtime, bool hashed) {
+      known_.add(path, size, mtime, hashed);
+    });
+    known_.seal();
+    knownRead_.store(true, std::memory_order_release);
+  }
+
+  // Entries wait, in the order found, until the rows are read.
+  void arrive(const FolderWalk::Entry& entry) {
+    if (!knownReady_) {
+      if (waiting_.size() < kMaxWaiting && !knownRead_.load(std::memory_order_acquire)) {
+        waiting_.push_back(Waiting{entry.path, entry.path.size() - entry.name.size(), entry.values});
+        return;
+      }
+      awaitKnown();
+    }
+    visit(entry);
+  }
+
+  // Waits for the rows (raising the read's error), then compares the waiting entries.
+  void awaitKnown() {
+    if (knownReady_) return;
+    knownReading_.get();
+    knownReady_ = true;
+    for (const auto& waiting : waiting_) {
+      visit(FolderWalk::Entry{waiting.path, std::string_view(waiting.path).substr(waiting.nameAt), waiting.values});
+    }
+    waiting_ = {};
+  }
+
   void visit(const FolderWalk::Entry& entry) {
     const auto size = FolderWalk::sendableSize(entry.values, entry.name);
     const double mtime = entry.values.modified.value_or(now_);
@@ -176,6 +217,11 @@ class Scanner::Walk {
   DownloadBudget budget_;
   KnownFiles known_{folder_};
   FileList toHash_{folder_};
+  std::vector<Waiting> waiting_;
+  std::atomic<bool> knownRead_{false};  // set by the reading thread
+  bool knownReady_ = false;             // the walk's own view: rows read, waiting entries compared
+  // Last: a walk left by an error waits here for the read to end before the rows go.
+  std::future<void> knownReading_;
 };
 
 Scanner::Scanner(StateStore& store, double settleSeconds, DownloadLimits limits, LogFunction log, Progress progress)
