@@ -2,7 +2,7 @@
 
 #include <sys/statvfs.h>
 
-#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <vector>
@@ -131,13 +131,13 @@ class Scanner::Walk {
       known_.add(path, size, mtime, hashed);
     });
     known_.seal();
-    knownRead_.store(true, std::memory_order_release);
   }
 
   // Entries wait, in the order found, until the rows are read.
   void arrive(const FolderWalk::Entry& entry) {
-    if (!knownReady_) {
-      if (waiting_.size() < kMaxWaiting && !knownRead_.load(std::memory_order_acquire)) {
+    if (knownReading_.valid()) {
+      if (waiting_.size() < kMaxWaiting &&
+          knownReading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         waiting_.push_back(Waiting{entry.path, entry.path.size() - entry.name.size(), entry.values});
         return;
       }
@@ -148,9 +148,8 @@ class Scanner::Walk {
 
   // Waits for the rows (raising the read's error), then compares the waiting entries.
   void awaitKnown() {
-    if (knownReady_) return;
+    if (!knownReading_.valid()) return;
     knownReading_.get();
-    knownReady_ = true;
     for (const auto& waiting : waiting_) {
       visit(FolderWalk::Entry{waiting.path, std::string_view(waiting.path).substr(waiting.nameAt), waiting.values});
     }
@@ -218,9 +217,9 @@ class Scanner::Walk {
   KnownFiles known_{folder_};
   FileList toHash_{folder_};
   std::vector<Waiting> waiting_;
-  std::atomic<bool> knownRead_{false};  // set by the reading thread
-  bool knownReady_ = false;             // the walk's own view: rows read, waiting entries compared
-  // Last: a walk left by an error waits here for the read to end before the rows go.
+  // The read of the rows, until the walk has taken its outcome (no longer
+  // valid after). Last: a walk left by an error waits here for the read to
+  // end before the rows go.
   std::future<void> knownReading_;
 };
 
