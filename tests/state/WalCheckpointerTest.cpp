@@ -19,7 +19,9 @@ using test::TempDir;
 sqlite3* openWriter(const std::string& path) {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
-  for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL",
+  // The busy timeout too: the copier's connection may briefly hold the log's
+  // write lock while it reads the log's header as a commit rewrites it.
+  for (const char* sql : {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL",
                           "CREATE TABLE photo (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"}) {
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
   }
@@ -42,7 +44,9 @@ TEST(WalCheckpointer, TheLogStartsOverWhileCommitsGoOn) {
       {"the writer's own copy", {.backgroundPages = never, .writerPages = 64}, false},
   };
   for (const auto& c : cases) {
-    TempDir dir;
+    // In memory: the copy's syncs then take no time, so how long the log
+    // grows while the thread copies follows the copier, not the disk's speed.
+    TempDir dir("/dev/shm");
     const std::string path = dir / "state.sqlite";
     sqlite3* writer = openWriter(path);
     constexpr int commits = 3000;

@@ -11,8 +11,10 @@ namespace quorvel::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "quorvel-test-XXXXXX").string();
+TempDir::TempDir(const std::string& base) {
+  std::error_code ec;
+  const fs::path under = !base.empty() && fs::is_directory(base, ec) ? fs::path(base) : fs::temp_directory_path();
+  std::string pattern = (under / "quorvel-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -7,7 +7,9 @@ namespace quorvel::test {
 
 class TempDir {
  public:
-  TempDir();
+  // Under the system's temporary folder, or under `base` when it is a folder
+  // (such as /dev/shm, a folder in memory); the system's folder otherwise.
+  explicit TempDir(const std::string& base = {});
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
