@@ -1,5 +1,6 @@
 #include "Emulator.h"
 
+#include "LibraryDay.h"
 #include "LibraryPage.h"
 
 #include <openssl/evp.h>
@@ -190,8 +191,11 @@ void Emulator::routeService() {
 
 json Emulator::prepareResult(const json& file, bool includeForgotten) {
   const std::string sha256 = file.value("sha256", "");
+  // The file's time is optional: without a whole number, the item is dated by its arrival.
+  const auto time = file.find("lastModified");
+  const int64_t lastModified = time != file.end() && time->is_number_integer() ? time->get<int64_t>() : 0;
   const Offer offer = library_.offer(sha256, file.value("bytes", int64_t{0}), file.value("mime", ""),
-                                     file.value("name", ""), includeForgotten);
+                                     file.value("name", ""), lastModified, includeForgotten);
   json result{{"sha256", sha256}, {"status", offer.status}};
   if (offer.status == "invalid") return result;
   result["mediaId"] = offer.media.mediaId;
@@ -353,18 +357,39 @@ void Emulator::routeAdmin() {
   });
 }
 
+namespace {
+
+// The page number asked for; the first page when none or not a number.
+int pageNumber(const httplib::Request& request) {
+  try {
+    if (request.has_param("page")) return std::stoi(request.get_param_value("page"));
+  } catch (const std::exception&) {
+  }
+  return 1;
+}
+
+void answerHtml(httplib::Response& response, const std::string& html, int status = 200) {
+  response.status = status;
+  response.set_content(html, "text/html; charset=utf-8");
+}
+
+}  // namespace
+
 void Emulator::routePage() {
   const auto page = [this](const httplib::Request& request, httplib::Response& response) {
-    int number = 1;
-    try {
-      if (request.has_param("page")) number = std::stoi(request.get_param_value("page"));
-    } catch (const std::exception&) {
-      number = 1;  // not a number: the first page
-    }
-    response.set_content(
-        LibraryPage::render(library_.pendingDevices(), library_.listMedia(), request.get_param_value("code"), number),
-        "text/html; charset=utf-8");
+    answerHtml(response, LibraryPage::render(library_.pendingDevices(), library_.listMedia(),
+                                             request.get_param_value("code"), pageNumber(request)));
   };
+  // The web library the app opens, at the app's web address (this emulator's own in the demo).
+  server_.Get(R"(/app/library/?)", [this](const httplib::Request& request, httplib::Response& response) {
+    if (!request.has_param("day")) {
+      return answerHtml(response, LibraryPage::renderLibrary(library_.listMedia(), pageNumber(request)));
+    }
+    const std::string text = request.get_param_value("day");
+    const auto day = LibraryDay::parse(text);
+    if (!day) return answerHtml(response, LibraryPage::renderBadDay(text), 400);
+    answerHtml(response, LibraryPage::renderDay(library_.listMedia(), *day, pageNumber(request)));
+  });
   // The stored bytes of an image, for the page's thumbnails; nothing for other kinds.
   server_.Get(R"(/media/([0-9a-f]{64})/image)", [this](const httplib::Request& request, httplib::Response& response) {
     const std::string sha256 = request.matches[1];
@@ -387,7 +412,7 @@ void Emulator::routePage() {
   server_.Post("/media/forget", [this](const httplib::Request& request, httplib::Response& response) {
     const std::string sha256 = request.get_param_value("sha256");
     if (Library::isDigest(sha256)) library_.forget(sha256);
-    response.set_redirect("/");
+    response.set_redirect(LibraryPage::returnAddress(request.get_param_value("back")));
   });
 }
 

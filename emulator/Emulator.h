@@ -2,7 +2,8 @@
 // Emulator: a local library service and object store over HTTP, for tests,
 // benchmarks and the demo. It speaks the service's API (device login, /me,
 // logout, prepare, complete), plays storage behind signed expiring URLs,
-// serves an approval page at "/", and has an admin API for tests: the
+// serves an approval page at "/" and the web library at "/app/library/"
+// (the pages the app opens), and has an admin API for tests: the
 // library's media, forgetting a content, fault injection and request counts.
 // It listens on 127.0.0.1 only.
 

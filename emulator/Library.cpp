@@ -47,7 +47,7 @@ json toJson(const Media& m) {
   return {{"sha256", m.sha256},       {"mediaId", m.mediaId},     {"bytes", m.bytes},
           {"mime", m.mime},           {"name", m.name},           {"state", m.state},
           {"uploadId", m.uploadId},   {"partBytes", m.partBytes}, {"partCount", m.partCount},
-          {"storedAt", m.storedAt}};
+          {"storedAt", m.storedAt}, {"lastModified", m.lastModified}};
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ void Library::load() {
   for (const auto& [digest, m] : store_->media()) {
     media_[digest] = Media{m["sha256"], m["mediaId"],  m["bytes"],     m["mime"],
                            m["name"],   m["state"],    m["uploadId"],  m["partBytes"],
-                           m["partCount"], m.value("storedAt", 0.0)};
+                           m["partCount"], m.value("storedAt", 0.0), m.value("lastModified", int64_t{0})};
   }
 }
 
@@ -231,7 +231,7 @@ void Library::revoke(const std::string& token) {
 }
 
 Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string& mime, const std::string& name,
-                     bool includeForgotten) {
+                     int64_t lastModified, bool includeForgotten) {
   if (!isDigest(sha256) || bytes <= 0) return {"invalid", {}};
   std::lock_guard hold(mutex_);
   auto found = media_.find(sha256);
@@ -239,9 +239,15 @@ Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string
     Media& media = found->second;
     if (media.state == "stored") return {"duplicate", media};
     if (media.state == "forgotten" && !includeForgotten) return {"forgotten", media};
-    if (media.state == "uploading" && media.bytes == bytes) return {"upload", media};  // resumes the same upload
+    if (media.state == "uploading" && media.bytes == bytes) {
+      // Resumes the same upload. The file's time is the one offered last: it
+      // is the time the client counts the file under once it is sent.
+      media.lastModified = lastModified;
+      keep(media);
+      return {"upload", media};
+    }
   }
-  Media media{sha256, newId("m"), bytes, mime, name, "uploading", "", 0, 0};
+  Media media{sha256, newId("m"), bytes, mime, name, "uploading", "", 0, 0, 0, lastModified};
   if (bytes > multipartAbove_) {
     media.uploadId = newId("u");
     media.partBytes = partBytes_;

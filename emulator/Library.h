@@ -41,6 +41,7 @@ struct Media {
   int64_t partBytes = 0;
   int64_t partCount = 0;
   double storedAt = 0;  // when its bytes arrived (or it was seeded); 0 while uploading
+  int64_t lastModified = 0;  // the file's time as offered in prepare, milliseconds since 1970; 0 when none was sent
 };
 
 // What prepare decided for one offered file.
@@ -63,8 +64,9 @@ class Library {
   void revoke(const std::string& token);
 
   // --- Media ---
+  // `lastModified` as the client sent it (milliseconds since 1970), 0 when it sent none.
   Offer offer(const std::string& sha256, int64_t bytes, const std::string& mime, const std::string& name,
-              bool includeForgotten);
+              int64_t lastModified, bool includeForgotten);
   std::optional<Media> mediaByDigest(const std::string& sha256);
   std::optional<Media> mediaById(const std::string& mediaId);
   std::optional<Media> mediaByUpload(const std::string& uploadId);

@@ -1,7 +1,10 @@
 #include "LibraryPage.h"
 
+#include "LibraryDay.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace emulator::LibraryPage {
@@ -69,7 +72,8 @@ std::string devices(const std::vector<Device>& pending, const std::string& highl
   return html;
 }
 
-std::string tile(const json& media) {
+// `back`, when not empty, is the page Delete returns to.
+std::string tile(const json& media, const std::string& back) {
   const std::string sha256 = media.value("sha256", "");
   const std::string name = media.value("name", "");
   std::string html = "<div class=\"item\">";
@@ -82,17 +86,34 @@ std::string tile(const json& media) {
           "</div><div class=\"meta\">" + size(media.value("bytes", int64_t{0})) + " · " +
           date(media.value("storedAt", 0.0)) + "</div>"
           "<form method=\"post\" action=\"/media/forget\"><input type=\"hidden\" name=\"sha256\" value=\"" +
-          escapeHtml(sha256) + "\"><button>Delete</button></form></div>";
-  return html;
+          escapeHtml(sha256) + "\">";
+  if (!back.empty()) html += "<input type=\"hidden\" name=\"back\" value=\"" + escapeHtml(back) + "\">";
+  return html + "<button>Delete</button></form></div>";
 }
 
-std::string pageLinks(int page, int pages) {
+// `address` is the page's own address, ending in '?' or '&', to which "page=N" is added.
+std::string pageLinks(int page, int pages, const std::string& address) {
   if (pages <= 1) return "";
+  const auto link = [&](int number, const char* text) {
+    return "<a href=\"" + escapeHtml(address + "page=" + std::to_string(number)) + "\">" + text + "</a>";
+  };
   std::string html = "<div class=\"pages\">";
-  if (page > 1) html += "<a href=\"/?page=" + std::to_string(page - 1) + "\">Newer</a>";
+  if (page > 1) html += link(page - 1, "Newer");
   html += "Page " + std::to_string(page) + " of " + std::to_string(pages) + " ";
-  if (page < pages) html += "<a href=\"/?page=" + std::to_string(page + 1) + "\">Older</a>";
+  if (page < pages) html += link(page + 1, "Older");
   return html + "</div>";
+}
+
+// The grid of one page of `items`, between the links to the other pages. With
+// `returnHere`, Delete comes back to this page instead of to "/".
+std::string pagedGrid(const std::vector<json>& items, int page, const std::string& address, bool returnHere) {
+  const int pages = std::max(1, static_cast<int>((items.size() + itemsPerPage - 1) / itemsPerPage));
+  page = std::clamp(page, 1, pages);
+  const std::string back = returnHere ? address + "page=" + std::to_string(page) : "";
+  std::string html = pageLinks(page, pages, address) + "<div class=\"grid\">";
+  const size_t first = static_cast<size_t>(page - 1) * itemsPerPage;
+  for (size_t i = first; i < items.size() && i < first + itemsPerPage; ++i) html += tile(items[i], back);
+  return html + "</div>" + pageLinks(page, pages, address);
 }
 
 std::string deleted(const std::vector<json>& items) {
@@ -105,6 +126,47 @@ std::string deleted(const std::vector<json>& items) {
             "</td></tr>";
   }
   return html + "</table>";
+}
+
+std::string head(const std::string& title) {
+  return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) + "</title><style>" +
+         kStyle + "</style></head><body>";
+}
+
+// The library's items by state: the stored ones newest first.
+struct Sorted {
+  std::vector<json> stored;
+  std::vector<json> forgotten;
+  int64_t arriving = 0;
+};
+
+Sorted sortOut(const json& media) {
+  Sorted sorted;
+  for (const auto& item : media) {
+    const std::string state = item.value("state", "");
+    if (state == "stored") sorted.stored.push_back(item);
+    else if (state == "forgotten") sorted.forgotten.push_back(item);
+    else ++sorted.arriving;
+  }
+  std::stable_sort(sorted.stored.begin(), sorted.stored.end(), [](const json& a, const json& b) {
+    return a.value("storedAt", 0.0) > b.value("storedAt", 0.0);
+  });
+  return sorted;
+}
+
+// The whole library: its photos and videos a page at a time, then the deleted ones.
+std::string library(const Sorted& sorted, int page, const std::string& address, bool returnHere) {
+  std::string html = "<h2>Photos and videos (" + std::to_string(sorted.stored.size()) + ")</h2>";
+  if (sorted.arriving > 0) html += "<p>" + std::to_string(sorted.arriving) + " arriving now.</p>";
+  if (sorted.stored.empty()) html += "<p>None yet.</p>";
+  return html + pagedGrid(sorted.stored, page, address, returnHere) + deleted(sorted.forgotten);
+}
+
+std::string dayKey(const std::chrono::year_month_day& day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+  return text;
 }
 
 }  // namespace
@@ -126,34 +188,46 @@ std::string escapeHtml(const std::string& text) {
 
 bool showsImage(const std::string& mime) { return mime == "image/jpeg" || mime == "image/png" || mime == "image/webp"; }
 
+std::string returnAddress(const std::string& back) {
+  // Only a page of the web library, written with plain characters: never
+  // another site, and nothing that could end the Location header.
+  const bool plain = back.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789/?=&-") == std::string::npos;
+  return back.starts_with(libraryAddress) && plain ? back : "/";
+}
+
 std::string render(const std::vector<Device>& pending, const json& media, const std::string& highlightedCode,
                    int page) {
-  std::vector<json> stored;
-  std::vector<json> forgotten;
-  int64_t arriving = 0;
-  for (const auto& item : media) {
-    const std::string state = item.value("state", "");
-    if (state == "stored") stored.push_back(item);
-    else if (state == "forgotten") forgotten.push_back(item);
-    else ++arriving;
-  }
-  std::stable_sort(stored.begin(), stored.end(), [](const json& a, const json& b) {
-    return a.value("storedAt", 0.0) > b.value("storedAt", 0.0);
-  });
-  const int pages = std::max(1, static_cast<int>((stored.size() + itemsPerPage - 1) / itemsPerPage));
-  page = std::clamp(page, 1, pages);
+  return head("Quorvel library") + "<h1>Quorvel library (local emulator)</h1>" + devices(pending, highlightedCode) +
+         library(sortOut(media), page, "/?", false) + "</body></html>";
+}
 
-  std::string html = std::string("<!doctype html><html><head><meta charset=\"utf-8\"><title>Quorvel library</title>") +
-                     "<style>" + kStyle + "</style></head><body><h1>Quorvel library (local emulator)</h1>" +
-                     devices(pending, highlightedCode);
-  html += "<h2>Photos and videos (" + std::to_string(stored.size()) + ")</h2>";
-  if (arriving > 0) html += "<p>" + std::to_string(arriving) + " arriving now.</p>";
-  if (stored.empty()) html += "<p>None yet.</p>";
-  html += pageLinks(page, pages) + "<div class=\"grid\">";
-  const size_t first = static_cast<size_t>(page - 1) * itemsPerPage;
-  for (size_t i = first; i < stored.size() && i < first + itemsPerPage; ++i) html += tile(stored[i]);
-  html += "</div>" + pageLinks(page, pages) + deleted(forgotten) + "</body></html>";
-  return html;
+std::string renderLibrary(const json& media, int page) {
+  return head("Quorvel library") + "<h1>Quorvel library</h1>" +
+         library(sortOut(media), page, std::string(libraryAddress) + "?", true) + "</body></html>";
+}
+
+std::string renderDay(const json& media, const std::chrono::year_month_day& day, int page) {
+  const std::string key = dayKey(day);
+  std::vector<json> items;
+  for (const auto& item : media) {
+    if (item.value("state", "") == "stored" && LibraryDay::of(item) == key) items.push_back(item);
+  }
+  // Newest first by the time that puts them on this day.
+  std::stable_sort(items.begin(), items.end(),
+                   [](const json& a, const json& b) { return LibraryDay::timeOf(a) > LibraryDay::timeOf(b); });
+  const std::string dayName = LibraryDay::name(day);
+  std::string html = head(dayName + " — Quorvel library") + "<h1>Quorvel library</h1><p><a href=\"" +
+                     std::string(libraryAddress) + "\">All photos and videos</a></p><h2>" + dayName + " (" +
+                     std::to_string(items.size()) + ")</h2>";
+  if (items.empty()) return html + "<p>Nothing on this day.</p></body></html>";
+  const std::string address = std::string(libraryAddress) + "?day=" + key + "&";
+  return html + pagedGrid(items, page, address, true) + "</body></html>";
+}
+
+std::string renderBadDay(const std::string& text) {
+  return head("Not a day — Quorvel library") + "<h1>Not a day</h1><p>“" + escapeHtml(text) +
+         "” is not a day. A day is written as year-month-day, such as 2024-03-05.</p><p><a href=\"" +
+         std::string(libraryAddress) + "\">All photos and videos</a></p></body></html>";
 }
 
 }  // namespace emulator::LibraryPage
