@@ -43,8 +43,16 @@ std::optional<std::pair<long long, long long>> capacity(const std::filesystem::p
   return std::nullopt;
 }
 
+// A battery the computer runs on: a mouse's, keyboard's or headset's battery
+// reports the scope "Device" and never pauses sending.
+bool isSystemBattery(const std::filesystem::path& source) {
+  if (attribute(source, "type") != "Battery") return false;
+  const auto scope = attribute(source, "scope");
+  return !scope || *scope == "System";
+}
+
 bool isLowBattery(const std::filesystem::path& source) {
-  if (attribute(source, "type") != "Battery" || attribute(source, "status") != "Discharging") return false;
+  if (!isSystemBattery(source) || attribute(source, "status") != "Discharging") return false;
   const auto reading = capacity(source);
   if (!reading || reading->second <= 0) return false;
   return reading->first * 100 / reading->second <= 19;

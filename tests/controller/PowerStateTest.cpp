@@ -20,6 +20,8 @@ TEST(PowerState, LowMeansOnBatteryBelowTwentyPercentOrPowerSaver) {
       {"percentage only", {{"type", "Battery"}, {"status", "Discharging"}, {"capacity", "12"}}, false, true},
       {"charging", {{"type", "Battery"}, {"status", "Charging"}, {"capacity", "5"}}, false, false},
       {"not a number", {{"type", "Battery"}, {"status", "Discharging"}, {"capacity", "low"}}, false, false},
+      {"system scope", {{"type", "Battery"}, {"scope", "System"}, {"status", "Discharging"}, {"capacity", "12"}}, false, true},
+      {"a wireless mouse", {{"type", "Battery"}, {"scope", "Device"}, {"status", "Discharging"}, {"capacity", "5"}}, false, false},
       {"mains", {{"type", "Mains"}, {"online", "1"}}, false, false},
       {"power saver on mains", {{"type", "Mains"}, {"online", "1"}}, true, true},
       {"no supplies at all", {}, false, false},
