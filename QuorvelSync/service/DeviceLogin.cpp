@@ -14,11 +14,13 @@ DeviceLogin::DeviceLogin(APIClient api, std::shared_ptr<TokenStore> tokens, Timi
 }
 
 Me DeviceLogin::run(const std::string& deviceName, const std::function<void(const DeviceStart&)>& show,
-                    std::stop_token stop) const {
+                    std::stop_token stop, const Saving& saving) const {
   const DeviceStart start = api_.startDevice(deviceName, stop);
   show(start);
   const std::string token = pollUntilApproved(start, stop);
+  if (saving) saving(true);
   tokens_->save(token, api_.baseURL);
+  if (saving) saving(false);
   APIClient signedIn = api_;
   signedIn.token = token;
   return signedIn.me(stop);

@@ -2,7 +2,8 @@
 // DeviceLogin: connects this computer to a library without a password. It
 // asks the service for a pair of codes, shows the user the short one (and the
 // page to approve it on), polls until the approval arrives with a device
-// token, saves the token and returns the signed-in user.
+// token, saves the token and returns the signed-in user. Saving may wait on
+// the user too: a locked keyring asks for its password first.
 
 #include <functional>
 #include <memory>
@@ -29,11 +30,15 @@ class DeviceLogin {
 
   DeviceLogin(APIClient api, std::shared_ptr<TokenStore> tokens, Timing timing = {});
 
+  // Told true when the approval has arrived and the token is being saved,
+  // and false once it is stored. Must return quickly.
+  using Saving = std::function<void(bool saving)>;
+
   // Runs the whole exchange. `show` gets the codes once, before the first
   // poll, and must return quickly. Raises SyncError (expired, denied,
-  // transient, signedOut, rejected, state) or Cancelled.
+  // transient, signedOut, rejected, keyStore) or Cancelled.
   Me run(const std::string& deviceName, const std::function<void(const DeviceStart&)>& show,
-         std::stop_token stop = {}) const;
+         std::stop_token stop = {}, const Saving& saving = {}) const;
 
  private:
   std::string pollUntilApproved(const DeviceStart& start, const std::stop_token& stop) const;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -33,6 +34,10 @@ std::string randomUuid() {
   return uuid;
 }
 
+SyncError cannotWrite(const std::string& path, int error) {
+  return SyncError::keyStore("cannot write " + path + ": " + std::strerror(error));
+}
+
 }  // namespace
 
 std::string FileTokenStore::pathFor(const std::string& url) const {
@@ -45,7 +50,11 @@ std::string FileTokenStore::pathFor(const std::string& url) const {
 }
 
 std::optional<std::string> FileTokenStore::token(const std::string& url) {
-  std::ifstream file(pathFor(url), std::ios::binary);
+  const std::string path = pathFor(url);
+  // A folder opens as an empty stream: it would read as an empty token.
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) return std::nullopt;
+  std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
   std::stringstream bytes;
   bytes << file.rdbuf();
@@ -56,33 +65,37 @@ std::optional<std::string> FileTokenStore::token(const std::string& url) {
 }
 
 void FileTokenStore::save(const std::string& token, const std::string& url) {
-  makeDirectories(directory_, 0700);
+  try {
+    makeDirectories(directory_, 0700);
+  } catch (const std::filesystem::filesystem_error& error) {
+    throw SyncError::keyStore("cannot create " + error.path1().string() + ": " + error.code().message());
+  }
   const std::string final = pathFor(url);
   const std::string temporary = directory_ + "/." + final.substr(directory_.size() + 1) + "." + randomUuid();
 
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw SyncError::state("cannot write " + temporary + ": " + std::strerror(errno));
+  if (fd < 0) throw cannotWrite(temporary, errno);
   size_t written = 0;
   while (written < token.size()) {
     const ssize_t count = ::write(fd, token.data() + written, token.size() - written);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
-      const int error = errno;
+      const int error = count < 0 ? errno : EIO;
       ::close(fd);
       std::remove(temporary.c_str());
-      throw std::system_error(error, std::generic_category(), "write " + temporary);
+      throw cannotWrite(temporary, error);
     }
     written += static_cast<size_t>(count);
   }
   if (::close(fd) != 0) {
     const int error = errno;
     std::remove(temporary.c_str());
-    throw std::system_error(error, std::generic_category(), "close " + temporary);
+    throw cannotWrite(temporary, error);
   }
   if (std::rename(temporary.c_str(), final.c_str()) != 0) {
     const int error = errno;
     std::remove(temporary.c_str());
-    throw SyncError::state("cannot write " + final + ": " + std::strerror(error));
+    throw cannotWrite(final, error);
   }
 }
 

@@ -3,7 +3,8 @@
 // named "token-" + the origin's key with ":" written "_", holding the token's
 // bytes with permissions 0600. A save replaces the file atomically, so a
 // reader sees the old or the new token, never a part. Used where no Secret
-// Service answers. No state in memory; safe from any thread.
+// Service answers, and for the keys one refuses (FallbackTokenStore). No
+// state in memory; safe from any thread.
 
 #include <string>
 
@@ -17,6 +18,7 @@ class FileTokenStore : public TokenStore {
 
   // Never raises: an unreadable or missing file is no token.
   std::optional<std::string> token(const std::string& url) override;
+  // Raises SyncError::keyStore naming the file or folder that could not be written.
   void save(const std::string& token, const std::string& url) override;
   // Never raises.
   void remove(const std::string& url) override;

@@ -23,14 +23,16 @@ const SecretSchema* schema() {
   return &value;
 }
 
-// Takes ownership of a GError and gives its code (libsecret's or D-Bus's).
-int codeOf(GError* error) {
-  const int code = error->code;
+// Takes ownership of a GError and makes the key store's error of it. The
+// message, domain and code are for the log: a dismissed prompt
+// (g-io-error-quark 19) reads apart from a locked collection
+// (secret-error 2) or a missing one.
+SyncError failure(const char* what, GError* error) {
+  const std::string detail = std::string(error->message ? error->message : "") + " (" +
+                             g_quark_to_string(error->domain) + " " + std::to_string(error->code) + ")";
   g_error_free(error);
-  return code;
+  return SyncError::keyStore(std::string("keyring ") + what + " failed: " + detail);
 }
-
-std::string failure(const char* what, int code) { return std::string("keychain ") + what + " failed (" + std::to_string(code) + ")"; }
 
 }  // namespace
 
@@ -53,7 +55,7 @@ std::optional<std::string> KeychainTokenStore::token(const std::string& url) {
   GError* error = nullptr;
   SecretValue* value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "service", service_.c_str(),
                                                           "account", key.c_str(), nullptr);
-  if (error) throw SyncError::state(failure("read", codeOf(error)));
+  if (error) throw failure("read", error);
   std::optional<std::string> token;
   if (value) {
     gsize length = 0;
@@ -69,6 +71,8 @@ std::optional<std::string> KeychainTokenStore::token(const std::string& url) {
 void KeychainTokenStore::save(const std::string& token, const std::string& url) {
   const std::string key = accountKey(url);
   std::lock_guard hold(lock_);
+  // A write that fails may already have deleted the old item: the cache must not answer it.
+  cache_.erase(key);
   write(token, key);
   cache_[key] = token;
 }
@@ -91,14 +95,17 @@ std::optional<std::string> KeychainTokenStore::storedToken(const std::string& ur
 void KeychainTokenStore::adopt(const std::string& url) {
   const auto current = token(url);
   if (!current) return;
+  const std::string key = accountKey(url);
   std::lock_guard hold(lock_);
-  write(*current, accountKey(url));
+  cache_.erase(key);
+  write(*current, key);
+  cache_[key] = current;
 }
 
 void KeychainTokenStore::removeItem(const std::string& key) {
   GError* error = nullptr;
   secret_password_clear_sync(schema(), nullptr, &error, "service", service_.c_str(), "account", key.c_str(), nullptr);
-  if (error) throw SyncError::state(failure("delete", codeOf(error)));
+  if (error) throw failure("delete", error);
 }
 
 void KeychainTokenStore::write(const std::string& token, const std::string& key) {
@@ -109,7 +116,7 @@ void KeychainTokenStore::write(const std::string& token, const std::string& key)
   secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, nullptr, &error,
                                     "service", service_.c_str(), "account", key.c_str(), nullptr);
   secret_value_unref(value);
-  if (error) throw SyncError::state(failure("write", codeOf(error)));
+  if (error) throw failure("write", error);
 }
 
 }  // namespace quorvel

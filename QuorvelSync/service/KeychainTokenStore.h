@@ -4,7 +4,10 @@
 // the attributes service (the store's service name) and account (the origin's
 // key), labelled "Quorvel (key)". The Secret Service has no "this device only"
 // protection: its items never leave the computer, and its collections unlock
-// with the user's session.
+// with the user's session. A locked collection is unlocked through the
+// desktop's prompt, so any operation may wait for the user; a prompt that is
+// dismissed or cannot be shown fails it. Every operation raises
+// SyncError::keyStore when the Secret Service refuses it.
 //
 // Thread safety: one lock serialises every operation of an instance and
 // guards its cache of what it has read or written (not recursive).

@@ -45,7 +45,7 @@ bool ServerMove::moveKey(const std::string& from, const std::string& to, TokenSt
     } catch (const std::exception& error) {
       log("! the unreadable device key under " + hostOf(to) + " could not be removed: " + error.what());
     }
-    throw SyncError::state("the key read back under " + hostOf(to) + " is not the one written");
+    throw SyncError::keyStore("the key read back under " + hostOf(to) + " is not the one written");
   }
   try {
     tokens.remove(from);

@@ -1,8 +1,9 @@
 #pragma once
 // TokenStore: where the device token of each service origin is kept. An
 // entry is named by accountKey of the origin, so one computer holds one token
-// per server. Implementations: KeychainTokenStore (the Secret Service) and
-// FileTokenStore (files in a private folder).
+// per server. Implementations: KeychainTokenStore (the Secret Service),
+// FileTokenStore (files in a private folder) and FallbackTokenStore (the
+// first, and the second for the keys the first refuses).
 
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ class TokenStore {
  public:
   virtual ~TokenStore() = default;
 
-  // The token of that origin, or none. Raises SyncError::state.
+  // The token of that origin, or none. Every operation raises SyncError::keyStore.
   virtual std::optional<std::string> token(const std::string& url) = 0;
   // Stores or replaces the token of that origin.
   virtual void save(const std::string& token, const std::string& url) = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // The token store every program on this computer uses: the desktop's Secret
-// Service when one answers on the session bus, otherwise (or when
-// QUORVEL_TOKEN_STORE=file asks for it) token files readable only by the user
-// in the state folder, with one log line saying so.
+// Service when one answers on the session bus, with token files readable only
+// by the user in the state folder for the tokens it refuses (FallbackTokenStore);
+// otherwise (or when QUORVEL_TOKEN_STORE=file asks for it) those files alone,
+// with one log line saying so.
 
 #include <memory>
 #include <string>

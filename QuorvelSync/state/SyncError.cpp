@@ -12,6 +12,8 @@ std::string describe(SyncError::Kind kind, int status, const std::string& text) 
       return "temporary failure: " + text;
     case SyncError::Kind::state:
       return "local state: " + text;
+    case SyncError::Kind::keyStore:
+      return "device key store: " + text;
     case SyncError::Kind::signedOut:
       return "not connected (run `quorvel-sync login`)";
     case SyncError::Kind::denied:
@@ -37,6 +39,9 @@ SyncError SyncError::transient(std::string text, std::optional<double> retryAfte
 }
 SyncError SyncError::state(std::string text) {
   return SyncError(Kind::state, 0, text.empty() ? std::string("unknown") : std::move(text));
+}
+SyncError SyncError::keyStore(std::string text) {
+  return SyncError(Kind::keyStore, 0, text.empty() ? std::string("unknown") : std::move(text));
 }
 SyncError SyncError::signedOut() { return SyncError(Kind::signedOut, 0, {}); }
 SyncError SyncError::denied() { return SyncError(Kind::denied, 0, {}); }

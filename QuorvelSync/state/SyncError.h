@@ -20,7 +20,7 @@ class Cancelled : public std::exception {
 
 class SyncError : public std::exception {
  public:
-  enum class Kind { rejected, transient, state, signedOut, denied, expired };
+  enum class Kind { rejected, transient, state, keyStore, signedOut, denied, expired };
 
   // The library service refused a request with an HTTP status.
   static SyncError rejected(int status, std::string message);
@@ -29,6 +29,8 @@ class SyncError : public std::exception {
   static SyncError transient(std::string text, std::optional<double> retryAfter = std::nullopt);
   // The local state file failed; `text` is the storage engine's message.
   static SyncError state(std::string text);
+  // The store of device keys (the keyring or the key files) failed; `text` says how, for the log.
+  static SyncError keyStore(std::string text);
   static SyncError signedOut();
   static SyncError denied();
   static SyncError expired();
@@ -36,7 +38,7 @@ class SyncError : public std::exception {
   Kind kind() const { return kind_; }
   // The HTTP status of a `rejected` error, 0 for every other case.
   int status() const { return status_; }
-  // The payload text: the service's message, the transient text or the engine's message.
+  // The payload text: the service's message, the transient text, the engine's or the key store's message.
   const std::string& text() const { return text_; }
   // The service's own Retry-After of a transient failure, in seconds.
   std::optional<double> retryAfter() const { return retryAfter_; }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "service/DeviceLogin.h"
 #include "service/FileTokenStore.h"
@@ -76,6 +77,26 @@ TEST_F(DeviceLoginTest, ApprovedLoginSavesTheTokenBeforeAskingWhoIsSignedIn) {
   EXPECT_EQ(clock.waits, std::vector<double>{5}) << "the first poll waits the interval";
   EXPECT_TRUE(tokens->token(emulator->url()).has_value());
   EXPECT_EQ(emulator->requests()["me"], 1);
+}
+
+TEST_F(DeviceLoginTest, SavingIsToldAroundTheSaveOnly) {
+  startEmulator(5);
+  // What each report saw: the saving state, whether the token was stored, whether "me" was asked.
+  std::vector<std::tuple<bool, bool, int>> told;
+  DeviceLogin login(api(), tokens, clock.timing());
+  login.run(
+      "Test computer", [&](const DeviceStart& start) { emulator->decide(start.userCode, true); }, {},
+      [&](bool saving) {
+        told.emplace_back(saving, tokens->token(emulator->url()).has_value(), emulator->requests().value("me", 0));
+      });
+  EXPECT_EQ(told, (std::vector<std::tuple<bool, bool, int>>{{true, false, 0}, {false, true, 0}}));
+
+  told.clear();
+  claims(R"({"status":"denied"})");
+  EXPECT_THROW(login.run("Test computer", [](const DeviceStart&) {}, {}, [&](bool saving) {
+    told.emplace_back(saving, false, 0);
+  }), SyncError);
+  EXPECT_TRUE(told.empty()) << "a refused approval saves nothing";
 }
 
 TEST_F(DeviceLoginTest, WaitsGrowWithSlowDownAndHaveAFloor) {

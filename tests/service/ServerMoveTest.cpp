@@ -112,8 +112,8 @@ TEST_F(ServerMoveTest, FailedReadBackKeepsTheLegacyToken) {
   EXPECT_EQ(fresh.token(legacy), "legacy-token");
   EXPECT_EQ(fresh.token(current), std::nullopt) << "the unreadable copy is removed";
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "! device key not moved to api.quorvel.app: local state: the key read back under api.quorvel.app "
-                      "is not the one written");
+  EXPECT_EQ(lines[0], "! device key not moved to api.quorvel.app: device key store: the key read back under "
+                      "api.quorvel.app is not the one written");
 }
 
 TEST_F(ServerMoveTest, BindingsAreRewrittenOnlyForTheLegacyOrigin) {

@@ -6,6 +6,7 @@
 #include "service/FileTokenStore.h"
 #include "state/SyncError.h"
 #include "support/AccessGuard.h"
+#include "support/SyncErrorOf.h"
 #include "support/TempDir.h"
 
 namespace quorvel {
@@ -79,12 +80,13 @@ TEST_F(FileTokenStoreTest, FailedRenameKeepsTheOldTokenAndNoTemporaryFile) {
     store.save("new", "https://h");
     FAIL() << "saved over a folder";
   } catch (const SyncError& error) {
-    EXPECT_EQ(error.kind(), SyncError::Kind::state);
+    EXPECT_EQ(error.kind(), SyncError::Kind::keyStore);
     EXPECT_EQ(error.text().rfind("cannot write " + final + ": ", 0), 0u) << error.text();
   }
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir / "tokens/nested")) files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 0u);
+  EXPECT_EQ(store.token("https://h"), std::nullopt) << "a folder in place of the file is no token";
 }
 
 TEST_F(FileTokenStoreTest, UnwritableFolderReportsTheTemporaryPath) {
@@ -95,10 +97,18 @@ TEST_F(FileTokenStoreTest, UnwritableFolderReportsTheTemporaryPath) {
     store.save("t", "https://h");
     FAIL() << "wrote into a closed folder";
   } catch (const SyncError& error) {
+    EXPECT_EQ(error.kind(), SyncError::Kind::keyStore);
     EXPECT_EQ(error.text().rfind("cannot write " + dir / "tokens/nested/.token-h.", 0), 0u) << error.text();
     EXPECT_NE(error.text().find(": Permission denied"), std::string::npos);
   }
   EXPECT_EQ(store.token("https://h"), std::nullopt) << "reading never fails";
+}
+
+TEST_F(FileTokenStoreTest, AFileInPlaceOfTheFolderIsAKeyStoreError) {
+  test::writeFile(dir / "tokens/nested", "not a folder");
+  const SyncError error = test::syncErrorOf([&] { store.save("t", "https://h"); });
+  EXPECT_EQ(error.kind(), SyncError::Kind::keyStore);
+  EXPECT_EQ(error.text(), "cannot create " + dir / "tokens/nested" + ": Not a directory");
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ TEST(SyncError, DescriptionsAreTheFixedTexts) {
       {SyncError::transient("no answer"), "temporary failure: no answer"},
       {SyncError::state("disk I/O error"), "local state: disk I/O error"},
       {SyncError::state(""), "local state: unknown"},
+      {SyncError::keyStore("keyring write failed: no (g-io-error-quark 19)"),
+       "device key store: keyring write failed: no (g-io-error-quark 19)"},
       {SyncError::signedOut(), "not connected (run `quorvel-sync login`)"},
       {SyncError::denied(), "the connection was refused on the web"},
       {SyncError::expired(), "the code expired before it was approved"},
