@@ -4,7 +4,9 @@ namespace quorvel {
 
 std::string Phase::describe() const {
   struct Describe {
-    std::string operator()(const Connecting& c) const { return "connecting(" + c.code + ", " + c.url + ")"; }
+    std::string operator()(const Connecting& c) const {
+      return "connecting(" + c.code + ", " + c.url + (c.savingKey ? ", saving the key)" : ")");
+    }
     std::string operator()(const Reading& r) const {
       return "reading(" + std::to_string(r.done) + "/" + std::to_string(r.total) + ")";
     }

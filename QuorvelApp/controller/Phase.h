@@ -15,6 +15,8 @@ struct Phase {
   struct Connecting {  // a device login waits for approval of `code` at `url`
     std::string code;
     std::string url;
+    // The approval has arrived and the key is being saved: the keyring may be asking for its password.
+    bool savingKey = false;
     bool operator==(const Connecting&) const = default;
   };
   struct Reading {  // a folder is being read: `done` of `total` files

@@ -128,6 +128,8 @@ class SyncController : public QObject {
   // --- Pass events, activity and announcements ---
   void handle(const SyncEvent& event);
   void refreshLeft();
+  // The phase of a running pass: reading, or sending `pending` contents, or idle when done.
+  void showProgress(int64_t pending);
   // "Tuesday 3 June" in the user's locale ("Tuesday 3 June 2024" in another year); unchanged when not a day.
   static QString dayName(const std::string& day);
   // The user text of any error.
@@ -231,6 +233,11 @@ class SyncController : public QObject {
   // Connection.
   void loggedIn(const Me& me);
   void showCode(const DeviceStart& start);
+  void runLogin(const DeviceLogin& login, const std::string& name, uint64_t generation, std::stop_token stop);
+  void showSavingKey(bool saving);
+  // The error line of a failed connection, which the next successful one removes.
+  void noteConnectionError(const QString& text);
+  void forgetConnectionErrors();
   void resume();
   void resumed(const std::optional<std::string>& token, const std::optional<Me>& me,
                const std::optional<SyncError>& failure);
@@ -273,8 +280,10 @@ class SyncController : public QObject {
   std::shared_ptr<BackgroundTask> stoppedTask_;
   std::shared_ptr<BackgroundTask> loginTask_;
   uint64_t loginGeneration_ = 0;
+  std::vector<QString> connectionErrors_;  // ids of the activity lines of failed connections
   std::vector<std::shared_ptr<BackgroundTask>> dropTasks_;  // running sends of dropped files
   std::shared_ptr<BackgroundTask> resumeTask_;
+  uint64_t resumeLoginGeneration_ = 0;  // loginGeneration_ when the connection check began
   std::map<std::string, std::shared_ptr<BackgroundTask>> intakeTasks_;
   std::vector<std::shared_ptr<BackgroundTask>> retiredTasks_;
   std::optional<std::pair<std::string, std::shared_ptr<SyncEngine>>> engine_;
@@ -282,6 +291,8 @@ class SyncController : public QObject {
   std::weak_ptr<RunLock> heldRunLock_;     // the lock as long as any task of ours holds it
   bool lockRefused_ = false;
   bool passRunning_ = false;
+  bool sendingInPass_ = false;              // this pass has begun sending, maybe while still reading
+  std::optional<Phase::Reading> readingNow_;  // the folders' reading while it goes on
   QTimer powerTimer_;
   QTimer progressTimer_;
   QTimer announceTimer_;

@@ -1,13 +1,40 @@
 // SyncController: connecting this computer, the connection check at start, disconnecting, the web library.
+#include <algorithm>
+#include <functional>
+
 #include "Log.h"
 #include "SyncController.h"
 #include "Texts.h"
 #include "service/ClientVersion.h"
+#include "service/FallbackTokenStore.h"
 #include "service/KeychainTokenStore.h"
 #include "setup/DeviceName.h"
 #include "setup/ServiceSetup.h"
 
 namespace quorvel {
+
+namespace {
+
+// The folder of the file that keeps the key of `api` because the keyring refused it, or none.
+std::optional<std::string> keyFileFolder(TokenStore& tokens, const std::string& api) {
+  auto* fallback = dynamic_cast<FallbackTokenStore*>(&tokens);
+  if (!fallback || !fallback->keptInFile(api)) return std::nullopt;
+  return fallback->fileFolder();
+}
+
+// Writes the key of an origin again, so that its keyring item carries this
+// build's label; none when the keys are kept in files alone.
+std::function<void(const std::string& api)> keyringAdopter(const std::shared_ptr<TokenStore>& tokens) {
+  if (auto fallback = std::dynamic_pointer_cast<FallbackTokenStore>(tokens)) {
+    return [fallback](const std::string& api) { fallback->adopt(api); };
+  }
+  if (auto keychain = std::dynamic_pointer_cast<KeychainTokenStore>(tokens)) {
+    return [keychain](const std::string& api) { keychain->adopt(api); };
+  }
+  return {};
+}
+
+}  // namespace
 
 void SyncController::retire(std::shared_ptr<BackgroundTask> task) {
   if (!task) return;
@@ -27,34 +54,57 @@ void SyncController::connect() {
   DeviceLogin login(ServiceSetup::client(api_, std::nullopt), tokens_, setup_.loginTiming);
   const std::string name = deviceName(setup_.machineInfo);
   loginTask_ = std::make_shared<BackgroundTask>("app.quorvel.login", [this, login, name, generation](std::stop_token stop) {
-    const auto show = [this, generation](const DeviceStart& start) {
-      onMain([this, generation, start] {
-        if (generation == loginGeneration_) showCode(start);
-      });
-    };
-    try {
-      const Me me = login.run(name, show, stop);
-      onMain([this, generation, me] {
-        if (generation != loginGeneration_) return;
-        loginTask_.reset();
-        loggedIn(me);
-      });
-    } catch (const Cancelled&) {
-      onMain([this, generation] {
-        if (generation == loginGeneration_) setPhase({Phase::SignedOut{}});
-      });
-    } catch (const std::exception& error) {
-      const QString text = describe(error);
-      onMain([this, generation, text] {
-        if (generation != loginGeneration_) return;
-        setPhase({Phase::SignedOut{}});
-        note(text, true);
-      });
-    }
+    runLogin(login, name, generation, stop);
   });
 }
 
+// On the login task's thread. tokens_ and api_ never change after construction.
+void SyncController::runLogin(const DeviceLogin& login, const std::string& name, uint64_t generation,
+                              std::stop_token stop) {
+  // What an older connection (cancelled, or replaced by a new one) reports is ignored.
+  const auto whileCurrent = [this, generation](std::function<void()> work) {
+    onMain([this, generation, work = std::move(work)] {
+      if (generation == loginGeneration_) work();
+    });
+  };
+  const auto show = [&](const DeviceStart& start) { whileCurrent([this, start] { showCode(start); }); };
+  const auto saving = [&](bool saving) { whileCurrent([this, saving] { showSavingKey(saving); }); };
+  try {
+    const Me me = login.run(name, show, stop, saving);
+    whileCurrent([this, me, keyFolder = keyFileFolder(*tokens_, api_)] {
+      loginTask_.reset();
+      if (keyFolder) note(Texts::keyKeptInFile(shortPath(*keyFolder)), false);
+      loggedIn(me);
+    });
+  } catch (const Cancelled&) {
+    whileCurrent([this] { setPhase({Phase::SignedOut{}}); });
+  } catch (const std::exception& error) {
+    // The user's line is plain; the cause, with its error codes, goes to the log.
+    Log::info("the connection failed: " + std::string(error.what()));
+    whileCurrent([this, text = describe(error)] {
+      setPhase({Phase::SignedOut{}});
+      noteConnectionError(text);
+    });
+  }
+}
+
+void SyncController::noteConnectionError(const QString& text) {
+  note(text, true);
+  connectionErrors_.push_back(activity_.front().id);
+}
+
+void SyncController::forgetConnectionErrors() {
+  // Why an earlier attempt failed only misleads once the computer is connected.
+  const size_t before = activity_.size();
+  std::erase_if(activity_, [this](const Activity& line) {
+    return std::find(connectionErrors_.begin(), connectionErrors_.end(), line.id) != connectionErrors_.end();
+  });
+  connectionErrors_.clear();
+  if (activity_.size() != before) emit changed();
+}
+
 void SyncController::loggedIn(const Me& me) {
+  forgetConnectionErrors();
   update(account_, std::optional(me.user.email));
   preferences_.set(PreferenceKey::lastAccount, me.user.email);
   note(Texts::connectedAs(me.user.email), false);
@@ -81,6 +131,15 @@ void SyncController::showCode(const DeviceStart& start) {
   else Log::info("! approval page not opened: not a web address");
 }
 
+void SyncController::showSavingKey(bool saving) {
+  const auto* connecting = phase_.as<Phase::Connecting>();
+  if (!connecting) return;
+  if (saving) Log::info("approved: saving the device key");
+  Phase::Connecting next = *connecting;
+  next.savingKey = saving;
+  setPhase({next});
+}
+
 void SyncController::cancelConnect() {
   ++loginGeneration_;
   retire(std::exchange(loginTask_, nullptr));
@@ -91,8 +150,11 @@ void SyncController::resume() {
   const std::string build = setup_.build.empty() ? SyncVersion::current().build : setup_.build;
   const bool adopt = preferences_.text(PreferenceKey::keyAdoptedByBuild) != build;
   retire(std::exchange(resumeTask_, nullptr));
+  resumeLoginGeneration_ = loginGeneration_;
   resumeTask_ = std::make_shared<BackgroundTask>(
-      "app.quorvel.resume", [this, tokens = tokens_, api = api_, build, adopt](std::stop_token stop) {
+      "app.quorvel.resume",
+      [this, tokens = tokens_, api = api_, build, adoptKey = adopt ? keyringAdopter(tokens_) : nullptr](
+          std::stop_token stop) {
         std::optional<std::string> token;
         try {
           token = tokens->token(api);
@@ -100,10 +162,10 @@ void SyncController::resume() {
           Log::info("the device key cannot be read: " + error.description());
         }
         if (!token) return onMain([this] { resumed(std::nullopt, std::nullopt, std::nullopt); });
-        if (auto* keychain = dynamic_cast<KeychainTokenStore*>(tokens.get()); keychain && adopt) {
+        if (adoptKey) {
           std::optional<std::string> failure;
           try {
-            keychain->adopt(api);
+            adoptKey(api);
           } catch (const std::exception& error) {
             failure = error.what();
           }
@@ -126,6 +188,9 @@ void SyncController::keyAdopted(const std::string& build, const std::optional<st
 
 void SyncController::resumed(const std::optional<std::string>& token, const std::optional<Me>& me,
                              const std::optional<SyncError>& failure) {
+  // Reading a locked keyring can wait on its prompt: a connection started
+  // meanwhile decides the phase and the account itself.
+  if (loginGeneration_ != resumeLoginGeneration_) return Log::info("connection check overtaken by a connection");
   if (!token) return setPhase({Phase::SignedOut{}});
   if (me) {
     update(account_, std::optional(me->user.email));

@@ -24,9 +24,11 @@ void SyncController::handle(const SyncEvent& event) {
         } else if constexpr (std::is_same_v<Event, SyncEvent::Reading>) {
           reading(value);
         } else if constexpr (std::is_same_v<Event, SyncEvent::ToSend>) {
+          sendingInPass_ = true;
           refreshLeft();
           startProgressTimer();
         } else if constexpr (std::is_same_v<Event, SyncEvent::Sent>) {
+          sendingInPass_ = true;
           update(passSent_, passSent_ + 1);
           refreshLeft();
           startProgressTimer();
@@ -46,6 +48,8 @@ void SyncController::handle(const SyncEvent& event) {
 
 void SyncController::passStarted() {
   passRunning_ = true;
+  sendingInPass_ = false;
+  readingNow_.reset();
   if (!userPaused_ && !batteryPaused_ && account_ && !phase_.is<Phase::Offline>()) setPhase({Phase::Idle{}});
   update(passSent_, int64_t{0});
   update(passAlreadyThere_, int64_t{0});
@@ -53,13 +57,19 @@ void SyncController::passStarted() {
 }
 
 void SyncController::reading(const SyncEvent::Reading& reading) {
-  if (reading.done < reading.total) return setPhase({Phase::Reading{reading.done, reading.total}});
-  setPhase({Phase::Idle{}});
+  if (reading.done < reading.total) readingNow_ = Phase::Reading{reading.done, reading.total};
+  else readingNow_.reset();
+  // While photos already go out, the progress timer keeps "what is left" current.
+  if (readingNow_) {
+    if (!sendingInPass_) setPhase({*readingNow_});
+    return;
+  }
   refreshLeft();
 }
 
 void SyncController::passFinished(const SyncReport& report) {
   passRunning_ = false;
+  readingNow_.reset();
   stopProgressTimer();
   update(lastPass_, std::optional<QDateTime>(QDateTime::currentDateTime()));
   if (userPaused_ || batteryPaused_) setPhase({Phase::Paused{}});
@@ -72,6 +82,7 @@ void SyncController::passFinished(const SyncReport& report) {
 
 void SyncController::passFailed(const SyncError& error) {
   passRunning_ = false;
+  readingNow_.reset();
   stopProgressTimer();
   if (userPaused_ || batteryPaused_ || !account_) return;
   if (error.kind() == SyncError::Kind::transient) {
@@ -109,9 +120,15 @@ void SyncController::refreshLeft() {
     Log::info("contents not counted: " + error.description());
   }
   update(refusedCount_, refused);
-  if (phase_.is<Phase::Reading>()) return;
-  if (pending >= 1) setPhase({Phase::Sending{pending}});
-  else if (phase_.is<Phase::Sending>()) setPhase({Phase::Idle{}});
+  showProgress(pending);
+}
+
+void SyncController::showProgress(int64_t pending) {
+  // Once photos go out while the folders are still read, what is left to send
+  // is what the user waits for: the reading shows only until then.
+  if (pending >= 1 && (sendingInPass_ || !readingNow_)) return setPhase({Phase::Sending{pending}});
+  if (readingNow_) return setPhase({*readingNow_});
+  if (phase_.is<Phase::Sending>() || phase_.is<Phase::Reading>()) setPhase({Phase::Idle{}});
 }
 
 void SyncController::startProgressTimer() {
@@ -204,6 +221,8 @@ QString SyncController::describe(const std::exception& error) {
       case SyncError::Kind::signedOut: return Texts::notConnected();
       case SyncError::Kind::denied: return Texts::refusedOnTheWeb();
       case SyncError::Kind::expired: return Texts::codeExpired();
+      // The key store's own words (and error numbers) stay in the log.
+      case SyncError::Kind::keyStore: return Texts::keyNotSaved();
       default: return QString::fromStdString(sync->description());
     }
   }

@@ -1,10 +1,19 @@
 #include "Texts.h"
 
+#include <QLocale>
+
 namespace quorvel {
 
 namespace {
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// A count as the user's locale groups it ("12,480"); the bare C locale, which
+// groups nothing, is read as English.
+QString grouped(int64_t count) {
+  const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
+  return locale.toString(static_cast<qlonglong>(count));
+}
 
 }  // namespace
 
@@ -31,23 +40,23 @@ QString Texts::daemonSending(const std::string& holder) {
 }
 
 QString Texts::photosSent(int64_t count) {
-  return count == 1 ? tr("1 photo sent.") : tr("%1 photos sent.").arg(count);
+  return count == 1 ? tr("1 photo sent.") : tr("%1 photos sent.").arg(grouped(count));
 }
-QString Texts::alreadyInLibrary(int64_t count) { return tr("%1 already in your library.").arg(count); }
-QString Texts::deletedBefore(int64_t count) { return tr("%1 deleted from your library before: left alone.").arg(count); }
-QString Texts::notSentThisTime(int64_t count) { return tr("%1 not sent this time, tried again later.").arg(count); }
-QString Texts::refusedByQuorvel(int64_t count) { return tr("%1 refused by Quorvel (format or size).").arg(count); }
-QString Texts::alreadyBeingSent(int64_t count) { return tr("%1 already being sent.").arg(count); }
+QString Texts::alreadyInLibrary(int64_t count) { return tr("%1 already in your library.").arg(grouped(count)); }
+QString Texts::deletedBefore(int64_t count) { return tr("%1 deleted from your library before: left alone.").arg(grouped(count)); }
+QString Texts::notSentThisTime(int64_t count) { return tr("%1 not sent this time, tried again later.").arg(grouped(count)); }
+QString Texts::refusedByQuorvel(int64_t count) { return tr("%1 refused by Quorvel (format or size).").arg(grouped(count)); }
+QString Texts::alreadyBeingSent(int64_t count) { return tr("%1 already being sent.").arg(grouped(count)); }
 QString Texts::nothingToSend() {
   return tr("Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…).");
 }
 
 QString Texts::announcementTitle(int64_t count) {
-  return count == 1 ? tr("1 photo sent to Quorvel") : tr("%1 photos sent to Quorvel").arg(count);
+  return count == 1 ? tr("1 photo sent to Quorvel") : tr("%1 photos sent to Quorvel").arg(grouped(count));
 }
 QString Texts::announcementBody(const QString& day) { return tr("From %1. File them in an album?").arg(day); }
 QString Texts::announcementBody(int64_t days, const QString& latestDay) {
-  return tr("From %1 days, the latest %2. File them in an album?").arg(QString::number(days), latestDay);
+  return tr("From %1 days, the latest %2. File them in an album?").arg(grouped(days), latestDay);
 }
 
 QString Texts::accessDenied(const std::string& folder) {
@@ -61,33 +70,37 @@ QString Texts::watchingFromNowOn(const std::string& folder) {
   return tr("Watching %1: only what arrives from now on.").arg(text(folder));
 }
 QString Texts::waitsForConfirmation(const std::string& folder, int64_t files, const std::string& size) {
-  return tr("%1: %2 photos and videos, %3. Nothing is sent until you confirm.").arg(text(folder), QString::number(files), text(size));
+  return tr("%1: %2 photos and videos, %3. Nothing is sent until you confirm.").arg(text(folder), grouped(files), text(size));
 }
 QString Texts::noLongerWatching(const std::string& folder) {
   return tr("No longer watching %1. Nothing was deleted.").arg(text(folder));
 }
 QString Texts::chooseFoldersButton() { return tr("Watch"); }
-QString Texts::chooseFoldersMessage() {
-  return tr("Choose the folders whose photos and videos go to your Quorvel library.");
-}
+QString Texts::chooseFoldersTitle() { return tr("Add a folder"); }
 QString Texts::showInFiles() { return tr("Show in Files"); }
 
 QString Texts::connectFirst() { return tr("Connect this computer first."); }
 QString Texts::connectedAs(const std::string& email) { return tr("Connected as %1.").arg(text(email)); }
+QString Texts::keyKeptInFile(const std::string& folder) {
+  return tr("Your keyring did not keep the key: it is kept in %1 instead, readable by you only.").arg(text(folder));
+}
+QString Texts::keyNotSaved() {
+  return tr("The key of this computer could not be saved, so it is not connected. Try again.");
+}
 
 QString Texts::pausedOnBattery() { return tr("Paused: the computer is on battery and low."); }
 QString Texts::powerIsBack() { return tr("Power is back: sending again."); }
 QString Texts::startAtLoginFailed(const std::string& reason) {
   return tr("Could not change the start at login: %1").arg(text(reason));
 }
-QString Texts::tryingRefused(int64_t count) { return tr("Trying %1 refused files again.").arg(count); }
+QString Texts::tryingRefused(int64_t count) { return tr("Trying %1 refused files again.").arg(grouped(count)); }
 
 QString Texts::statusConnecting() { return tr("Connecting…"); }
 QString Texts::statusReading(int64_t done, int64_t total) {
-  return tr("Reading %1 of %2").arg(QString::number(done), QString::number(total));
+  return tr("Reading %1 of %2").arg(grouped(done), grouped(total));
 }
 QString Texts::statusHeldByNetwork() { return tr("Paused (network)"); }
-QString Texts::statusSending(int64_t left) { return tr("Sending, %1 left").arg(left); }
+QString Texts::statusSending(int64_t left) { return tr("Sending, %1 left").arg(grouped(left)); }
 QString Texts::statusOffline() { return tr("Offline"); }
 QString Texts::statusNotConnected() { return tr("Not connected"); }
 QString Texts::statusWaitingForOk() { return tr("Waiting for your OK"); }
@@ -108,21 +121,22 @@ QString Texts::approveThisCode() { return tr("Approve this code on the page that
 QString Texts::openPageAgain() { return tr("Open the page again"); }
 QString Texts::cancel() { return tr("Cancel"); }
 QString Texts::waitingForApproval() { return tr("Waiting for the approval…"); }
+QString Texts::savingKey() { return tr("Saving the key in your keyring…"); }
 
-QString Texts::summarySent(int64_t count) { return tr("%1 sent to your library").arg(count); }
-QString Texts::summaryAlreadyThere(int64_t count) { return tr("%1 already in your library").arg(count); }
+QString Texts::summarySent(int64_t count) { return tr("%1 sent to your library").arg(grouped(count)); }
+QString Texts::summaryAlreadyThere(int64_t count) { return tr("%1 already in your library").arg(grouped(count)); }
 QString Texts::summaryDeletedBefore(int64_t count) {
-  return tr("%1 deleted from your library before, left alone").arg(count);
+  return tr("%1 deleted from your library before, left alone").arg(grouped(count));
 }
 QString Texts::confirmTitle() { return tr("Send the photos of this folder?"); }
 QString Texts::confirmBody(const std::string& folder, int64_t files, const std::string& size) {
   return tr("%1 holds %2 photos and videos (%3). Nothing is sent until you choose.")
-      .arg(text(folder), QString::number(files), text(size));
+      .arg(text(folder), grouped(files), text(size));
 }
 QString Texts::sendThemAll() { return tr("Send them all"); }
 QString Texts::onlyFromNowOn() { return tr("Only what arrives from now on"); }
 QString Texts::dontWatch() { return tr("Don't watch this folder"); }
-QString Texts::moreFoldersWaiting(int64_t count) { return tr("%1 more folders are waiting for your OK.").arg(count); }
+QString Texts::moreFoldersWaiting(int64_t count) { return tr("%1 more folders are waiting for your OK.").arg(grouped(count)); }
 QString Texts::countingPhotos(const std::string& folder) { return tr("Counting the photos in %1…").arg(text(folder)); }
 QString Texts::meteredNotice() {
   return tr("Paused: this network is metered (a phone hotspot, for example). Nothing is sent until you are on another "
@@ -136,15 +150,16 @@ QString Texts::deniedNotice(const std::string& folder) {
   return tr("The system has not given Quorvel access to %1. Nothing in it can be read.").arg(text(folder));
 }
 QString Texts::checkAgain() { return tr("Check again"); }
-QString Texts::downloading(int64_t count) { return tr("Downloading %1 files from the cloud…").arg(count); }
+QString Texts::downloading(int64_t count) { return tr("Downloading %1 files from the cloud…").arg(grouped(count)); }
 QString Texts::downloadsWaiting(int64_t count) {
-  return tr("%1 more are waiting: they come a few at a time, and only while your disk has room.").arg(count);
+  return tr("%1 more are waiting: they come a few at a time, and only while your disk has room.").arg(grouped(count));
 }
 QString Texts::watchedFolders() { return tr("Watched folders"); }
 QString Texts::noFolderYet() {
   return tr("No folder yet. Add the one where your photos land (a card import, a NAS folder…), or drop one on this "
             "panel.");
 }
+QString Texts::stopWatching(const std::string& folder) { return tr("Stop watching %1").arg(text(folder)); }
 QString Texts::stopWatchingTip() { return tr("Stop watching this folder (nothing is deleted)"); }
 QString Texts::addFolder() { return tr("Add a folder…"); }
 QString Texts::recentActivity() { return tr("Recent activity"); }
@@ -153,10 +168,12 @@ QString Texts::pause() { return tr("Pause"); }
 QString Texts::resume() { return tr("Resume"); }
 QString Texts::openQuorvel() { return tr("Open Quorvel"); }
 QString Texts::disconnectButton() { return tr("Disconnect this computer"); }
-QString Texts::retryRefusedEntry(int64_t count) { return tr("Try the refused files again (%1)").arg(count); }
+QString Texts::retryRefusedEntry(int64_t count) { return tr("Try the refused files again (%1)").arg(grouped(count)); }
 QString Texts::startAtLogin() { return tr("Start at login"); }
 QString Texts::pauseOnLowBattery() { return tr("Pause on low battery"); }
 QString Texts::pauseOnMeteredNetworks() { return tr("Pause on metered networks"); }
+QString Texts::settings() { return tr("Settings"); }
+QString Texts::statusRowName() { return tr("Status"); }
 QString Texts::quit() { return tr("Quit Quorvel"); }
 QString Texts::showPanel() { return tr("Show Quorvel"); }
 QString Texts::appName() { return tr("Quorvel"); }

@@ -1,8 +1,8 @@
 #pragma once
 // Texts: every text the app shows a user, in one place, through Qt's tr() so
 // that a translation can replace them. Log lines are not here: they are not
-// translated. Counts are written in decimal; paths arrive already shortened
-// ("~" for the home folder).
+// translated. Counts are grouped as the locale groups them ("12,480"); paths
+// arrive already shortened ("~" for the home folder).
 
 #include <QCoreApplication>
 #include <QString>
@@ -50,12 +50,14 @@ class Texts {
   static QString waitsForConfirmation(const std::string& folder, int64_t files, const std::string& size);
   static QString noLongerWatching(const std::string& folder);
   static QString chooseFoldersButton();
-  static QString chooseFoldersMessage();
+  static QString chooseFoldersTitle();
   static QString showInFiles();
 
   // Connection.
   static QString connectFirst();
   static QString connectedAs(const std::string& email);
+  static QString keyKeptInFile(const std::string& folder);  // the keyring refused the key: a file keeps it
+  static QString keyNotSaved();                             // neither the keyring nor a file kept it
 
   // Power, pause, start at login, refused files.
   static QString pausedOnBattery();
@@ -85,6 +87,7 @@ class Texts {
   static QString openPageAgain();
   static QString cancel();
   static QString waitingForApproval();
+  static QString savingKey();  // the approval arrived; the keyring may be asking for its password
 
   // The panel: the working view.
   static QString summarySent(int64_t count);
@@ -107,6 +110,7 @@ class Texts {
   static QString watchedFolders();
   static QString noFolderYet();
   static QString stopWatchingTip();
+  static QString stopWatching(const std::string& folder);  // a remove button's name for screen readers
   static QString addFolder();
   static QString recentActivity();
 
@@ -120,6 +124,8 @@ class Texts {
   static QString pauseOnLowBattery();
   static QString pauseOnMeteredNetworks();
   static QString quit();
+  static QString settings();       // the ⚙ button's name for screen readers
+  static QString statusRowName();  // the status line's name for screen readers
   static QString showPanel();
   static QString appName();
 

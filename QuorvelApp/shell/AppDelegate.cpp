@@ -1,6 +1,10 @@
 #include "AppDelegate.h"
 
 #include <QAbstractItemView>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -9,7 +13,6 @@
 #include <QTimer>
 
 #include "Log.h"
-#include "PanelPlacement.h"
 #include "Symbols.h"
 #include "Texts.h"
 
@@ -72,58 +75,58 @@ void AppDelegate::makeTrayIcon() {
   trayMenu_.addSeparator();
   trayMenu_.addAction(Texts::quit(), qApp, &QCoreApplication::quit);
   tray_->setContextMenu(&trayMenu_);
-  tray_->setIcon(trayIcon({}, false, QApplication::palette().color(QPalette::WindowText)));
+  tray_->setIcon(trayIcon({}, false));
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger) togglePanel();
+    if (reason != QSystemTrayIcon::Trigger) return;
+    // A tray that gives no geometry: the panel hangs from where the user clicked.
+    if (!tray_->geometry().isValid()) activatedAt_ = QCursor::pos();
+    togglePanel();
   });
   tray_->show();
 }
 
-QString AppDelegate::badge(const SyncController& c) {
-  const Phase& phase = c.phase();
-  if (phase.is<Phase::Connecting>()) return QString::fromUtf8("…");
-  if (const auto* sending = phase.as<Phase::Sending>()) return QString::number(sending->left);
-  if (phase.is<Phase::Offline>() || phase.is<Phase::SignedOut>()) return "!";
-  return {};
+QImage AppDelegate::trayPicture(const PanelModel::Badge& badge, bool dimmed, int size) {
+  QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  // The tile: a blue that keeps 3:1 against black, dark grey, light grey and white bars; grey when dimmed.
+  const QRectF tile = QRectF(picture.rect()).adjusted(size / 22.0, size / 22.0, -size / 22.0, -size / 22.0);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(dimmed ? QColor(117, 117, 122) : QColor(26, 115, 232));
+  painter.drawRoundedRect(tile, size / 5.0, size / 5.0);
+  const int inset = size / 8;
+  painter.drawPixmap(inset, inset, Symbols::menuIcon(Qt::white, size - 2 * inset, 1.0));
+  if (!badge.text.isEmpty()) {
+    QFont font;
+    font.setPixelSize(std::max(8, size * 5 / 11));
+    font.setBold(true);
+    const int width = std::min(size, std::max(size / 2, QFontMetrics(font).horizontalAdvance(badge.text) + size / 5));
+    const QRectF bubble(size - width, size / 2.0, width, size / 2.0);
+    // A white ring parts the bubble from the tile and from a dark bar.
+    painter.setPen(QPen(Qt::white, std::max(1.0, size / 22.0)));
+    painter.setBrush(badge.tone == PanelModel::BadgeTone::attention ? QColor(179, 71, 0) : QColor(29, 29, 31));
+    painter.drawRoundedRect(bubble.adjusted(0.5, 0.5, -0.5, -0.5), size / 4.0, size / 4.0);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(bubble, Qt::AlignCenter, badge.text);
+  }
+  painter.end();
+  return picture;
 }
 
-QIcon AppDelegate::trayIcon(const QString& badge, bool dimmed, const QColor& tint) {
+QIcon AppDelegate::trayIcon(const PanelModel::Badge& badge, bool dimmed) {
   QIcon icon;
-  for (const int size : {22, 32, 44, 64}) {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (dimmed) painter.setOpacity(0.45);
-    painter.drawPixmap(0, 0, Symbols::menuIcon(tint, size, 1.0));
-    if (!badge.isEmpty()) {
-      // A small round badge in the lower right corner, readable on light and dark bars.
-      QFont font;
-      font.setPixelSize(std::max(8, size * 5 / 11));
-      font.setBold(true);
-      const QString text = badge.size() > 3 ? badge.left(2) + "+" : badge;
-      const int width = std::max(size / 2, QFontMetrics(font).horizontalAdvance(text) + size / 6);
-      const QRect bubble(size - width, size / 2, width, size / 2);
-      painter.setOpacity(1.0);
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(badge == "!" ? QColor(201, 94, 0) : QColor(0, 102, 204));
-      painter.drawRoundedRect(bubble, size / 4.0, size / 4.0);
-      painter.setPen(Qt::white);
-      painter.setFont(font);
-      painter.drawText(bubble, Qt::AlignCenter, text);
-    }
-    painter.end();
-    icon.addPixmap(picture);
-  }
+  for (const int size : {16, 22, 24, 32, 44, 48, 64}) icon.addPixmap(QPixmap::fromImage(trayPicture(badge, dimmed, size)));
   return icon;
 }
 
 void AppDelegate::updateIcon() {
   if (!tray_) return;
-  const bool dimmed = controller_->phase().is<Phase::Paused>() || controller_->isHeldByNetwork();
-  const QColor tint = QApplication::palette().color(QPalette::WindowText);
-  tray_->setIcon(trayIcon(badge(*controller_), dimmed, tint));
-  tray_->setToolTip(Texts::appName() + " — " + PanelView::status(*controller_).text);
+  const PanelModel model = PanelModel::of(*controller_);
+  if (model.badge != shown_.badge || model.dimmed != shown_.dimmed) tray_->setIcon(trayIcon(model.badge, model.dimmed));
+  if (model.tooltip != shown_.tooltip) tray_->setToolTip(model.tooltip);
+  shown_ = model;
   pauseAction_->setText(controller_->userPaused() ? Texts::resume() : Texts::pause());
   pauseAction_->setVisible(controller_->account().has_value());
 }
@@ -151,6 +154,8 @@ void AppDelegate::showPanel() {
 bool AppDelegate::iconIsVisible() const {
   if (!tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
   const QRect icon = tray_->geometry();
+  // A StatusNotifierItem tray shows the icon without telling where.
+  if (!icon.isValid()) return true;
   const QScreen* screen = QGuiApplication::screenAt(icon.center());
   if (!screen) screen = QGuiApplication::primaryScreen();
   return screen && PanelPlacement::iconIsVisible(icon, screen->geometry());
@@ -159,21 +164,34 @@ bool AppDelegate::iconIsVisible() const {
 QString AppDelegate::iconGeometry() const {
   const QRect icon = tray_ ? tray_->geometry() : QRect();
   const QScreen* screen = QGuiApplication::primaryScreen();
+  const QString tray = !QSystemTrayIcon::isSystemTrayAvailable() ? "none"
+                       : icon.isValid()                         ? "embedded"
+                                                                 : "status notifier (no geometry)";
   return QString("icon x=%1…%2 screen w=%3 tray=%4")
       .arg(icon.left())
       .arg(icon.left() + icon.width())
       .arg(screen ? screen->geometry().width() : 0)
-      .arg(QSystemTrayIcon::isSystemTrayAvailable() ? "yes" : "none");
+      .arg(tray);
+}
+
+PanelPlacement::Anchor AppDelegate::anchor() const {
+  if (!iconIsVisible()) return {};
+  const QRect icon = tray_->geometry();
+  if (icon.isValid()) return PanelPlacement::Anchor::icon(icon);
+  if (activatedAt_) return PanelPlacement::Anchor::pointer(*activatedAt_);
+  return {};
 }
 
 void AppDelegate::placePanel() {
   if (!panel_) return;
-  const bool visible = iconIsVisible();
-  const QRect icon = tray_ ? tray_->geometry() : QRect();
-  QScreen* screen = visible ? QGuiApplication::screenAt(icon.center()) : nullptr;
+  const PanelPlacement::Anchor from = anchor();
+  QScreen* screen = from.kind == PanelPlacement::Anchor::Kind::none ? nullptr
+                                                                      : QGuiApplication::screenAt(from.area.center());
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QPoint corner = PanelPlacement::place(visible, icon, screen->availableGeometry(), panel_->size());
+  const QRect available = screen->availableGeometry();
+  panel_->setHeightLimit(PanelPlacement::heightLimit(available));
+  const QPoint corner = PanelPlacement::place(from, available, panel_->size());
   if (panel_->pos() != corner) panel_->move(corner);
 }
 
@@ -195,20 +213,26 @@ void AppDelegate::logPanelFrame(const QString& word) {
 }
 
 void AppDelegate::chooseFolders() {
-  // Several folders at once and no files: Qt's own dialog allows both.
-  QFileDialog dialog(nullptr, Texts::chooseFoldersMessage());
+  // The desktop's own dialog where the platform theme offers one (a portal, GTK).
+  QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
+  QFileDialog dialog(nullptr, Texts::chooseFoldersTitle(), start);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setLabelText(QFileDialog::Accept, Texts::chooseFoldersButton());
+  // Qt's own dialog, where no other is offered, takes several folders at once.
   for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   }
   dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-  if (dialog.exec() != QDialog::Accepted) return;
-  std::vector<std::string> folders;
-  for (const QString& folder : dialog.selectedFiles()) folders.push_back(folder.toStdString());
-  controller_->addFolders(folders);
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  if (chosen) {
+    std::vector<std::string> folders;
+    for (const QString& folder : dialog.selectedFiles()) folders.push_back(folder.toStdString());
+    controller_->addFolders(folders);
+  }
+  // The panel hid while the dialog had the focus: show it again, with the new folder or its confirmation.
+  showPanel();
 }
 
 }  // namespace quorvel

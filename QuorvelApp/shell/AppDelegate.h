@@ -1,10 +1,9 @@
 #pragma once
 // AppDelegate: the app's shell. It runs the launch sequence, owns the tray
-// icon and the panel, keeps the icon in step with the controller (a badge
-// with the count while sending, "!" offline or signed out, "…" while
-// connecting, the status as tooltip, dimmed while paused or held by the
-// network), and places the panel under the icon — or, where no tray shows
-// the icon, in the top-right corner, opening it by itself.
+// icon and the panel, keeps the icon in step with the controller (PanelModel
+// decides its badge, dimming and tooltip), and places the panel under the
+// icon, or at the pointer where the tray gives no geometry — or, where there
+// is no tray at all, in the top-right corner, opening it by itself.
 
 #include <QMenu>
 #include <QObject>
@@ -12,7 +11,10 @@
 #include <QSystemTrayIcon>
 
 #include <memory>
+#include <optional>
 
+#include "PanelModel.h"
+#include "PanelPlacement.h"
 #include "PanelWindow.h"
 #include "SyncController.h"
 
@@ -32,16 +34,18 @@ class AppDelegate : public QObject {
   SyncController& controller() { return *controller_; }
   PanelWindow* panel() { return panel_; }
 
-  // The tray icon's picture for a state: the menu icon with its badge, dimmed or not.
-  static QIcon trayIcon(const QString& badge, bool dimmed, const QColor& tint);
-  // The badge of a state: the count while sending, "!" offline or signed out, "…" while connecting.
-  static QString badge(const SyncController& controller);
+  // The tray icon for a state: the menu icon's glyph in white on a filled
+  // tile of its own, which reads on dark and light bars alike, grey when
+  // dimmed, with its badge in the lower right corner.
+  static QIcon trayIcon(const PanelModel::Badge& badge, bool dimmed);
+  static QImage trayPicture(const PanelModel::Badge& badge, bool dimmed, int size);
 
  private:
   void makeTrayIcon();
   void updateIcon();
   bool iconIsVisible() const;
   QString iconGeometry() const;
+  PanelPlacement::Anchor anchor() const;
   void placePanel();
   void logPanelFrame(const QString& word);
   void chooseFolders();
@@ -52,6 +56,8 @@ class AppDelegate : public QObject {
   QAction* pauseAction_ = nullptr;
   QPointer<PanelWindow> panel_;
   bool iconUpdatePending_ = false;
+  std::optional<QPoint> activatedAt_;  // the pointer at the last click on an icon without geometry
+  PanelModel shown_;                   // what the icon shows now
 };
 
 }  // namespace quorvel

@@ -19,10 +19,11 @@ PanelStyle PanelStyle::light() {
   return {false,
           QColor(246, 246, 246),
           QColor(29, 29, 31),
-          QColor(110, 110, 115),
-          QColor(0, 102, 204),
-          QColor(201, 94, 0),
+          QColor(99, 99, 102),
+          QColor(0, 98, 196),
+          QColor(169, 83, 0),
           QColor(47, 95, 107),
+          QColor(255, 255, 255),
           QColor(255, 255, 255)};
 }
 
@@ -30,11 +31,12 @@ PanelStyle PanelStyle::darkStyle() {
   return {true,
           QColor(40, 40, 42),
           QColor(236, 236, 238),
-          QColor(160, 160, 166),
+          QColor(168, 168, 174),
           QColor(88, 166, 255),
           QColor(255, 159, 10),
           QColor(127, 176, 188),
-          QColor(64, 64, 68)};
+          QColor(64, 64, 68),
+          QColor(28, 28, 30)};
 }
 
 PanelStyle PanelStyle::matching(const QPalette& palette) {
@@ -71,6 +73,41 @@ QColor PanelStyle::cardFill() const {
   QColor fill = attention;
   fill.setAlphaF(0.12);
   return fill;
+}
+
+QColor PanelStyle::separator() const { return secondary.lighter(dark ? 60 : 160); }
+
+QString PanelStyle::buttonSheet() const {
+  return QString("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 5px 12px; }"
+                 "QPushButton:hover { border-color: %4; }"
+                 "QPushButton:pressed { background: %3; }"
+                 "QPushButton:focus { border: 2px solid %5; padding: 4px 11px; }")
+      .arg(button.name(), text.name(), separator().name(), secondary.name(), accent.name());
+}
+
+QString PanelStyle::prominentSheet() const {
+  // The focus mark is a ring in the button's text colour inside its edge: it
+  // stands out from the accent as the text does.
+  return QString("QPushButton { background: %1; color: %2; border: 2px solid %1; border-radius: 6px; "
+                 "padding: 4px 11px; font-weight: 600; }"
+                 "QPushButton:pressed { background: %3; border-color: %3; }"
+                 "QPushButton:focus { border-color: %2; }")
+      .arg(accent.name(), onAccent.name(), accent.darker(120).name());
+}
+
+QString PanelStyle::linkSheet() const {
+  return QString("QPushButton { color: %1; text-decoration: underline; border: 2px solid transparent; "
+                 "border-radius: 3px; padding: 0 1px; text-align: left; background: transparent; }"
+                 "QPushButton:focus { border-color: %1; }")
+      .arg(accent.name());
+}
+
+QString PanelStyle::toolSheet() const {
+  return QString("QToolButton { border: 2px solid transparent; border-radius: 5px; padding: 1px; background: transparent; }"
+                 "QToolButton:hover { border-color: %1; }"
+                 "QToolButton:focus { border-color: %2; }"
+                 "QToolButton::menu-indicator { image: none; }")
+      .arg(separator().name(), accent.name());
 }
 
 QFont PanelStyle::headline() { return sized(10.5, QFont::Bold); }

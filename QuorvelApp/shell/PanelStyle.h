@@ -20,6 +20,7 @@ struct PanelStyle {
   QColor attention;
   QColor headerTint;
   QColor button;
+  QColor onAccent;  // the text of a button filled with the accent colour
 
   static PanelStyle light();
   static PanelStyle darkStyle();
@@ -27,7 +28,13 @@ struct PanelStyle {
   static PanelStyle matching(const QPalette& palette);
 
   QPalette palette() const;
-  QColor cardFill() const;  // attention at 12 % opacity
+  QColor cardFill() const;   // attention at 12 % opacity
+  QColor separator() const;  // dividers and the panel's border
+  // The panel's buttons, links and tool buttons: their look and a focus mark that can be seen.
+  QString buttonSheet() const;
+  QString prominentSheet() const;
+  QString linkSheet() const;
+  QString toolSheet() const;
 
   // Font ranks (point sizes relative to the panel's 13-point body).
   static QFont headline();

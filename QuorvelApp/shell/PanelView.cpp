@@ -1,5 +1,6 @@
 #include "PanelView.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,10 +9,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 #include "Symbols.h"
 #include "Texts.h"
@@ -23,12 +23,14 @@ namespace {
 
 constexpr int padding = 16;
 constexpr int sectionSpacing = 14;
-constexpr int innerWidth = PanelView::width - 2 * padding;
+constexpr int folderListHeight = 104;  // five folders and more scroll in this much
+constexpr size_t scrolledFolders = 5;
+constexpr int smallestMiddle = 48;
 
 // The rounded, orange-tinted card of a folder that waits for the user's OK.
 class Card : public QWidget {
  public:
-  Card(const QColor& fill, QWidget* parent = nullptr) : QWidget(parent), fill_(fill) {}
+  explicit Card(const QColor& fill) : fill_(fill) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -45,8 +47,10 @@ class Card : public QWidget {
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-bool contains(const std::vector<FolderInfo>& infos, const std::string& path) {
-  return std::any_of(infos.begin(), infos.end(), [&](const FolderInfo& info) { return info.path == path; });
+QString shortPath(const std::string& path) { return text(SyncController::shortPath(path)); }
+
+int heightOf(QLayout* layout, int width) {
+  return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
 }
 
 }  // namespace
@@ -54,371 +58,494 @@ bool contains(const std::vector<FolderInfo>& infos, const std::string& path) {
 PanelView::PanelView(SyncController& controller, PanelStyle style, QWidget* parent)
     : QWidget(parent), controller_(controller), style_(std::move(style)) {
   setFixedWidth(width);
-  setAcceptDrops(false);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  applyStyle(style_);
-  connect(&controller_, &SyncController::changed, this, &PanelView::scheduleRebuild);
-  rebuild();
-}
-
-void PanelView::applyStyle(const PanelStyle& style) {
-  style_ = style;
   setPalette(style_.palette());
   setAutoFillBackground(true);
-  if (content_) rebuild();
+  build();
+  refreshTimer_.setSingleShot(true);
+  connect(&refreshTimer_, &QTimer::timeout, this, &PanelView::refresh);
+  connect(&controller_, &SyncController::changed, this, &PanelView::scheduleRefresh);
+  refresh();
 }
 
-void PanelView::scheduleRebuild() {
-  // A burst of changes is shown once, after the controller is done with it.
-  if (rebuildPending_) return;
-  rebuildPending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    rebuildPending_ = false;
-    rebuild();
-  });
+void PanelView::scheduleRefresh() {
+  // A burst of changes is shown once, and a stream of them (a pass sending) at
+  // most every refreshEveryMs.
+  if (refreshTimer_.isActive()) return;
+  const qint64 since = lastRefresh_.isValid() ? lastRefresh_.elapsed() : refreshEveryMs;
+  refreshTimer_.start(static_cast<int>(std::max<qint64>(0, refreshEveryMs - since)));
 }
 
-void PanelView::rebuild() {
-  auto* content = new QWidget(this);
-  auto* stack = new QVBoxLayout(content);
+void PanelView::refresh() {
+  if (refreshing_) return;
+  refreshing_ = true;
+  refreshTimer_.stop();
+  lastRefresh_.restart();
+  const PanelModel model = PanelModel::of(controller_);
+  refreshHeader(model);
+  const Phase& phase = controller_.phase();
+  signedOut_->setVisible(phase.is<Phase::SignedOut>());
+  connecting_->setVisible(phase.is<Phase::Connecting>());
+  working_->setVisible(!phase.is<Phase::SignedOut>() && !phase.is<Phase::Connecting>());
+  if (signedOut_->isVisibleTo(this)) refreshSignedOut();
+  if (connecting_->isVisibleTo(this)) refreshConnecting();
+  if (working_->isVisibleTo(this)) refreshWorkingView(model);
+  refreshFooter();
+  refreshMenu();
+  fitHeight();
+  refreshing_ = false;
+}
+
+int PanelView::contentWidth() const { return QWidget::width() - 2 * padding; }
+
+void PanelView::setPanelWidth(int pixels) {
+  if (QWidget::width() == pixels) return;
+  setFixedWidth(pixels);
+  fitHeight();
+}
+
+void PanelView::setHeightLimit(int pixels) {
+  if (heightLimit_ == pixels) return;
+  heightLimit_ = pixels;
+  fitHeight();
+}
+
+QPushButton* PanelView::defaultButton() const {
+  return signedOut_->isVisibleTo(this) ? connectButton_ : nullptr;
+}
+
+// --- Building, once ---
+
+void PanelView::build() {
+  auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(padding, padding, padding, padding);
   stack->setSpacing(sectionSpacing);
-  stack->addWidget(header());
+  stack->addWidget(makeHeader());
   stack->addWidget(divider());
-  const Phase& phase = controller_.phase();
-  if (phase.is<Phase::SignedOut>()) stack->addWidget(signedOutSection());
-  else if (const auto* connecting = phase.as<Phase::Connecting>()) stack->addWidget(connectingSection(*connecting));
-  else stack->addWidget(workingView());
-  stack->addWidget(divider());
-  stack->addWidget(footer());
 
-  if (content_) content_->deleteLater();
-  layout()->addWidget(content);
-  content_ = content;
-  content->setFixedWidth(width);
-  const int height = stack->hasHeightForWidth() ? stack->heightForWidth(width) : stack->sizeHint().height();
-  content->setFixedHeight(height);
-  setFixedHeight(height);
-  emit rebuilt();
+  middleContent_ = column(0, {makeSignedOut(), makeConnecting(), makeWorkingView()});
+  middleContent_->setAutoFillBackground(false);
+  // The scroll area sizes the content by its height at the panel's width: the
+  // minimum a wrapped text reports (at its narrowest) must not count.
+  middleContent_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  middle_ = new QScrollArea;
+  middle_->setFrameShape(QFrame::NoFrame);
+  middle_->setWidgetResizable(true);
+  middle_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  middle_->setFocusPolicy(Qt::NoFocus);
+  middle_->setWidget(middleContent_);
+  stack->addWidget(middle_);
+
+  stack->addWidget(divider());
+  stack->addWidget(makeFooter());
 }
 
-PanelView::Status PanelView::status(const SyncController& c) {
-  const Phase& phase = c.phase();
-  if (phase.is<Phase::Connecting>()) return {Texts::statusConnecting(), "link", false};
-  if (const auto* reading = phase.as<Phase::Reading>()) {
-    return {Texts::statusReading(reading->done, reading->total), "doc.text.magnifyingglass", false};
-  }
-  if (const auto* sending = phase.as<Phase::Sending>()) {
-    if (c.isHeldByNetwork()) return {Texts::statusHeldByNetwork(), "pause.circle", false};
-    return {Texts::statusSending(sending->left), "arrow.up.circle", false};
-  }
-  if (phase.is<Phase::Offline>()) return {Texts::statusOffline(), "exclamationmark.circle", true};
-  if (phase.is<Phase::SignedOut>()) return {Texts::statusNotConnected(), "exclamationmark.circle", true};
-  if (phase.is<Phase::Idle>()) {
-    if (c.isHeldByNetwork()) return {Texts::statusHeldByNetwork(), "pause.circle", !c.awaiting().empty()};
-    if (!c.awaiting().empty()) return {Texts::statusWaitingForOk(), "hourglass", true};
-    if (!c.folders().empty()) return {Texts::statusUpToDate(), "checkmark.circle", false};
-    return {Texts::statusNoFolder(), "checkmark.circle", false};
-  }
-  if (c.batteryPaused() && !c.userPaused()) return {Texts::statusPausedBattery(), "pause.circle", false};
-  return {Texts::statusPaused(), "pause.circle", false};
-}
-
-QWidget* PanelView::header() {
-  auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
+QWidget* PanelView::makeHeader() {
   auto* image = new QLabel;
   image->setPixmap(Symbols::menuIcon(style_.headerTint, 20, devicePixelRatioF()));
   image->setFixedSize(20, 20);
-  layout->addWidget(image, 0, Qt::AlignVCenter);
-  const Status now = status(controller_);
-  const QColor color = now.attention ? style_.attention : style_.secondary;
-  layout->addWidget(column(0, {label(Texts::appName(), PanelStyle::headline(), style_.text, false),
-                               symbolLine(now.symbol, now.text, PanelStyle::callout(), color)}),
-                    1);
-  return row;
-}
-
-QWidget* PanelView::signedOutSection() {
-  auto* section = column(10, {label(Texts::signedOutPitch(), PanelStyle::callout(), style_.text),
-                              label(Texts::signedOutHow(), PanelStyle::callout(), style_.secondary),
-                              label(Texts::signedOutStartAtLogin(), PanelStyle::callout(), style_.secondary),
-                              button(Texts::connectButton(), true, [this] { controller_.connect(); })});
-  const auto& activity = controller_.activity();
-  if (!activity.empty() && activity.front().isError) {
-    section->layout()->addWidget(label(activity.front().text, PanelStyle::callout(), style_.attention));
-  }
-  return section;
-}
-
-QWidget* PanelView::connectingSection(const Phase::Connecting& connecting) {
-  auto* code = label(text(connecting.code), PanelStyle::code(), style_.text, false);
-  code->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  auto* buttons = new QWidget;
-  auto* row = new QHBoxLayout(buttons);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
-  row->addWidget(button(Texts::openPageAgain(), false, [this] { controller_.openConnectPage(); }));
-  row->addWidget(button(Texts::cancel(), false, [this] { controller_.cancelConnect(); }));
-  row->addStretch();
-  return column(10, {label(Texts::approveThisCode(), PanelStyle::callout(), style_.text), code, buttons,
-                     label(Texts::waitingForApproval(), PanelStyle::callout(), style_.secondary)});
-}
-
-QWidget* PanelView::workingView() {
-  auto* view = new QWidget;
-  auto* layout = new QVBoxLayout(view);
+  statusRow_ = symbolLine(statusSymbol_, statusText_, PanelStyle::callout(), style_.secondary);
+  statusRow_->setAccessibleName(Texts::statusRowName());
+  auto* header = new QWidget;
+  auto* layout = new QHBoxLayout(header);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(sectionSpacing);
-  for (QWidget* part : {confirmation(), notices(), passSummary()}) {
-    if (part) layout->addWidget(part);
-  }
-  layout->addWidget(folderList());
-  if (!controller_.activity().empty()) {
-    layout->addWidget(divider());
-    layout->addWidget(activityList());
-  }
-  return view;
+  layout->setSpacing(8);
+  layout->addWidget(image, 0, Qt::AlignVCenter);
+  layout->addWidget(column(0, {label(Texts::appName(), PanelStyle::headline(), style_.text, false), statusRow_}), 1);
+  return header;
 }
 
-QWidget* PanelView::confirmation() {
-  const auto& awaiting = controller_.awaiting();
-  if (awaiting.empty()) {
-    if (controller_.counting().empty()) return nullptr;
-    return symbolLine("number", Texts::countingPhotos(SyncController::shortPath(controller_.counting().front())),
-                      PanelStyle::callout(), style_.secondary);
-  }
-  const FolderInfo& first = awaiting.front();
-  const std::string path = first.path;
+QWidget* PanelView::makeSignedOut() {
+  connectButton_ = button(Texts::connectButton(), true, [this] { controller_.connect(); });
+  signedOutError_ = label({}, PanelStyle::callout(), style_.attention);
+  signedOut_ = column(10, {label(Texts::signedOutPitch(), PanelStyle::callout(), style_.text),
+                           label(Texts::signedOutHow(), PanelStyle::callout(), style_.secondary),
+                           label(Texts::signedOutStartAtLogin(), PanelStyle::callout(), style_.secondary),
+                           row({connectButton_}), signedOutError_});
+  return signedOut_;
+}
+
+QWidget* PanelView::makeConnecting() {
+  code_ = label({}, PanelStyle::code(), style_.text, false);
+  code_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  connectingWait_ = label({}, PanelStyle::callout(), style_.secondary);
+  auto* buttons = row({button(Texts::openPageAgain(), false, [this] { controller_.openConnectPage(); }),
+                       button(Texts::cancel(), false, [this] { controller_.cancelConnect(); })});
+  connecting_ = column(10, {label(Texts::approveThisCode(), PanelStyle::callout(), style_.text), code_, buttons,
+                            connectingWait_});
+  return connecting_;
+}
+
+QWidget* PanelView::makeWorkingView() {
+  working_ = column(sectionSpacing, {makeConfirmation(), makeNotices(), makePassSummary(), makeFolderList()});
+  activityDivider_ = divider();
+  working_->layout()->addWidget(activityDivider_);
+  working_->layout()->addWidget(makeActivity());
+  return working_;
+}
+
+QWidget* PanelView::makeConfirmation() {
+  QLabel* symbol = nullptr;
+  counting_ = symbolLine(symbol, countingText_, PanelStyle::callout(), style_.secondary);
+  setSymbol(symbol, "number", style_.secondary, 14);
+
   auto* card = new Card(style_.cardFill());
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(8);
+  cardBody_ = label({}, PanelStyle::callout(), style_.text);
+  cardMore_ = label({}, PanelStyle::caption(), style_.secondary);
   layout->addWidget(label(Texts::confirmTitle(), PanelStyle::subheadline(), style_.text));
-  layout->addWidget(label(Texts::confirmBody(SyncController::shortPath(path), first.foundFiles.value_or(0),
-                                             byteCount(first.foundBytes.value_or(0))),
-                          PanelStyle::callout(), style_.text));
-  layout->addWidget(button(Texts::sendThemAll(), true, [this, path] { controller_.confirmFolder(path, false); }));
-  layout->addWidget(button(Texts::onlyFromNowOn(), false, [this, path] { controller_.confirmFolder(path, true); }));
-  layout->addWidget(link(Texts::dontWatch(), [this, path] { controller_.removeFolder(path); }));
-  if (awaiting.size() >= 2) {
-    layout->addWidget(label(Texts::moreFoldersWaiting(static_cast<int64_t>(awaiting.size()) - 1),
-                            PanelStyle::caption(), style_.secondary));
-  }
-  return card;
+  layout->addWidget(cardBody_);
+  layout->addWidget(button(Texts::sendThemAll(), true, [this] { controller_.confirmFolder(cardPath_, false); }));
+  layout->addWidget(button(Texts::onlyFromNowOn(), false, [this] { controller_.confirmFolder(cardPath_, true); }));
+  layout->addWidget(link(Texts::dontWatch(), [this] { controller_.removeFolder(cardPath_); }));
+  layout->addWidget(cardMore_);
+  card_ = card;
+  return column(sectionSpacing, {counting_, card_});
 }
 
-QWidget* PanelView::notices() {
-  std::vector<QWidget*> parts;
-  if (controller_.networkHold() && !controller_.userPaused() && !controller_.batteryPaused()) {
-    const QString notice =
-        *controller_.networkHold() == NetworkHold::expensive ? Texts::meteredNotice() : Texts::lowDataNotice();
-    parts.push_back(column(4, {label(notice, PanelStyle::callout(), style_.attention),
-                               link(Texts::sendAnyway(), [this] { controller_.setPauseOnMetered(false); })}));
+QWidget* PanelView::makeNotices() {
+  networkText_ = label({}, PanelStyle::callout(), style_.attention);
+  networkNotice_ =
+      column(4, {networkText_, link(Texts::sendAnyway(), [this] { controller_.setPauseOnMetered(false); })});
+
+  deniedText_ = label({}, PanelStyle::callout(), style_.attention);
+  deniedNotice_ = column(8, {deniedText_, row({button(Texts::showInFiles(), false,
+                                                      [this] { controller_.showInFiles(deniedPath_); }),
+                                               button(Texts::checkAgain(), false, [this] { controller_.restart(); })})});
+
+  QLabel* symbol = nullptr;
+  downloading_ = symbolLine(symbol, downloadingText_, PanelStyle::callout(), style_.text);
+  setSymbol(symbol, "icloud.and.arrow.down", style_.text, 14);
+  deferredText_ = label({}, PanelStyle::callout(), style_.secondary);
+  cloud_ = column(2, {downloading_, deferredText_});
+
+  notices_ = column(sectionSpacing, {networkNotice_, deniedNotice_, cloud_});
+  return notices_;
+}
+
+QWidget* PanelView::makePassSummary() {
+  for (auto& line : summaryLines_) line = label({}, PanelStyle::callout(), style_.text);
+  summary_ = column(2, {summaryLines_[0], summaryLines_[1], summaryLines_[2]});
+  return summary_;
+}
+
+QWidget* PanelView::makeFolderList() {
+  noFolder_ = label(Texts::noFolderYet(), PanelStyle::callout(), style_.text);
+  folderRows_ = column(8, {});
+  folderScroll_ = new QScrollArea;
+  folderScroll_->setObjectName("folders");
+  folderScroll_->setFrameShape(QFrame::NoFrame);
+  folderScroll_->setWidgetResizable(true);
+  folderScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  folderScroll_->setFocusPolicy(Qt::NoFocus);
+  folderScroll_->setWidget(folderRows_);
+  auto* add = button(Texts::addFolder(), false, [this] { emit chooseFoldersRequested(); });
+  return column(8, {label(Texts::watchedFolders(), PanelStyle::subheadline(), style_.text), noFolder_, folderScroll_,
+                    row({add})});
+}
+
+QWidget* PanelView::makeActivity() {
+  activity_ = column(6, {label(Texts::recentActivity(), PanelStyle::subheadline(), style_.text)});
+  for (auto& line : activityRows_) {
+    line.time = label({}, PanelStyle::caption(), style_.secondary, false);
+    line.text = label({}, PanelStyle::callout(), style_.text);
+    line.row = new QWidget;
+    auto* layout = new QHBoxLayout(line.row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(line.time, 0, Qt::AlignTop);
+    layout->addWidget(line.text, 1);
+    activity_->layout()->addWidget(line.row);
   }
-  if (!controller_.deniedFolders().empty()) {
-    const std::string folder = controller_.deniedFolders().front();
-    auto* buttons = new QWidget;
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(button(Texts::showInFiles(), false, [this, folder] { controller_.showInFiles(folder); }));
-    row->addWidget(button(Texts::checkAgain(), false, [this] { controller_.restart(); }));
-    row->addStretch();
-    parts.push_back(column(
-        8, {label(Texts::deniedNotice(SyncController::shortPath(folder)), PanelStyle::callout(), style_.attention),
-            buttons}));
+  return activity_;
+}
+
+QWidget* PanelView::makeFooter() {
+  pauseButton_ = button(Texts::pause(), false, [this] { controller_.setUserPaused(!controller_.userPaused()); });
+  openButton_ = button(Texts::openQuorvel(), false, [this] { controller_.openWeb(); });
+  auto* footer = row({pauseButton_, openButton_});
+  footer->layout()->addWidget(makeSettingsMenu());
+  return footer;
+}
+
+QToolButton* PanelView::makeSettingsMenu() {
+  auto* gear = new QToolButton;
+  gear->setIcon(Symbols::icon("gearshape", style_.secondary));
+  gear->setPopupMode(QToolButton::InstantPopup);
+  gear->setStyleSheet(style_.toolSheet());
+  gear->setFocusPolicy(Qt::StrongFocus);
+  gear->setAccessibleName(Texts::settings());
+  gear->setToolTip(Texts::settings());
+  menu_ = new QMenu(gear);
+  connectedAs_ = menu_->addAction(QString());
+  connectedAs_->setEnabled(false);
+  disconnect_ = menu_->addAction(Texts::disconnectButton(), this, [this] { controller_.disconnect(); });
+  accountSeparator_ = menu_->addSeparator();
+  retryRefused_ = menu_->addAction(QString(), this, [this] { controller_.retryRefused(); });
+  const auto toggle = [this](const QString& title, std::function<void(bool)> set) {
+    QAction* action = menu_->addAction(title);
+    action->setCheckable(true);
+    // A user's click, not a refresh, changes the setting: refreshes block the signal.
+    connect(action, &QAction::toggled, this, [set](bool value) { set(value); });
+    return action;
+  };
+  startAtLogin_ = toggle(Texts::startAtLogin(), [this](bool on) { controller_.setLaunchAtLogin(on); });
+  pauseOnBattery_ = toggle(Texts::pauseOnLowBattery(), [this](bool on) { controller_.setPauseOnBattery(on); });
+  pauseOnMetered_ = toggle(Texts::pauseOnMeteredNetworks(), [this](bool on) { controller_.setPauseOnMetered(on); });
+  menu_->addSeparator();
+  menu_->addAction(Texts::quit(), this, [this] { emit quitRequested(); });
+  gear->setMenu(menu_);
+  return gear;
+}
+
+// --- Refreshing, in place ---
+
+void PanelView::refreshHeader(const PanelModel& model) {
+  const QColor color = model.status.attention ? style_.attention : style_.secondary;
+  setText(statusText_, model.status.text);
+  setColor(statusText_, color);
+  if (statusSymbolName_ != model.status.symbol || statusColor_ != color) {
+    statusSymbolName_ = model.status.symbol;
+    statusColor_ = color;
+    setSymbol(statusSymbol_, model.status.symbol, color, 14);
+  }
+  statusRow_->setAccessibleDescription(model.status.text);
+}
+
+void PanelView::refreshSignedOut() {
+  const auto& activity = controller_.activity();
+  const bool failed = !activity.empty() && activity.front().isError;
+  signedOutError_->setVisible(failed);
+  if (failed) setText(signedOutError_, activity.front().text);
+}
+
+void PanelView::refreshConnecting() {
+  const auto* connecting = controller_.phase().as<Phase::Connecting>();
+  if (!connecting) return;
+  setText(code_, text(connecting->code));
+  setText(connectingWait_, connecting->savingKey ? Texts::savingKey() : Texts::waitingForApproval());
+}
+
+void PanelView::refreshWorkingView(const PanelModel& model) {
+  refreshConfirmation();
+  refreshNotices(model);
+  refreshPassSummary();
+  refreshFolders();
+  refreshActivity();
+}
+
+void PanelView::refreshConfirmation() {
+  const auto& awaiting = controller_.awaiting();
+  card_->setVisible(!awaiting.empty());
+  counting_->setVisible(awaiting.empty() && !controller_.counting().empty());
+  if (counting_->isVisibleTo(this)) {
+    setText(countingText_, Texts::countingPhotos(SyncController::shortPath(controller_.counting().front())));
+  }
+  if (awaiting.empty()) return;
+  const FolderInfo& first = awaiting.front();
+  cardPath_ = first.path;
+  setText(cardBody_, Texts::confirmBody(SyncController::shortPath(first.path), first.foundFiles.value_or(0),
+                                        byteCount(first.foundBytes.value_or(0))));
+  cardMore_->setVisible(awaiting.size() >= 2);
+  if (awaiting.size() >= 2) setText(cardMore_, Texts::moreFoldersWaiting(static_cast<int64_t>(awaiting.size()) - 1));
+}
+
+void PanelView::refreshNotices(const PanelModel& model) {
+  networkNotice_->setVisible(model.networkNotice.has_value());
+  if (model.networkNotice) setText(networkText_, *model.networkNotice);
+  deniedNotice_->setVisible(model.deniedFolder.has_value());
+  if (model.deniedFolder) {
+    deniedPath_ = *model.deniedFolder;
+    setText(deniedText_, Texts::deniedNotice(SyncController::shortPath(deniedPath_)));
   }
   const int64_t downloading = controller_.downloadingFromCloud();
   const int64_t deferred = controller_.downloadsDeferred();
-  if (downloading > 0 || deferred > 0) {
-    auto* cloud = column(2, {});
-    if (downloading > 0) {
-      cloud->layout()->addWidget(
-          symbolLine("icloud.and.arrow.down", Texts::downloading(downloading), PanelStyle::callout(), style_.text));
-    }
-    if (deferred > 0) {
-      cloud->layout()->addWidget(label(Texts::downloadsWaiting(deferred), PanelStyle::callout(), style_.secondary));
-    }
-    parts.push_back(cloud);
-  }
-  if (parts.empty()) return nullptr;
-  auto* all = column(sectionSpacing, {});
-  for (QWidget* part : parts) all->layout()->addWidget(part);
-  return all;
+  cloud_->setVisible(downloading > 0 || deferred > 0);
+  downloading_->setVisible(downloading > 0);
+  if (downloading > 0) setText(downloadingText_, Texts::downloading(downloading));
+  deferredText_->setVisible(deferred > 0);
+  if (deferred > 0) setText(deferredText_, Texts::downloadsWaiting(deferred));
+  notices_->setVisible(model.networkNotice || model.deniedFolder || cloud_->isVisibleTo(this));
 }
 
-QWidget* PanelView::passSummary() {
-  const int64_t sent = controller_.passSent();
-  const int64_t already = controller_.passAlreadyThere();
-  const int64_t forgotten = controller_.passForgotten();
-  if (sent + already + forgotten < 1) return nullptr;
-  auto* summary = column(2, {});
-  if (sent > 0) summary->layout()->addWidget(label(Texts::summarySent(sent), PanelStyle::callout(), style_.text));
-  if (already > 0) {
-    summary->layout()->addWidget(label(Texts::summaryAlreadyThere(already), PanelStyle::callout(), style_.text));
+void PanelView::refreshPassSummary() {
+  const std::array<std::pair<int64_t, QString (*)(int64_t)>, 3> lines{{
+      {controller_.passSent(), &Texts::summarySent},
+      {controller_.passAlreadyThere(), &Texts::summaryAlreadyThere},
+      {controller_.passForgotten(), &Texts::summaryDeletedBefore},
+  }};
+  bool any = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto& [count, words] = lines[i];
+    summaryLines_[i]->setVisible(count > 0);
+    if (count > 0) setText(summaryLines_[i], words(count));
+    any = any || count > 0;
   }
-  if (forgotten > 0) {
-    summary->layout()->addWidget(label(Texts::summaryDeletedBefore(forgotten), PanelStyle::callout(), style_.text));
-  }
-  return summary;
+  summary_->setVisible(any);
 }
 
-QWidget* PanelView::folderList() {
-  auto* section = column(8, {label(Texts::watchedFolders(), PanelStyle::subheadline(), style_.text)});
+void PanelView::refreshFolders() {
   const auto& folders = controller_.folders();
-  if (folders.empty()) {
-    section->layout()->addWidget(label(Texts::noFolderYet(), PanelStyle::callout(), style_.text));
-  } else {
-    auto* rows = column(8, {});
-    for (const auto& folder : folders) rows->layout()->addWidget(folderRow(folder));
-    if (folders.size() >= 5) {
-      auto* scroll = new QScrollArea;
-      scroll->setFrameShape(QFrame::NoFrame);
-      scroll->setWidgetResizable(true);
-      scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-      scroll->setFixedHeight(104);
-      scroll->setWidget(rows);
-      section->layout()->addWidget(scroll);
-    } else {
-      section->layout()->addWidget(rows);
+  noFolder_->setVisible(folders.empty());
+  folderScroll_->setVisible(!folders.empty());
+  for (auto it = folderRowsByPath_.begin(); it != folderRowsByPath_.end();) {
+    if (std::find(folders.begin(), folders.end(), it->first) != folders.end()) {
+      ++it;
+      continue;
+    }
+    delete it->second.row;
+    it = folderRowsByPath_.erase(it);
+  }
+  auto* layout = static_cast<QVBoxLayout*>(folderRows_->layout());
+  for (size_t i = 0; i < folders.size(); ++i) {
+    auto found = folderRowsByPath_.find(folders[i]);
+    if (found == folderRowsByPath_.end()) found = folderRowsByPath_.emplace(folders[i], makeFolderRow(folders[i])).first;
+    FolderRow& line = found->second;
+    if (layout->indexOf(line.row) != static_cast<int>(i)) {
+      layout->removeWidget(line.row);
+      layout->insertWidget(static_cast<int>(i), line.row);
+    }
+    const QString symbol = PanelModel::folderSymbol(controller_, folders[i]);
+    if (symbol != line.symbolName) {
+      line.symbolName = symbol;
+      setSymbol(line.symbol, symbol, style_.secondary, 16);
     }
   }
-  auto* add = button(Texts::addFolder(), false, [this] { emit chooseFoldersRequested(); });
-  auto* addRow = new QWidget;
-  auto* row = new QHBoxLayout(addRow);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(add);
-  row->addStretch();
-  section->layout()->addWidget(addRow);
-  return section;
+  const bool scrolls = folders.size() >= scrolledFolders;
+  folderScroll_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  folderScroll_->setFixedHeight(scrolls ? folderListHeight : std::max(0, heightOf(layout, contentWidth())));
 }
 
-QWidget* PanelView::folderRow(const std::string& path) {
-  auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(6);
-  const QString symbol = contains(controller_.awaiting(), path) ? "hourglass"
-                         : path.starts_with("/Volumes/")        ? "externaldrive.connected.to.line.below"
-                                                                : "folder";
-  auto* image = new QLabel;
-  image->setPixmap(Symbols::pixmap(symbol, style_.secondary, 16, devicePixelRatioF()));
-  layout->addWidget(image);
-  const QString shortPath = text(SyncController::shortPath(path));
-  const int room = innerWidth - 16 - 20 - 2 * 6 - 16;  // symbol, button, spacing, a scroll bar's room
-  auto* name = label(QFontMetrics(PanelStyle::callout()).elidedText(shortPath, Qt::ElideMiddle, room),
+PanelView::FolderRow PanelView::makeFolderRow(const std::string& path) {
+  FolderRow line;
+  line.symbol = new QLabel;
+  const int room = contentWidth() - 16 - 24 - 2 * 6 - 16;  // symbol, button, spacing, a scroll bar's room
+  auto* name = label(QFontMetrics(PanelStyle::callout()).elidedText(shortPath(path), Qt::ElideMiddle, room),
                      PanelStyle::callout(), style_.text, false);
   name->setToolTip(text(path));
-  layout->addWidget(name, 1);
   auto* remove = new QToolButton;
-  remove->setAutoRaise(true);
   remove->setIcon(Symbols::icon("minus.circle", style_.secondary));
+  remove->setStyleSheet(style_.toolSheet());
+  remove->setFocusPolicy(Qt::StrongFocus);
   remove->setToolTip(Texts::stopWatchingTip());
+  remove->setAccessibleName(Texts::stopWatching(SyncController::shortPath(path)));
+  remove->setAccessibleDescription(Texts::stopWatchingTip());
   connect(remove, &QToolButton::clicked, this, [this, path] { controller_.removeFolder(path); });
-  layout->addWidget(remove);
-  return row;
-}
-
-QWidget* PanelView::activityList() {
-  auto* list = column(6, {label(Texts::recentActivity(), PanelStyle::subheadline(), style_.text)});
-  const auto& activity = controller_.activity();
-  for (size_t i = 0; i < activity.size() && i < 4; ++i) {
-    const Activity& line = activity[i];
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    const QString time = QLocale::system().toString(line.date.time(), QLocale::ShortFormat);
-    layout->addWidget(label(time, PanelStyle::caption(), style_.secondary, false), 0, Qt::AlignTop);
-    layout->addWidget(label(line.text, PanelStyle::callout(), line.isError ? style_.attention : style_.text), 1);
-    list->layout()->addWidget(row);
-  }
-  return list;
-}
-
-QWidget* PanelView::footer() {
-  auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
+  line.row = new QWidget;
+  auto* layout = new QHBoxLayout(line.row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
-  if (controller_.account()) {
-    const bool paused = controller_.userPaused();
-    layout->addWidget(button(paused ? Texts::resume() : Texts::pause(), false,
-                             [this, paused] { controller_.setUserPaused(!paused); }));
-    layout->addWidget(button(Texts::openQuorvel(), false, [this] { controller_.openWeb(); }));
-  }
-  layout->addStretch();
-  layout->addWidget(settingsMenu());
-  return row;
+  layout->setSpacing(6);
+  layout->addWidget(line.symbol);
+  layout->addWidget(name, 1);
+  layout->addWidget(remove);
+  return line;
 }
 
-QWidget* PanelView::settingsMenu() {
-  auto* gear = new QToolButton;
-  gear->setAutoRaise(true);
-  gear->setIcon(Symbols::icon("gearshape", style_.secondary));
-  gear->setPopupMode(QToolButton::InstantPopup);
-  gear->setStyleSheet("QToolButton::menu-indicator { image: none; }");
-  auto* menu = new QMenu(gear);
-  if (const auto& account = controller_.account()) {
-    menu->addAction(Texts::connectedAs(*account))->setEnabled(false);
-    menu->addAction(Texts::disconnectButton(), this, [this] { controller_.disconnect(); });
-    menu->addSeparator();
+void PanelView::refreshActivity() {
+  const auto& activity = controller_.activity();
+  activityDivider_->setVisible(!activity.empty());
+  activity_->setVisible(!activity.empty());
+  for (size_t i = 0; i < activityRows_.size(); ++i) {
+    ActivityRow& line = activityRows_[i];
+    line.row->setVisible(i < activity.size());
+    if (i >= activity.size()) continue;
+    const Activity& entry = activity[i];
+    setText(line.time, QLocale::system().toString(entry.date.time(), QLocale::ShortFormat));
+    setText(line.text, entry.text);
+    setColor(line.text, entry.isError ? style_.attention : style_.text);
   }
-  if (const int64_t refused = controller_.refusedCount(); refused > 0) {
-    menu->addAction(Texts::retryRefusedEntry(refused), this, [this] { controller_.retryRefused(); });
-  }
-  const auto toggle = [&](const QString& title, bool on, std::function<void(bool)> set) {
-    QAction* action = menu->addAction(title);
-    action->setCheckable(true);
-    action->setChecked(on);
-    connect(action, &QAction::toggled, this, [set](bool value) { set(value); });
-  };
-  toggle(Texts::startAtLogin(), controller_.launchAtLogin(), [this](bool on) { controller_.setLaunchAtLogin(on); });
-  toggle(Texts::pauseOnLowBattery(), controller_.pauseOnBattery(), [this](bool on) { controller_.setPauseOnBattery(on); });
-  toggle(Texts::pauseOnMeteredNetworks(), controller_.pauseOnMetered(),
-         [this](bool on) { controller_.setPauseOnMetered(on); });
-  menu->addSeparator();
-  menu->addAction(Texts::quit(), this, [this] { emit quitRequested(); });
-  gear->setMenu(menu);
-  return gear;
 }
+
+void PanelView::refreshFooter() {
+  const bool account = controller_.account().has_value();
+  pauseButton_->setVisible(account);
+  openButton_->setVisible(account);
+  pauseButton_->setText(controller_.userPaused() ? Texts::resume() : Texts::pause());
+}
+
+void PanelView::refreshMenu() {
+  const auto& account = controller_.account();
+  connectedAs_->setVisible(account.has_value());
+  if (account) connectedAs_->setText(Texts::connectedAs(*account));
+  disconnect_->setVisible(account.has_value());
+  accountSeparator_->setVisible(account.has_value());
+  const int64_t refused = controller_.refusedCount();
+  retryRefused_->setVisible(refused > 0);
+  if (refused > 0) retryRefused_->setText(Texts::retryRefusedEntry(refused));
+  for (const auto& [action, on] : {std::pair{startAtLogin_, controller_.launchAtLogin()},
+                                   std::pair{pauseOnBattery_, controller_.pauseOnBattery()},
+                                   std::pair{pauseOnMetered_, controller_.pauseOnMetered()}}) {
+    const QSignalBlocker quiet(action);
+    action->setChecked(on);
+  }
+}
+
+void PanelView::fitHeight() {
+  // The middle takes what its content needs, up to what the height limit leaves it.
+  // Sizes are measured as drawn: with the style sheets of the buttons applied.
+  ensurePolished();
+  const int content = heightOf(middleContent_->layout(), contentWidth());
+  middle_->setFixedHeight(content);
+  int total = heightOf(layout(), QWidget::width());
+  // The scroll bar is shown only when the middle is cut: left to itself, a
+  // scroll bar that once appeared narrows the content, which then needs it.
+  const bool cut = heightLimit_ > 0 && total > heightLimit_;
+  middle_->setVerticalScrollBarPolicy(cut ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  if (cut) {
+    middle_->setFixedHeight(std::max(smallestMiddle, content - (total - heightLimit_)));
+    total = heightOf(layout(), QWidget::width());
+  }
+  if (total == height() && minimumHeight() == total) return;
+  setFixedHeight(total);
+  emit resized();
+}
+
+// --- Small parts ---
 
 QLabel* PanelView::label(const QString& text, const QFont& font, const QColor& color, bool wrap) {
   auto* label = new QLabel(text);
   label->setFont(font);
   label->setWordWrap(wrap);
   label->setTextFormat(Qt::PlainText);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
+  setColor(label, color);
   return label;
 }
 
-QWidget* PanelView::symbolLine(const QString& symbol, const QString& text, const QFont& font, const QColor& color) {
-  auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
+void PanelView::setText(QLabel* label, const QString& text) {
+  if (label->text() != text) label->setText(text);
+}
+
+void PanelView::setColor(QLabel* label, const QColor& color) {
+  if (label->palette().color(QPalette::WindowText) == color) return;
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
+}
+
+void PanelView::setSymbol(QLabel* label, const QString& symbol, const QColor& color, int size) {
+  label->setPixmap(Symbols::pixmap(symbol, color, size, devicePixelRatioF()));
+}
+
+QWidget* PanelView::symbolLine(QLabel*& symbol, QLabel*& words, const QFont& font, const QColor& color) {
+  symbol = new QLabel;
+  words = label({}, font, color);
+  auto* line = new QWidget;
+  auto* layout = new QHBoxLayout(line);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  auto* image = new QLabel;
-  image->setPixmap(Symbols::pixmap(symbol, color, 14, devicePixelRatioF()));
-  layout->addWidget(image, 0, Qt::AlignTop);
-  layout->addWidget(label(text, font, color), 1);
-  return row;
+  layout->addWidget(symbol, 0, Qt::AlignTop);
+  layout->addWidget(words, 1);
+  return line;
 }
 
 QPushButton* PanelView::button(const QString& text, bool prominent, const std::function<void()>& action) {
   auto* button = new QPushButton(text);
   button->setFont(PanelStyle::callout());
-  if (prominent) {
-    button->setStyleSheet(QString("QPushButton { background: %1; color: white; border: none; border-radius: 6px; "
-                                  "padding: 6px 12px; font-weight: 600; }")
-                              .arg(style_.accent.name()));
-  }
+  button->setStyleSheet(prominent ? style_.prominentSheet() : style_.buttonSheet());
+  // Return and Enter press the button that has the focus, as Space does.
+  button->setAutoDefault(true);
+  button->setFocusPolicy(Qt::StrongFocus);
   connect(button, &QPushButton::clicked, this, [action] { action(); });
   return button;
 }
@@ -428,20 +555,28 @@ QPushButton* PanelView::link(const QString& text, const std::function<void()>& a
   link->setFont(PanelStyle::callout());
   link->setFlat(true);
   link->setCursor(Qt::PointingHandCursor);
-  link->setStyleSheet(QString("QPushButton { color: %1; text-decoration: underline; border: none; padding: 0; "
-                              "text-align: left; background: transparent; }")
-                          .arg(style_.accent.name()));
+  link->setStyleSheet(style_.linkSheet());
+  link->setAutoDefault(true);
+  link->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   connect(link, &QPushButton::clicked, this, [action] { action(); });
-  auto* row = link;
-  row->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  return row;
+  return link;
+}
+
+QWidget* PanelView::row(std::initializer_list<QWidget*> items, bool stretch) {
+  auto* line = new QWidget;
+  auto* layout = new QHBoxLayout(line);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  for (QWidget* item : items) layout->addWidget(item);
+  if (stretch) layout->addStretch();
+  return line;
 }
 
 QWidget* PanelView::divider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
   line->setFixedHeight(1);
-  line->setStyleSheet(QString("background: %1; border: none;").arg(style_.secondary.lighter(style_.dark ? 60 : 160).name()));
+  line->setStyleSheet(QString("background: %1; border: none;").arg(style_.separator().name()));
   return line;
 }
 

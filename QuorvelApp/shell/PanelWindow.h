@@ -1,8 +1,11 @@
 #pragma once
 // PanelWindow: the floating panel — a frameless tool window that stays on
-// top, 360 pixels wide, as tall as its content, created once and then only
-// hidden. It hides when it loses focus, except while a connection code is
-// shown, and takes the files and folders dropped on it (trays take none).
+// top, 360 pixels wide, as tall as its content up to the screen's available
+// height, with a 1-pixel border in the separator colour, created once and
+// then only hidden. It is a panel, not a window of its own: the taskbar and
+// the pager do not list it. It hides when it loses focus, except while a
+// connection code is shown, and takes the files and folders dropped on it
+// (trays take none).
 
 #include <QWidget>
 
@@ -16,6 +19,8 @@ class PanelWindow : public QWidget {
  public:
   PanelWindow(SyncController& controller, PanelStyle style);
   PanelView& view() { return *view_; }
+  // The most the panel may be tall: the available height of its screen.
+  void setHeightLimit(int pixels);
 
  signals:
   void resized();
@@ -23,6 +28,7 @@ class PanelWindow : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -40,7 +40,7 @@ FolderInfo waiting(const std::string& path, int64_t files, int64_t bytes) {
 
 std::vector<Case> cases() {
   const std::string home = homeDirectory();
-  const std::string volume = "/Volumes/Photos NAS/Camera Uploads";
+  const std::string volume = "/media/ana/Photos NAS/Camera Uploads";
   const std::string card = home + "/Pictures/Card Import";
   const std::string movies = home + "/Movies/Drone";
   const std::string pictures = home + "/Pictures";
@@ -91,7 +91,7 @@ int render(const std::string& folder) {
       PanelView view(*controller, style);
       view.setAttribute(Qt::WA_DontShowOnScreen);
       view.show();
-      view.rebuild();
+      view.refresh();
       QPixmap picture(view.size() * 2);
       picture.setDevicePixelRatio(2);
       picture.fill(style.window);

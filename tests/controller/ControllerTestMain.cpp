@@ -1,6 +1,7 @@
 // The controller's tests run on a QCoreApplication (no display), on a private
 // session bus of their own (the binary starts itself again under
-// dbus-run-session), with the user's folders pointed at a temporary home.
+// dbus-run-session, or under tests/support/with-keyring for the tests that
+// need a Secret Service), with the user's folders pointed at a temporary home.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,11 +18,15 @@ int main(int argc, char** argv) {
   const bool listing = argc > 1 && std::string(argv[1]).starts_with("--gtest_list_tests");
   if (!listing && !std::getenv("QUORVEL_PRIVATE_BUS")) {
     setenv("QUORVEL_PRIVATE_BUS", "1", 1);
+#ifdef QUORVEL_WITH_KEYRING
+    std::vector<char*> command{const_cast<char*>(QUORVEL_WITH_KEYRING)};
+#else
     std::vector<char*> command{const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
+#endif
     for (int i = 0; i < argc; ++i) command.push_back(argv[i]);
     command.push_back(nullptr);
     execvp(command[0], command.data());
-    perror("dbus-run-session");
+    perror(command[0]);
     return 1;
   }
   char home[] = "/tmp/quorvel-controller-XXXXXX";

@@ -136,6 +136,36 @@ TEST_F(ControllerTest, AutomationOpensNothingAndLeavesStartAtLoginAlone) {
   EXPECT_NE(testLog().find("connection code "), std::string::npos);
 }
 
+TEST_F(ControllerTest, AConnectionClearsTheErrorsOfTheFailedAttemptsOnly) {
+  writeFile(dir / "state/mac-app.sqlite", std::string(8192, 'x'));  // an error line of another kind, which stays
+  auto& c = make();
+  c.start();
+  const struct {
+    std::string name;
+    nlohmann::json claim;
+    std::string line;
+  } failures[] = {
+      {"refused", {{"status", 200}, {"body", R"({"status":"denied"})"}}, "The connection was refused on the web."},
+      {"expired", {{"status", 404}, {"body", "gone"}}, "The code expired before it was approved. Try again."},
+  };
+  for (const auto& f : failures) {
+    nlohmann::json fault = f.claim;
+    fault["route"] = "device/token";
+    fault["count"] = 1;
+    emulator.fault(fault);
+    c.connect();
+    ASSERT_TRUE(waitUntil([&] { return hasLine(f.line); })) << f.name;
+    EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}}) << f.name;
+  }
+  c.connect();
+  ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); }));
+  const std::vector<std::string> kept{"Connected as demo@quorvel.test.", Texts::stateRebuilt().toStdString()};
+  EXPECT_EQ(lines(), kept);
+  EXPECT_TRUE(std::any_of(phases.begin(), phases.end(), [](const std::string& phase) {
+    return phase.starts_with("connecting(") && phase.ends_with(", saving the key)");
+  })) << "the phase says when the key is being saved";
+}
+
 TEST_F(ControllerTest, AnnouncementsGroupPassesAndDays) {
   option("automation", "true");
   setup.announceAfterAutomationMs = 2'500;
@@ -169,6 +199,9 @@ TEST_F(ControllerTest, DayNamesAndErrorTexts) {
   EXPECT_EQ(SyncController::describe(SyncError::expired()), "The code expired before it was approved. Try again.");
   EXPECT_EQ(SyncController::describe(SyncError::state("disk full")).toStdString(),
             SyncError::state("disk full").description());
+  // The key store's words and error numbers stay in the log.
+  EXPECT_EQ(SyncController::describe(SyncError::keyStore("keyring write failed: Cancelled (g-io-error-quark 19)")),
+            "The key of this computer could not be saved, so it is not connected. Try again.");
   EXPECT_EQ(Texts::photosSent(1), "1 photo sent.");
   EXPECT_EQ(Texts::photosSent(2), "2 photos sent.");
   EXPECT_EQ(Texts::alreadyInLibrary(1), "1 already in your library.");

@@ -7,13 +7,23 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QToolButton>
+
+#include <cmath>
 
 #include "AppDelegate.h"
 #include "PanelPlacement.h"
 #include "PanelWindow.h"
 #include "PanelView.h"
 #include "Snapshots.h"
+#include "Texts.h"
+#include "support/Paths.h"
 
 namespace quorvel::test {
 namespace {
@@ -29,8 +39,13 @@ struct Previewed {
 
   QStringList texts() const {
     QStringList all;
-    for (const auto* label : view->findChildren<QLabel*>()) all << label->text();
-    for (const auto* button : view->findChildren<QPushButton*>()) all << button->text();
+    // What the panel shows: its widgets are kept, those of other states hidden.
+    for (const auto* label : view->findChildren<QLabel*>()) {
+      if (label->isVisibleTo(view.get())) all << label->text();
+    }
+    for (const auto* button : view->findChildren<QPushButton*>()) {
+      if (button->isVisibleTo(view.get())) all << button->text();
+    }
     return all;
   }
 };
@@ -73,7 +88,7 @@ TEST(Panel, StatusLineByState) {
   };
   for (const auto& c : cases) {
     Previewed panel(c.state);
-    const auto status = PanelView::status(*panel.controller);
+    const auto status = PanelModel::statusOf(*panel.controller);
     EXPECT_EQ(status.text, c.text) << c.name;
     EXPECT_EQ(status.symbol, c.symbol) << c.name;
     EXPECT_EQ(status.attention, c.attention) << c.name;
@@ -104,54 +119,268 @@ TEST(Panel, SectionsFollowTheState) {
     SyncController::Preview state{.phase = P{P::Idle{}}, .account = "a@b"};
     for (size_t i = 0; i < count; ++i) state.folders.push_back("/f" + std::to_string(i));
     Previewed folders(state);
-    EXPECT_EQ(folders.view->findChildren<QScrollArea*>().size(), count >= 5 ? 1u : 0u) << count;
+    const auto* list = folders.view->findChild<QScrollArea*>("folders");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->verticalScrollBarPolicy(), count >= 5 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff) << count;
+    EXPECT_EQ(list->height() == 104, count >= 5) << count;
   }
 }
 
-TEST(Panel, PlacementUnderTheIconOrInTheCorner) {
+TEST(Panel, PlacementUnderTheIconAtThePointerOrInTheCorner) {
   const QRect screen(0, 0, 1920, 1080);
-  const QRect available(0, 28, 1920, 1052);  // a top bar of 28 pixels
+  const QRect topBar(0, 28, 1920, 1052);     // a top bar of 28 pixels
+  const QRect bottomBar(0, 0, 1920, 1040);   // a bottom bar of 40 pixels
   const QSize panel(360, 500);
+  using A = PanelPlacement::Anchor;
   const struct {
     std::string name;
-    bool visible;
-    QRect icon;
+    A anchor;
+    QRect available;
     QPoint corner;
   } cases[] = {
-      {"middle of a top bar", true, QRect(1000, 2, 24, 24), QPoint(832, 32)},
-      {"near the right edge", true, QRect(1890, 2, 24, 24), QPoint(1920 - 360 - 8, 32)},
-      {"near the left edge", true, QRect(4, 2, 24, 24), QPoint(8, 32)},
-      {"bottom bar", true, QRect(1000, 1050, 24, 24), QPoint(832, 28 + 1052 - 500 - 4)},
-      {"no tray", false, QRect(), QPoint(1920 - 360 - 16, 36)},
+      {"icon in the middle of a top bar", A::icon(QRect(1000, 2, 24, 24)), topBar, QPoint(832, 32)},
+      {"icon near the right edge", A::icon(QRect(1890, 2, 24, 24)), topBar, QPoint(1920 - 360 - 8, 32)},
+      {"icon near the left edge", A::icon(QRect(4, 2, 24, 24)), topBar, QPoint(8, 32)},
+      {"icon in a bottom bar", A::icon(QRect(1000, 1050, 24, 24)), bottomBar, QPoint(832, 1040 - 500 - 4)},
+      {"pointer on a top bar (no geometry)", A::pointer(QPoint(1500, 12)), topBar, QPoint(1320, 32)},
+      {"pointer on a bottom bar (no geometry)", A::pointer(QPoint(300, 1060)), bottomBar, QPoint(120, 1040 - 500 - 4)},
+      {"pointer at the right edge of a bottom bar", A::pointer(QPoint(1919, 1060)), bottomBar,
+       QPoint(1920 - 360 - 8, 1040 - 500 - 4)},
+      {"a panel taller than the screen stays inside it", A::pointer(QPoint(300, 1060)), QRect(0, 0, 1920, 400),
+       QPoint(120, 0)},
+      {"no tray at all", A{}, topBar, QPoint(1920 - 360 - 16, 36)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PanelPlacement::place(c.visible, c.icon, c.name == "bottom bar" ? QRect(0, 28, 1920, 1052) : available, panel),
-              c.corner)
-        << c.name;
+    EXPECT_EQ(PanelPlacement::place(c.anchor, c.available, panel), c.corner) << c.name;
   }
   EXPECT_TRUE(PanelPlacement::iconIsVisible(QRect(1000, 2, 24, 24), screen));
   EXPECT_FALSE(PanelPlacement::iconIsVisible(QRect(), screen));
   EXPECT_FALSE(PanelPlacement::iconIsVisible(QRect(1910, 2, 24, 24), screen));
+  EXPECT_EQ(PanelPlacement::heightLimit(QRect(0, 28, 720, 422)), 414);
 }
 
-TEST(Panel, TrayBadges) {
+TEST(Panel, TrayBadgesAndDimming) {
   using P = Phase;
+  using T = PanelModel::BadgeTone;
   const struct {
     SyncController::Preview state;
-    QString badge;
+    PanelModel::Badge badge;
+    bool dimmed;
   } cases[] = {
-      {{P{P::Sending{12}}}, "12"},
-      {{P{P::Offline{"x"}}}, "!"},
-      {{P{P::SignedOut{}}}, "!"},
-      {{P{P::Connecting{"A", "https://x"}}}, "…"},
-      {{P{P::Idle{}}}, ""},
-      {{P{P::Paused{}}}, ""},
+      {{P{P::Sending{12}}}, {"12", T::progress}, false},
+      {{P{P::Sending{999}}}, {"999", T::progress}, false},
+      {{P{P::Sending{1000}}}, {"1k", T::progress}, false},
+      {{P{P::Sending{12480}}}, {"12k", T::progress}, false},
+      {{P{P::Offline{"x"}}}, {"!", T::attention}, false},
+      {{P{P::SignedOut{}}}, {"!", T::attention}, false},
+      {{P{P::Connecting{"A", "https://x"}}}, {QString::fromUtf8("…"), T::progress}, false},
+      {{P{P::Idle{}}}, {}, false},
+      {{.phase = P{P::Idle{}}, .folders = {"/x"}, .awaiting = {waiting("/x")}}, {"?", T::attention}, false},
+      {{P{P::Paused{}}}, {}, true},
+      {{.phase = P{P::Sending{3}}, .account = "a@b", .networkHold = NetworkHold::expensive}, {"3", T::progress}, true},
   };
   for (const auto& c : cases) {
     Previewed panel(c.state);
-    EXPECT_EQ(AppDelegate::badge(*panel.controller), c.badge);
+    const PanelModel model = PanelModel::of(*panel.controller);
+    EXPECT_EQ(model.badge, c.badge) << c.state.phase.describe();
+    EXPECT_EQ(model.dimmed, c.dimmed) << c.state.phase.describe();
   }
-  EXPECT_FALSE(AppDelegate::trayIcon("12", true, Qt::black).isNull());
+}
+
+TEST(Panel, CountsAreGroupedAndReadingGivesWayToSending) {
+  Previewed big({.phase = Phase{Phase::Sending{12480}}, .account = "a@b"});
+  EXPECT_TRUE(big.texts().contains("Sending, 12,480 left")) << big.texts().join("|").toStdString();
+  EXPECT_EQ(Texts::confirmBody("~/x", 12480, "41 GB"),
+            "~/x holds 12,480 photos and videos (41 GB). Nothing is sent until you choose.");
+}
+
+TEST(Panel, LinuxMountsGetTheDriveSymbol) {
+  const struct {
+    std::string path;
+    bool external;
+  } cases[] = {
+      {"/media/ana/CARD/DCIM", true},     {"/run/media/ana/NAS", true}, {"/mnt/photos", true},
+      {"/mediaX/photos", false},          {homeDirectory(), false},     {"/nonexistent/folder", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PanelModel::isExternal(c.path), c.external) << c.path;
+  Previewed waitingCard({.phase = Phase{Phase::Idle{}}, .account = "a@b", .folders = {"/media/a/b"},
+                         .awaiting = {waiting("/media/a/b")}});
+  EXPECT_EQ(PanelModel::folderSymbol(*waitingCard.controller, "/media/a/b"), "hourglass");
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double x = luminance(a);
+  const double y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QColor over(const QColor& top, const QColor& below) {
+  const double a = top.alphaF();
+  return QColor::fromRgbF(a * top.redF() + (1 - a) * below.redF(), a * top.greenF() + (1 - a) * below.greenF(),
+                          a * top.blueF() + (1 - a) * below.blueF());
+}
+
+TEST(Panel, EveryTextReadsOnItsBackgroundInBothAppearances) {
+  for (const PanelStyle& style : {PanelStyle::light(), PanelStyle::darkStyle()}) {
+    const QColor card = over(style.cardFill(), style.window);
+    const struct {
+      std::string pair;
+      QColor text;
+      QColor background;
+      double least;
+    } pairs[] = {
+        {"text on the window", style.text, style.window, 4.5},
+        {"secondary on the window", style.secondary, style.window, 4.5},
+        {"attention on the window", style.attention, style.window, 4.5},
+        {"links on the window", style.accent, style.window, 4.5},
+        {"text on a card", style.text, card, 4.5},
+        {"secondary on a card", style.secondary, card, 4.5},
+        {"links on a card", style.accent, card, 4.5},
+        {"text on a button", style.text, style.button, 4.5},
+        {"text on the prominent button", style.onAccent, style.accent, 4.5},
+        {"the focus mark on the prominent button", style.onAccent, style.accent, 3.0},
+        {"the focus mark of a button", style.accent, style.button, 3.0},
+        {"the connection code (large)", style.text, style.window, 3.0},
+    };
+    for (const auto& p : pairs) {
+      EXPECT_GE(contrast(p.text, p.background), p.least) << (style.dark ? "dark: " : "light: ") << p.pair;
+    }
+  }
+}
+
+TEST(Panel, TheTrayIconReadsOnDarkAndLightBars) {
+  using T = PanelModel::BadgeTone;
+  const struct {
+    std::string state;
+    PanelModel::Badge badge;
+    bool dimmed;
+  } states[] = {{"idle", {}, false}, {"sending", {"83", T::progress}, false}, {"offline", {"!", T::attention}, false},
+                {"paused", {}, true}};
+  for (const auto& state : states) {
+    for (const QColor bar : {QColor(0, 0, 0), QColor(0x1d, 0x1d, 0x1d), QColor(0xf0, 0xf0, 0xf0), QColor(255, 255, 255)}) {
+      QImage icon = AppDelegate::trayPicture(state.badge, state.dimmed, 44);
+      QImage shown(icon.size(), QImage::Format_RGB32);
+      shown.fill(bar);
+      QPainter(&shown).drawImage(0, 0, icon);
+      const std::string where = state.state + " on " + bar.name().toStdString();
+      // The tile's own colour against the bar, and the glyph against the tile.
+      const QColor tile = shown.pixelColor(4, 16);
+      EXPECT_GE(contrast(tile, bar), 3.0) << where;
+      double glyph = 0;
+      for (int y = 6; y < 22; ++y) {
+        for (int x = 6; x < 38; ++x) glyph = std::max(glyph, contrast(shown.pixelColor(x, y), tile));
+      }
+      EXPECT_GE(glyph, 3.0) << where;
+    }
+  }
+  EXPECT_FALSE(AppDelegate::trayIcon({"12k", T::progress}, true).isNull());
+}
+
+// A stream of changes while the user is in the middle of something: the
+// menu stays open and current, a pressed button's click arrives, the focus stays.
+TEST(Panel, ChangesKeepAnOpenMenuAPressedButtonAndTheFocus) {
+  QTemporaryDir scratch;
+  auto controller = SyncController::preview(
+      {.phase = Phase{Phase::Sending{40}}, .account = "a@b", .folders = {"/x", "/y"}}, scratch.path().toStdString());
+  PanelWindow window(*controller, PanelStyle::light());
+  window.show();
+  window.activateWindow();
+  QCoreApplication::processEvents();
+  const auto buttonNamed = [&](const QString& text) -> QPushButton* {
+    for (auto* button : window.findChildren<QPushButton*>()) {
+      if (button->text() == text && button->isVisibleTo(&window)) return button;
+    }
+    return nullptr;
+  };
+  QPushButton* pause = buttonNamed("Pause");
+  QPushButton* add = buttonNamed("Add a folder…");
+  ASSERT_TRUE(pause && add);
+  add->setFocus();
+  auto* menu = window.findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(10, 10));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(menu->isVisible());
+
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), pause->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(pause, &press);
+  for (int i = 0; i < 300; ++i) {
+    controller->note(QString("line %1").arg(i), false);
+    if (i == 150) controller->setPauseOnBattery(false);
+    if (i % 20 == 0) QCoreApplication::processEvents();
+  }
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 2 * PanelView::refreshEveryMs) QCoreApplication::processEvents();
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), pause->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(pause, &release);
+
+  EXPECT_TRUE(controller->userPaused()) << "the click on Pause arrived";
+  EXPECT_TRUE(menu->isVisible());
+  QAction* battery = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() == "Pause on low battery") battery = action;
+  }
+  ASSERT_NE(battery, nullptr);
+  EXPECT_FALSE(battery->isChecked()) << "the open menu shows the current setting";
+  EXPECT_EQ(window.focusWidget(), add);
+  menu->hide();
+
+  // Return presses the button that has the focus, as Space does.
+  pause->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(pause, &enter);
+  EXPECT_FALSE(controller->userPaused()) << "Return on Resume";
+}
+
+TEST(Panel, ConnectIsTheDefaultButtonWhenSignedOut) {
+  Previewed signedOut({Phase{Phase::SignedOut{}}});
+  ASSERT_NE(signedOut.view->defaultButton(), nullptr);
+  EXPECT_EQ(signedOut.view->defaultButton()->text(), "Connect this computer");
+  Previewed working({.phase = Phase{Phase::Idle{}}, .account = "a@b"});
+  EXPECT_EQ(working.view->defaultButton(), nullptr);
+}
+
+// The panel never grows past its height limit: the middle scrolls, the header and the footer stay.
+TEST(Panel, ATallPanelFitsItsLimitWithTheFooterInView) {
+  SyncController::Preview state{.phase = Phase{Phase::Idle{}}, .account = "a@b"};
+  for (int i = 0; i < 5; ++i) state.folders.push_back("/f" + std::to_string(i));
+  for (int i = 0; i < 4; ++i) {
+    state.activity.push_back({QString::number(i), QDateTime::currentDateTime(), Texts::growTestLine(i), false});
+  }
+  state.awaiting = {waiting("/f0")};
+  Previewed panel(state);
+  const int natural = panel.view->height();
+  panel.view->setHeightLimit(natural - 150);
+  EXPECT_LE(panel.view->height(), natural - 150);
+  panel.view->show();
+  QCoreApplication::processEvents();
+  for (const QString& name : {QString("Pause"), QString("Open Quorvel")}) {
+    QPushButton* found = nullptr;
+    for (auto* button : panel.view->findChildren<QPushButton*>()) {
+      if (button->text() == name) found = button;
+    }
+    ASSERT_NE(found, nullptr) << name.toStdString();
+    const QRect inView(found->mapTo(panel.view.get(), QPoint(0, 0)), found->size());
+    EXPECT_TRUE(panel.view->rect().contains(inView)) << name.toStdString();
+  }
+  panel.view->setHeightLimit(0);
+  EXPECT_EQ(panel.view->height(), natural);
+}
+
+TEST(Panel, IconOnlyButtonsHaveNames) {
+  Previewed panel({.phase = Phase{Phase::Idle{}}, .account = "a@b", .folders = {homeDirectory() + "/Pictures/Import"}});
+  QStringList names;
+  for (const auto* button : panel.view->findChildren<QToolButton*>()) names << button->accessibleName();
+  EXPECT_TRUE(names.contains("Stop watching ~/Pictures/Import")) << names.join("|").toStdString();
+  EXPECT_TRUE(names.contains("Settings"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "service/FileTokenStore.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
 #include "support/Process.h"
@@ -128,14 +129,14 @@ TEST_F(QuorvelAppTest, TheWholeAppWithoutADisplaySendsAndAnnounces) {
 // An X server of the test's own, with no tray.
 class Xvfb {
  public:
-  explicit Xvfb(const std::string& folder) {
+  explicit Xvfb(const std::string& folder, const std::string& screen = "1280x800x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
       _exit(127);
     }
     close(fds[1]);
@@ -165,6 +166,14 @@ class Xvfb {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// The X window id of the window named Quorvel, or empty.
+std::string panelWindow(const std::string& display, const std::string& folder) {
+  const auto tree = runProcess({"/usr/bin/xwininfo", "-root", "-tree", "-display", display}, {}, folder);
+  std::smatch match;
+  if (!std::regex_search(tree.out, match, std::regex(R"re((0x[0-9a-f]+) "Quorvel": )re"))) return {};
+  return match[1];
+}
 
 // The geometry of the window named Quorvel: "WIDTHxHEIGHT+X+Y", or empty.
 std::string panelGeometry(const std::string& display, const std::string& folder) {
@@ -214,6 +223,134 @@ TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLau
   const auto second = runProcess(command, env, dir.path());
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_TRUE(eventually([&] { return opened() > before; }, 5)) << "the first instance shows its panel again";
+  ::kill(app, SIGTERM);
+  EXPECT_EQ(waitProcess(app, dir / "app.out", dir / "app.err").status, 0);
+  stopper.pid = -1;
+}
+
+// A session bus of the test's own, with a StatusNotifierItem watcher on it
+// (what KDE's panel or GNOME's AppIndicator extension runs).
+class TrayBus {
+ public:
+  explicit TrayBus(const std::string& folder) : folder_(folder) {
+    daemon_ = startProcess({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, {},
+                           folder_ + "/bus.out", folder_ + "/bus.err");
+    eventually([&] { return contents(folder_ + "/bus.out").find('\n') != std::string::npos; }, 5);
+    address_ = contents(folder_ + "/bus.out");
+    address_ = address_.substr(0, address_.find('\n'));
+    watcher_ = startProcess({QUORVEL_SNI_WATCHER_PATH}, {"DBUS_SESSION_BUS_ADDRESS=" + address_},
+                            folder_ + "/watcher.out", folder_ + "/watcher.err");
+    eventually([&] { return contents(folder_ + "/watcher.out").starts_with("ready\n"); }, 5);
+  }
+  ~TrayBus() {
+    for (const pid_t pid : {watcher_, daemon_}) {
+      if (pid > 0 && ::kill(pid, SIGTERM) == 0) waitProcess(pid, "/dev/null", "/dev/null");
+    }
+  }
+  const std::string& address() const { return address_; }
+  // The bus names of the items registered so far.
+  std::vector<std::string> items() const {
+    std::vector<std::string> names;
+    std::istringstream lines(contents(folder_ + "/watcher.out"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line != "ready") names.push_back(line);
+    }
+    return names;
+  }
+
+ private:
+  std::string folder_;
+  std::string address_;
+  pid_t daemon_ = -1;
+  pid_t watcher_ = -1;
+};
+
+TEST_F(QuorvelAppTest, InAStatusNotifierTrayThePanelOpensOnlyWhenAskedAndNextToThePointer) {
+  EmulatorProcess emulator{{"--auto-approve", "--device-interval", "0"}};
+  FileTokenStore(dir / "state").save(emulator.signIn(), emulator.url());
+  TrayBus bus(dir.path());
+  ASSERT_FALSE(bus.address().empty()) << contents(dir / "bus.err");
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display().empty());
+  auto env = environment("xcb");
+  std::erase(env, std::string("DBUS_SESSION_BUS_ADDRESS=disabled:"));
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+  env.push_back("DISPLAY=" + x.display());
+  const pid_t app = startProcess({QUORVEL_APP_PATH, "-apiURL", emulator.url(), "-stateDir", dir / "state",
+                                  "-automation", "true"},
+                                 env, dir / "app.out", dir / "app.err");
+  Stopper stopper{app};
+  ASSERT_TRUE(eventually([&] { return !bus.items().empty(); }, 10)) << contents(dir / "app.err");
+  ASSERT_TRUE(eventually([&] { return log().find("tray icon visible") != std::string::npos; }, 10)) << log();
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(log().find("panel opened"), std::string::npos) << "no panel opens by itself";
+  EXPECT_TRUE(panelGeometry(x.display(), dir.path()).empty());
+
+  // A click on the icon in a bottom bar, near the screen's right side.
+  const std::vector<std::string> display{"DISPLAY=" + x.display()};
+  ASSERT_EQ(runProcess({"/usr/bin/xdotool", "mousemove", "1000", "790"}, display, dir.path()).status, 0);
+  const auto activated = runProcess({"/usr/bin/dbus-send", "--session", "--type=method_call", "--dest=" + bus.items().front(),
+                                     "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "int32:1000",
+                                     "int32:790"},
+                                    {"DBUS_SESSION_BUS_ADDRESS=" + bus.address()}, dir.path());
+  ASSERT_EQ(activated.status, 0) << activated.err;
+  std::string geometry;
+  std::smatch parts;
+  const std::regex form(R"((\d+)x(\d+)\+(-?\d+)\+(-?\d+))");
+  const bool placed = eventually([&] {
+    geometry = panelGeometry(x.display(), dir.path());
+    if (!std::regex_match(geometry, parts, form)) return false;
+    return std::stoi(parts[3]) == 1000 - 180 && std::stoi(parts[4]) + std::stoi(parts[2]) == 800 - 4;
+  }, 5);
+  EXPECT_TRUE(placed) << geometry << "\n" << log();
+  ::kill(app, SIGTERM);
+  EXPECT_EQ(waitProcess(app, dir / "app.out", dir / "app.err").status, 0);
+  stopper.pid = -1;
+}
+
+// A HiDPI laptop: at a scale of 2 on a 900-pixel screen the panel of a
+// connected computer with five folders fits, and it is a panel, not a window
+// the taskbar or the pager lists.
+TEST_F(QuorvelAppTest, AtScaleTwoThePanelFitsTheScreenAndStaysOutOfTheTaskbar) {
+  EmulatorProcess emulator{{"--auto-approve", "--device-interval", "0"}};
+  FileTokenStore(dir / "state").save(emulator.signIn(), emulator.url());
+  for (int i = 0; i < 5; ++i) {
+    const std::string folder = photos + "/folder " + std::to_string(i);
+    fs::create_directories(folder);
+    const auto added = runProcess({QUORVEL_CLI_PATH, "--state-dir", dir / "state", "--api", emulator.url(), "add", folder},
+                                  environment("offscreen"), dir.path());
+    ASSERT_EQ(added.status, 0) << added.out << added.err;
+  }
+  Xvfb x(dir.path(), "1440x900x24");
+  ASSERT_FALSE(x.display().empty());
+  auto env = environment("xcb");
+  env.push_back("DISPLAY=" + x.display());
+  env.push_back("QT_SCALE_FACTOR=2");
+  const pid_t app = startProcess({QUORVEL_APP_PATH, "-showPanel", "true", "-apiURL", emulator.url(), "-stateDir",
+                                  dir / "state", "-automation", "true"},
+                                 env, dir / "app.out", dir / "app.err");
+  Stopper stopper{app};
+  std::string geometry;
+  std::smatch parts;
+  const std::regex form(R"((\d+)x(\d+)\+(-?\d+)\+(-?\d+))");
+  ASSERT_TRUE(eventually([&] {
+    geometry = panelGeometry(x.display(), dir.path());
+    return std::regex_match(geometry, parts, form) && parts[1] == "720";
+  }, 10)) << geometry << "\n" << log() << contents(dir / "app.err");
+  std::this_thread::sleep_for(1s);  // the panel takes its height once the folders are read
+  geometry = panelGeometry(x.display(), dir.path());
+  ASSERT_TRUE(std::regex_match(geometry, parts, form)) << geometry;
+  const int top = std::stoi(parts[4]);
+  const int height = std::stoi(parts[2]);
+  EXPECT_GE(top, 0) << geometry;
+  EXPECT_LE(top + height, 900) << geometry;
+  EXPECT_GT(height, 400) << geometry;
+
+  const auto state = runProcess({"/usr/bin/xprop", "-display", x.display(), "-id", panelWindow(x.display(), dir.path()),
+                                 "_NET_WM_STATE"},
+                                {}, dir.path());
+  EXPECT_NE(state.out.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state.out;
+  EXPECT_NE(state.out.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << state.out;
   ::kill(app, SIGTERM);
   EXPECT_EQ(waitProcess(app, dir / "app.out", dir / "app.err").status, 0);
   stopper.pid = -1;
