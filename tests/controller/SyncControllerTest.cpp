@@ -454,3 +454,36 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
 
 }  // namespace
 }  // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// Photos going out while the folders are still read: the status shows what
+// is left to send from then on, not how far the reading has come.
+TEST_F(ControllerTest, OnceAPassSendsWhileReadingTheStatusShowsWhatIsLeft) {
+  SyncController& c = make();
+  for (const char digit : {'1', '2', '3'}) {
+    const std::string sha(64, digit);
+    c.store().upsertFile(photos + "/IMG_" + digit + ".jpg", photos, 100, 1.0, sha, 1.0);
+    c.store().setContent(sha, ContentState::pending);
+  }
+  const auto event = [&](auto value) { c.handle(SyncEvent{value}); };
+  event(SyncEvent::PassStarted{});
+  event(SyncEvent::Reading{photos, 10, 400});
+  EXPECT_EQ(c.phase(), (Phase{Phase::Reading{10, 400}}));
+  event(SyncEvent::ToSend{3});
+  EXPECT_EQ(c.phase(), Phase{Phase::Sending{3}});
+  event(SyncEvent::Reading{photos, 20, 400});
+  EXPECT_EQ(c.phase(), Phase{Phase::Sending{3}}) << "the reading no longer takes the status back";
+  c.store().setContent(std::string(64, '1'), ContentState::done);
+  event(SyncEvent::Sent{photos + "/IMG_1.jpg", 100});
+  EXPECT_EQ(c.phase(), Phase{Phase::Sending{2}});
+  for (const char digit : {'2', '3'}) c.store().setContent(std::string(64, digit), ContentState::done);
+  event(SyncEvent::Sent{photos + "/IMG_2.jpg", 100});
+  EXPECT_EQ(c.phase(), (Phase{Phase::Reading{20, 400}})) << "nothing left to send while the reading goes on";
+  event(SyncEvent::Reading{photos, 400, 400});
+  EXPECT_EQ(c.phase(), Phase{Phase::Idle{}});
+}
+
+}  // namespace
+}  // namespace quorvel::test
