@@ -86,9 +86,9 @@ void PanelView::refresh() {
   signedOut_->setVisible(phase.is<Phase::SignedOut>());
   connecting_->setVisible(phase.is<Phase::Connecting>());
   working_->setVisible(!phase.is<Phase::SignedOut>() && !phase.is<Phase::Connecting>());
-  if (signedOut_->isVisibleTo(this)) refreshSignedOut();
-  if (connecting_->isVisibleTo(this)) refreshConnecting();
-  if (working_->isVisibleTo(this)) refreshWorkingView(model);
+  if (!signedOut_->isHidden()) refreshSignedOut();
+  if (!connecting_->isHidden()) refreshConnecting();
+  if (!working_->isHidden()) refreshWorkingView(model);
   refreshFooter();
   refreshMenu();
   fitHeight();
@@ -110,7 +110,7 @@ void PanelView::setHeightLimit(int pixels) {
 }
 
 QPushButton* PanelView::defaultButton() const {
-  return signedOut_->isVisibleTo(this) ? connectButton_ : nullptr;
+  return !signedOut_->isHidden() ? connectButton_ : nullptr;
 }
 
 // --- Building, once ---
@@ -201,7 +201,8 @@ QWidget* PanelView::makeConfirmation() {
   layout->addWidget(link(Texts::dontWatch(), [this] { controller_.removeFolder(cardPath_); }));
   layout->addWidget(cardMore_);
   card_ = card;
-  return column(sectionSpacing, {counting_, card_});
+  confirmation_ = column(sectionSpacing, {counting_, card_});
+  return confirmation_;
 }
 
 QWidget* PanelView::makeNotices() {
@@ -339,9 +340,11 @@ void PanelView::refreshConfirmation() {
   const auto& awaiting = controller_.awaiting();
   card_->setVisible(!awaiting.empty());
   counting_->setVisible(awaiting.empty() && !controller_.counting().empty());
-  if (counting_->isVisibleTo(this)) {
+  if (!counting_->isHidden()) {
     setText(countingText_, Texts::countingPhotos(SyncController::shortPath(controller_.counting().front())));
   }
+  // An empty section would still take its share of the spacing.
+  confirmation_->setVisible(!card_->isHidden() || !counting_->isHidden());
   if (awaiting.empty()) return;
   const FolderInfo& first = awaiting.front();
   cardPath_ = first.path;
@@ -366,7 +369,7 @@ void PanelView::refreshNotices(const PanelModel& model) {
   if (downloading > 0) setText(downloadingText_, Texts::downloading(downloading));
   deferredText_->setVisible(deferred > 0);
   if (deferred > 0) setText(deferredText_, Texts::downloadsWaiting(deferred));
-  notices_->setVisible(model.networkNotice || model.deniedFolder || cloud_->isVisibleTo(this));
+  notices_->setVisible(model.networkNotice || model.deniedFolder || !cloud_->isHidden());
 }
 
 void PanelView::refreshPassSummary() {

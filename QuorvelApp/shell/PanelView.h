@@ -138,6 +138,7 @@ class PanelView : public QWidget {
   QWidget* working_ = nullptr;
 
   // Working view.
+  QWidget* confirmation_ = nullptr;
   QWidget* counting_ = nullptr;
   QLabel* countingText_ = nullptr;
   QWidget* card_ = nullptr;
