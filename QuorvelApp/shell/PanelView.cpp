@@ -486,8 +486,13 @@ void PanelView::refreshMenu() {
 
 void PanelView::fitHeight() {
   // The middle takes what its content needs, up to what the height limit leaves it.
-  // Sizes are measured as drawn: with the style sheets of the buttons applied.
+  // Sizes are measured as drawn: with the style sheets of the buttons applied,
+  // and anew: a section shown or hidden a moment ago only asked its layout to
+  // update later, and the layouts keep the heights they measured before.
   ensurePolished();
+  for (auto* child : middleContent_->findChildren<QWidget*>()) child->updateGeometry();
+  for (auto* nested : middleContent_->findChildren<QLayout*>()) nested->invalidate();
+  middleContent_->layout()->invalidate();
   const int content = heightOf(middleContent_->layout(), contentWidth());
   middle_->setFixedHeight(content);
   int total = heightOf(layout(), QWidget::width());

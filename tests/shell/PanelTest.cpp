@@ -375,6 +375,23 @@ TEST(Panel, ATallPanelFitsItsLimitWithTheFooterInView) {
   EXPECT_EQ(panel.view->height(), natural);
 }
 
+// A panel that changes its section takes the height of the new one, as a
+// panel made for that state would.
+TEST(Panel, AChangeOfSectionGivesTheNewSectionsHeight) {
+  using P = Phase;
+  QTemporaryDir scratch;
+  auto controller = SyncController::preview({P{P::Connecting{"ABCD-EFGH", "https://quorvel.app/device"}}},
+                                            scratch.path().toStdString());
+  PanelWindow window(*controller, PanelStyle::light());
+  window.show();
+  QCoreApplication::processEvents();
+  controller->cancelConnect();
+  window.view().refresh();
+  Previewed signedOut({P{P::SignedOut{}}});
+  signedOut.view->setPanelWidth(window.view().QWidget::width());
+  EXPECT_EQ(window.view().height(), signedOut.view->height());
+}
+
 TEST(Panel, IconOnlyButtonsHaveNames) {
   Previewed panel({.phase = Phase{Phase::Idle{}}, .account = "a@b", .folders = {homeDirectory() + "/Pictures/Import"}});
   QStringList names;
