@@ -408,6 +408,9 @@ void PanelView::refreshFolders() {
     if (layout->indexOf(line.row) != static_cast<int>(i)) {
       layout->removeWidget(line.row);
       layout->insertWidget(static_cast<int>(i), line.row);
+      // Shown now: a widget added to a panel on screen would otherwise show only
+      // later, after the panel has measured its height without it.
+      line.row->show();
     }
     const QString symbol = PanelModel::folderSymbol(controller_, folders[i]);
     if (symbol != line.symbolName) {
@@ -417,7 +420,7 @@ void PanelView::refreshFolders() {
   }
   const bool scrolls = folders.size() >= scrolledFolders;
   folderScroll_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  folderScroll_->setFixedHeight(scrolls ? folderListHeight : std::max(0, heightOf(layout, contentWidth())));
+  if (scrolls) folderScroll_->setFixedHeight(folderListHeight);
 }
 
 PanelView::FolderRow PanelView::makeFolderRow(const std::string& path) {
@@ -493,6 +496,9 @@ void PanelView::fitHeight() {
   for (auto* child : middleContent_->findChildren<QWidget*>()) child->updateGeometry();
   for (auto* nested : middleContent_->findChildren<QLayout*>()) nested->invalidate();
   middleContent_->layout()->invalidate();
+  if (folderScroll_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+    folderScroll_->setFixedHeight(std::max(0, heightOf(folderRows_->layout(), contentWidth())));
+  }
   const int content = heightOf(middleContent_->layout(), contentWidth());
   middle_->setFixedHeight(content);
   int total = heightOf(layout(), QWidget::width());
