@@ -279,6 +279,8 @@ QToolButton* PanelView::makeSettingsMenu() {
   gear->setAccessibleName(Texts::settings());
   gear->setToolTip(Texts::settings());
   menu_ = new QMenu(gear);
+  // A menu is a window of its own: it takes the panel's colours only when given them.
+  menu_->setPalette(style_.palette());
   connectedAs_ = menu_->addAction(QString());
   connectedAs_->setEnabled(false);
   disconnect_ = menu_->addAction(Texts::disconnectButton(), this, [this] { controller_.disconnect(); });
