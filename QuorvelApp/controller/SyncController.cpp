@@ -46,7 +46,7 @@ SyncController::SyncController(ControllerSetup setup, QObject* parent)
   tokens_ = setup_.tokens ? setup_.tokens : chooseTokenStore(stateDir_, Log::function());
   const auto chosenApi = apiUrl ? configuredApi : std::nullopt;
   api_ = ServerMove::run(chosenApi.value_or(ProductionAPI::current), *tokens_, *store_, Log::function()).api;
-  if (chosenApi && ProductionAPI::isLegacy(*chosenApi)) preferences_.set(PreferenceKey::apiURL, api_);
+  if (chosenApi && ProductionAPI::isLegacy(*chosenApi)) remember(PreferenceKey::apiURL, api_);
 
   const auto storedWeb = preferences_.text(PreferenceKey::webURL);
   if (parsedUrl(storedWeb) && ProductionAPI::isLegacyWeb(*storedWeb)) {
@@ -220,6 +220,8 @@ void SyncController::forgetDevice() {
   }
   update(account_, std::optional<std::string>{});
   setPhase({Phase::SignedOut{}});
+  // Signed out, this app sends nothing: the daemon or the tool may (once the stopped loop has ended).
+  runLock_.reset();
 }
 
 void SyncController::stopLoop() {
@@ -241,6 +243,11 @@ std::shared_ptr<SyncEngine> SyncController::engine(const std::string& token) {
   if (setup_.settleSeconds) engine->setSettleSeconds(*setup_.settleSeconds);
   engine_ = std::pair{token, engine};
   return engine;
+}
+
+void SyncController::remember(const std::string& key, const std::string& value) {
+  if (preferences_.overridden(PreferenceKey::apiURL)) preferences_.override(key, value);
+  else preferences_.set(key, value);
 }
 
 QUrl SyncController::webURL() const {

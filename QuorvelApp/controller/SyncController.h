@@ -196,6 +196,9 @@ class SyncController : public QObject {
     emit changed();
   }
   void setPhase(Phase phase) { update(phase_, std::move(phase)); }
+  // Keeps a value learnt from the service: in the preferences, or for this run
+  // only when the service address itself was given for this run only.
+  void remember(const std::string& key, const std::string& value);
   // Runs `work` on the main thread, after what is already queued.
   void onMain(std::function<void()> work);
   void openUrl(const QUrl& url) const;

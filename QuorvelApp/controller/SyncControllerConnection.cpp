@@ -106,7 +106,7 @@ void SyncController::forgetConnectionErrors() {
 void SyncController::loggedIn(const Me& me) {
   forgetConnectionErrors();
   update(account_, std::optional(me.user.email));
-  preferences_.set(PreferenceKey::lastAccount, me.user.email);
+  remember(PreferenceKey::lastAccount, me.user.email);
   note(Texts::connectedAs(me.user.email), false);
   if (!preferences_.automation() && !preferences_.flag(PreferenceKey::askedLaunchAtLogin, false)) {
     // Start at login is turned on once, after the first connection, and never again.
@@ -119,7 +119,7 @@ void SyncController::loggedIn(const Me& me) {
 void SyncController::showCode(const DeviceStart& start) {
   if (const auto origin = start.webOrigin()) {
     if (NotificationRouter::isWebAddress(QUrl(QString::fromStdString(*origin)))) {
-      preferences_.set(PreferenceKey::webURL, *origin);
+      remember(PreferenceKey::webURL, *origin);
     }
   }
   const QUrl url(QString::fromStdString(start.verifyUrl), QUrl::StrictMode);

@@ -67,6 +67,8 @@ class Preferences {
                                                           std::vector<std::string>* rest = nullptr);
   // Lays a value over the file's for this run; it is never written.
   void override(const std::string& key, const std::string& text);
+  // Whether the value of `key` was laid over the file's for this run.
+  bool overridden(const std::string& key) const { return overrides_.contains(key); }
   void setWriter(Writer writer) { writer_ = std::move(writer); }
   void setWarning(LogFunction warn) { warn_ = std::move(warn); }
 

@@ -124,6 +124,10 @@ TEST_F(QuorvelAppTest, TheWholeAppWithoutADisplaySendsAndAnnounces) {
   EXPECT_EQ(ended.status, 0) << ended.err;
   EXPECT_EQ(emulator.media().size(), 2u);
   EXPECT_NE(log().find("Connected as demo@quorvel.test."), std::string::npos);
+  // The service address of this run was a launch option: nothing learnt from it is kept for the next.
+  const std::string settings = contents(home + "/.config/Quorvel/Quorvel.conf");
+  EXPECT_EQ(settings.find("webURL"), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("lastAccount"), std::string::npos) << settings;
 }
 
 // An X server of the test's own, with no tray.
