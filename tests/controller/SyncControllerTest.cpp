@@ -450,6 +450,13 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
   EXPECT_NE(sync.err.find("The Quorvel app is sending from " + dir / "state"), std::string::npos) << sync.err;
   const auto run = runProcess(with({"run"}), env, dir.path());
   EXPECT_EQ(run.status, 1);
+
+  // Disconnected, the app sends nothing and lets the tool send.
+  controller->disconnect();
+  ASSERT_TRUE(waitUntil([&] { return RunLock(dir / "state", "test").held(); }));
+  tokens->save(emulator.signIn(), emulator.url());
+  const auto afterDisconnect = runProcess(with({"sync"}), env, dir.path());
+  EXPECT_EQ(afterDisconnect.status, 0) << afterDisconnect.err;
 }
 
 }  // namespace
