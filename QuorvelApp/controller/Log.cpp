@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "support/Paths.h"
 #include "support/Text.h"
@@ -41,9 +42,9 @@ class Writer {
     written_.wait(hold, [&] { return done_ >= target; });
   }
 
-  void use(const std::string& path) {
+  std::string use(const std::string& path) {
     std::lock_guard hold(mutex_);
-    file_ = path;
+    return std::exchange(file_, path);
   }
 
  private:
@@ -85,7 +86,7 @@ std::string defaultFile() {
   return base + "/Quorvel/Quorvel.log";
 }
 
-void useFile(const std::string& path) { writer().use(path); }
+std::string useFile(const std::string& path) { return writer().use(path); }
 
 std::string rotatedName(const std::string& path) {
   const auto slash = path.rfind('/');

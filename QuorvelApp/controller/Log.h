@@ -25,9 +25,9 @@ LogFunction function();
 void flush();
 
 // The log file: the default below unless `useFile` chose another one (tests,
-// and the app's launch before its first line).
+// and the app's launch before its first line). useFile returns the file used until then.
 std::string defaultFile();
-void useFile(const std::string& path);
+std::string useFile(const std::string& path);
 
 // The file's size limit: above it, the next line first moves the file aside.
 inline constexpr long long rotateAbove = 5'000'000;

@@ -23,10 +23,26 @@ std::string contents(const std::string& path) {
   return text.str();
 }
 
+// Points the process's log at `path` for one test, and back where it was after
+// it: the controller tests that follow read the log of the test run.
+class LogFileFor {
+ public:
+  explicit LogFileFor(const std::string& path) : previous_(Log::useFile(path)) {}
+  ~LogFileFor() {
+    Log::flush();
+    Log::useFile(previous_);
+  }
+  LogFileFor(const LogFileFor&) = delete;
+  LogFileFor& operator=(const LogFileFor&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 TEST(Log, LinesAreStampedAndInCallOrder) {
   TempDir dir;
   const std::string file = dir / "logs/Quorvel/Quorvel.log";
-  Log::useFile(file);
+  const LogFileFor logging(file);
   for (int i = 0; i < 200; ++i) Log::info("line " + std::to_string(i));
   Log::info("two\nlines");
   Log::flush();
@@ -81,7 +97,7 @@ TEST(Log, AnUnwritableFolderLosesOnlyTheFileLine) {
     ::chmod((dir / "locked").c_str(), 0700);
   }
   EXPECT_FALSE(fs::exists(file));
-  Log::useFile(file);
+  const LogFileFor logging(file);
   Log::info("kept");  // returns at once and never throws
   Log::flush();
   EXPECT_TRUE(contents(file).ends_with("  kept\n"));
