@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
 #ifdef QUORVEL_WITH_KEYRING
     std::vector<char*> command{const_cast<char*>(QUORVEL_WITH_KEYRING)};
 #else
-    std::vector<char*> command{const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
+    std::vector<char*> command{const_cast<char*>("dbus-run-session"),
+                               const_cast<char*>("--config-file=" QUORVEL_PRIVATE_BUS_CONFIG), const_cast<char*>("--")};
 #endif
     for (int i = 0; i < argc; ++i) command.push_back(argv[i]);
     command.push_back(nullptr);

@@ -237,7 +237,9 @@ TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLau
 class TrayBus {
  public:
   explicit TrayBus(const std::string& folder) : folder_(folder) {
-    daemon_ = startProcess({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, {},
+    daemon_ = startProcess({"/usr/bin/dbus-daemon", "--config-file=" QUORVEL_PRIVATE_BUS_CONFIG, "--nofork",
+                            "--print-address=1"},
+                           {},
                            folder_ + "/bus.out", folder_ + "/bus.err");
     eventually([&] { return contents(folder_ + "/bus.out").find('\n') != std::string::npos; }, 5);
     address_ = contents(folder_ + "/bus.out");
