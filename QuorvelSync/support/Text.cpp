@@ -27,19 +27,59 @@ std::string counted(long long count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string printable(std::string_view text) {
+namespace {
+
+void escapeBytes(std::string& result, std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    result += "\\x";
+    result += kHex[byte >> 4];
+    result += kHex[byte & 0xF];
+  }
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text` and its
+// code point, or 0 when it is not one (a stray byte, an overlong form, a surrogate).
+size_t sequence(std::string_view text, char32_t& point) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  size_t length = 0;
+  if (lead < 0x80) length = 1, point = lead;
+  else if (lead >= 0xC2 && lead <= 0xDF) length = 2, point = lead & 0x1F;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, point = lead & 0x0F;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, point = lead & 0x07;
+  else return 0;
+  if (text.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    point = (point << 6) | (byte(i) & 0x3F);
+  }
+  static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  return length;
+}
+
+// Characters that change what a terminal or a log viewer shows around them:
+// controls (C0, DEL, C1) and the marks that reorder text (a name can hide its
+// real extension behind a right-to-left override).
+bool misleads(char32_t point) {
+  return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x200E || point == 0x200F ||
+         (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
   std::string result;
   result.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      result += "\\x";
-      result += kHex[byte >> 4];
-      result += kHex[byte & 0xF];
-    } else {
-      result += c;
-    }
+  while (!text.empty()) {
+    char32_t point = 0;
+    const size_t length = sequence(text, point);
+    const std::string_view piece = text.substr(0, length == 0 ? 1 : length);
+    if (length == 0 || misleads(point)) escapeBytes(result, piece);
+    else result += piece;
+    text.remove_prefix(piece.size());
   }
   return result;
 }
