@@ -56,6 +56,11 @@ HttpResponse APIClient::send(const HttpRequest& request, const std::stop_token& 
 
 json APIClient::call(const std::string& method, const std::string& path, const std::optional<json>& body, bool auth,
                      bool expectsAnswer, std::stop_token stop) const {
+  // Refused before anything leaves: every service call may carry the device key.
+  const auto service = Url::parse(baseURL);
+  if (!service || !mayCarryKey(*service)) {
+    throw SyncError::rejected(0, baseURL + " is refused: plain http goes only to this computer; use https");
+  }
   std::string base = baseURL;
   while (!base.empty() && base.back() == '/') base.pop_back();
   HttpRequest request{method, base + path, {}, std::nullopt, std::nullopt, std::nullopt};

@@ -1,5 +1,8 @@
 #include "service/Url.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <cctype>
 
 namespace quorvel {
@@ -66,6 +69,25 @@ std::optional<Url> Url::parse(std::string_view text) {
     url.path = std::string(rest);
   }
   return url;
+}
+
+namespace {
+
+bool isLoopbackHost(std::string host) {
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (host == "localhost" || host == "[::1]") return true;
+  in_addr address{};
+  // inet_pton takes only the dotted form: "127.1" or "0x7f.1" are not this computer's.
+  return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
+}  // namespace
+
+bool mayCarryKey(const Url& url) {
+  std::string scheme = url.scheme;
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (scheme == "https") return true;
+  return scheme == "http" && url.host && isLoopbackHost(*url.host);
 }
 
 std::string Url::origin() const {

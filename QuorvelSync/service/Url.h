@@ -25,6 +25,11 @@ struct Url {
   std::string origin() const;
 };
 
+// Whether the device key may be sent to the service at `url`: over https, or
+// over plain http only to this computer (127.0.0.0/8, ::1, localhost) — a key
+// sent in the clear to another host could be read on the way.
+bool mayCarryKey(const Url& url);
+
 // Percent-encodes everything but unreserved characters, for one path segment.
 std::string percentEncodeSegment(std::string_view segment);
 

@@ -5,6 +5,8 @@
 
 #include "folders/MediaFiles.h"
 #include "service/APIClient.h"
+#include "service/ClientVersion.h"
+#include "service/Url.h"
 #include "state/SyncError.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
@@ -245,6 +247,33 @@ TEST_F(APIClientTest, CancellationEndsATransferPromptly) {
 TEST_F(APIClientTest, UnreachableServiceIsAPassingFailure) {
   APIClient nowhere("http://127.0.0.1:1", token, HttpSession::shared(), ClientVersion("1", "1"));
   EXPECT_EQ(syncErrorOf([&] { nowhere.me(); }).kind(), SyncError::Kind::transient);
+}
+
+// The device key goes in the clear only to this computer.
+TEST(ServiceOrigin, PlainHttpOnlyToThisComputer) {
+  const struct {
+    std::string url;
+    bool allowed;
+  } cases[] = {
+      {"https://api.quorvel.app", true},     {"HTTPS://nas.example:8443", true}, {"http://127.0.0.1:8080", true},
+      {"http://127.5.6.7", true},            {"http://localhost:9", true},       {"http://[::1]:9", true},
+      {"http://192.0.2.1:8080", false},      {"http://nas.local", false},        {"http://127.1", false},
+      {"http://127.0.0.1.example.org", false}, {"ftp://127.0.0.1", false},       {"http:relative", false},
+  };
+  for (const auto& c : cases) {
+    const auto url = Url::parse(c.url);
+    EXPECT_EQ(url && mayCarryKey(*url), c.allowed) << c.url;
+  }
+}
+
+TEST(ServiceOrigin, APlainHttpServiceElsewhereIsRefusedBeforeAnythingIsSent) {
+  // 192.0.2.1 is a documentation address: a connection attempt would wait for its timeout.
+  const APIClient client("http://192.0.2.1:8080", "device-key", nullptr, SyncVersion::current());
+  const auto started = std::chrono::steady_clock::now();
+  const SyncError error = syncErrorOf([&] { client.me(); });
+  EXPECT_EQ(error.kind(), SyncError::Kind::rejected);
+  EXPECT_NE(error.text().find("https"), std::string::npos) << error.text();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 
 TEST(StorageCode, PicksTheFirstCode) {
