@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -22,16 +23,34 @@ SingleInstance::SingleInstance(const std::string& stateDir, QObject* parent)
   });
 }
 
+QString SingleInstance::socketFolder(const QString& runtime, const std::string& shared) {
+  if (!runtime.isEmpty()) return runtime;
+  // Without a runtime folder: a folder of our own in the shared one. One that
+  // someone else made, or that others may enter, is not used: a socket there
+  // could be another user's, waiting for our "show".
+  const std::string folder = shared + "/quorvel-" + std::to_string(getuid());
+  ::mkdir(folder.c_str(), 0700);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+      (info.st_mode & 077) != 0) {
+    return {};
+  }
+  return QString::fromStdString(folder);
+}
+
 QString SingleInstance::socketPath(const std::string& stateDir) {
   const QString hash = QString::fromLatin1(
       QCryptographicHash::hash(QByteArray::fromStdString(stateDir), QCryptographicHash::Sha256).toHex().left(12));
-  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty()) return QString::fromLocal8Bit(runtime) + "/quorvel-" + hash + ".socket";
-  return QString("/tmp/quorvel-%1-%2.socket").arg(getuid()).arg(hash);
+  const QString folder = socketFolder(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")), "/tmp");
+  return folder.isEmpty() ? QString() : folder + "/quorvel-" + hash + ".socket";
 }
 
 bool SingleInstance::claim() {
   const QString& path = path_;
+  if (path.isEmpty()) {
+    Log::info("! no private folder for the single-instance socket: a second launch starts a second app");
+    return true;
+  }
   QLocalSocket other;
   other.connectToServer(path);
   if (other.waitForConnected(500)) {

@@ -18,9 +18,12 @@ class SingleInstance : public QObject {
  public:
   explicit SingleInstance(const std::string& stateDir, QObject* parent = nullptr);
 
-  // $XDG_RUNTIME_DIR/quorvel-HASH.socket (or in /tmp, named after the user),
-  // HASH naming the state folder.
+  // $XDG_RUNTIME_DIR/quorvel-HASH.socket, HASH naming the state folder; empty
+  // when there is no private folder for it.
   static QString socketPath(const std::string& stateDir);
+  // `runtime` when set, else `shared`/quorvel-UID made only the user's (0700,
+  // theirs, not a link); empty when that folder is someone else's or open to others.
+  static QString socketFolder(const QString& runtime, const std::string& shared);
 
   // True when this is the first instance (it now listens); false when
   // another one runs and was asked to show its panel.
