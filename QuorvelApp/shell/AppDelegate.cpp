@@ -51,7 +51,9 @@ void AppDelegate::launch() {
               iconGeometry().toStdString());
     if (!visible) showPanel();
   });
-  if (preferences.flag(PreferenceKey::autoConnect, false)) controller_->connect();
+  // Read once: with a keyring, each read may ask it.
+  const bool connected = controller_->hasToken();
+  if (preferences.flag(PreferenceKey::autoConnect, false) && !connected) controller_->connect();
   if (preferences.flag(PreferenceKey::showPanel, false)) QTimer::singleShot(1500, this, [this] { showPanel(); });
   if (preferences.flag(PreferenceKey::growTest, false)) {
     QTimer::singleShot(3500, this, [this] { controller_->debugGrow(); });
@@ -59,7 +61,7 @@ void AppDelegate::launch() {
   if (const auto folder = preferences.text(PreferenceKey::addFolder); folder && !folder->empty()) {
     controller_->addFolders({*folder});
   }
-  if (!controller_->hasToken()) {
+  if (!connected) {
     // A computer that is not connected opens its panel by itself.
     QTimer::singleShot(1200, this, [this] {
       if (!panel_ || !panel_->isVisible()) showPanel();

@@ -124,6 +124,23 @@ TEST_F(QuorvelAppTest, TheWholeAppWithoutADisplaySendsAndAnnounces) {
   EXPECT_EQ(ended.status, 0) << ended.err;
   EXPECT_EQ(emulator.media().size(), 2u);
   EXPECT_NE(log().find("Connected as demo@quorvel.test."), std::string::npos);
+  // Started again with -autoConnect, a connected computer does not connect again.
+  const pid_t again = startProcess({QUORVEL_APP_PATH, "-automation", "true", "-autoConnect", "true", "-apiURL",
+                                    emulator.url(), "-stateDir", dir / "state"},
+                                   environment("offscreen"), dir / "app.out", dir / "app.err");
+  Stopper againStopper{again};
+  ASSERT_TRUE(eventually([&] { return log().find("syncing 1 folder(s)", log().find("quit")) != std::string::npos; }, 10))
+      << log();
+  ::kill(again, SIGTERM);
+  EXPECT_EQ(waitProcess(again, dir / "app.out", dir / "app.err").status, 0);
+  againStopper.pid = -1;
+  const std::string lines = log();
+  size_t codes = 0;
+  for (size_t at = lines.find("connection code"); at != std::string::npos; at = lines.find("connection code", at + 1)) {
+    ++codes;
+  }
+  EXPECT_EQ(codes, 1u) << lines;
+
   // The service address of this run was a launch option: nothing learnt from it is kept for the next.
   const std::string settings = contents(home + "/.config/Quorvel/Quorvel.conf");
   EXPECT_EQ(settings.find("webURL"), std::string::npos) << settings;
