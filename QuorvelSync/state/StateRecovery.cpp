@@ -1,11 +1,13 @@
 // Setting a damaged state file aside and building a fresh one that keeps the
 // list of watched folders.
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
+#include "state/StateRebuild.h"
 #include "state/StateStore.h"
 #include "support/Clock.h"
 
@@ -13,7 +15,12 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* kCompanions[] = {"", "-wal", "-shm"};
+// The file first, then every file SQLite may keep beside it.
+constexpr const char* kCompanions[] = {"", "-journal", "-wal", "-shm"};
+
+bool isCompanion(const std::string& name) {
+  return name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+}
 
 bool exists(const std::string& path) {
   std::error_code ec;
@@ -39,7 +46,7 @@ DamagedCopies damagedCopies(const std::string& path) {
   DamagedCopies copies{slash == std::string::npos ? "" : path.substr(0, slash + 1), {}};
   const std::string prefix = path.substr(copies.directory.size()) + ".damaged-";
   for (auto& name : directoryNames(copies.directory)) {
-    if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) copies.names.push_back(name);
+    if (name.starts_with(prefix) && !isCompanion(name)) copies.names.push_back(name);
   }
   std::sort(copies.names.begin(), copies.names.end());
   return copies;
@@ -68,36 +75,74 @@ void pruneDamagedCopies(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Tells a file put in place by another process from the one that failed to open.
+std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return std::pair{info.st_dev, info.st_ino};
+}
+
+std::optional<StateStore::Recovery> finished(const std::optional<StateRebuild::Installed>& installed) {
+  if (!installed) return std::nullopt;
+  return StateStore::Recovery{"an interrupted rebuild of the state file was finished", installed->movedTo,
+                              installed->folders};
+}
+
+}  // namespace
+
 StateStore::Opened StateStore::openOrRebuild(const std::string& path, Options options) {
+  // A rebuild stopped after its point of no return leaves the fresh file
+  // beside a state file that may be gone or still unusable: finished first.
+  std::optional<Recovery> earlier;
+  if (StateRebuild::leftBehind(path)) {
+    earlier = finished(StateRebuild(path, options.rebuildStep, options.log).finishEarlier());
+  }
+  const auto before = identity(path);
   try {
-    return {std::make_unique<StateStore>(path, builtInMigrations(), options), std::nullopt};
+    return {std::make_unique<StateStore>(path, builtInMigrations(), options), earlier};
   } catch (const Unusable& unusable) {
-    const std::optional<std::string> movedTo = setAside(path);
-    std::vector<FolderInfo> saved;
-    if (movedTo) saved = savedFolders(*movedTo).value_or(std::vector<FolderInfo>{});
-    auto store = std::make_unique<StateStore>(path, builtInMigrations(), options);
-    for (const auto& folder : saved) store->restoreFolder(folder);
-    return {std::move(store), Recovery{unusable.reason(), movedTo, static_cast<int>(saved.size())}};
+    StateRebuild rebuild(path, options.rebuildStep, options.log);
+    if (auto other = finished(rebuild.finishEarlier())) earlier = other;
+    // Another process rebuilt it while this one waited for the lock.
+    if (identity(path) != before) return {std::make_unique<StateStore>(path, builtInMigrations(), options), earlier};
+    // Read before anything is written: until the fresh file is in place, the
+    // unusable one stays where the next start reads them again.
+    const std::vector<FolderInfo> saved = savedFolders(path).value_or(std::vector<FolderInfo>{});
+    if (options.rebuildStep) options.rebuildStep(RebuildStep::foldersRead);
+    const StateRebuild::Installed installed = rebuild.replace(saved);
+    return {std::make_unique<StateStore>(path, builtInMigrations(), options),
+            Recovery{unusable.reason(), installed.movedTo, installed.folders}};
   }
 }
 
-std::optional<std::string> StateStore::setAside(const std::string& path) {
-  const std::string target = path + ".damaged-" + std::to_string(nextStamp(path));
+std::optional<std::string> StateStore::setAside(const std::string& path) { return setAside(path, {}); }
 
+std::optional<std::string> StateStore::setAside(const std::string& path, const std::function<void()>& fileMoved) {
+  // Companions found without their file belong to the copy an interrupted
+  // rebuild made last: they join it.
+  const DamagedCopies copies = damagedCopies(path);
+  const bool fileHere = exists(path);
+  const std::string target = fileHere || copies.names.empty()
+                                 ? path + ".damaged-" + std::to_string(nextStamp(path))
+                                 : copies.directory + copies.names.back();
   bool moved = false;
   for (const char* suffix : kCompanions) {
     const std::string from = path + suffix;
-    if (!exists(from)) continue;
-    std::remove((target + suffix).c_str());
-    if (std::rename(from.c_str(), (target + suffix).c_str()) == 0) {
-      if (*suffix == '\0') moved = true;
-    } else {
-      // Nothing damaged may stay under the state file's name.
-      std::remove(from.c_str());
+    if (exists(from)) {
+      std::remove((target + suffix).c_str());
+      if (std::rename(from.c_str(), (target + suffix).c_str()) == 0) {
+        moved = true;
+      } else {
+        // Nothing damaged may stay under the state file's name.
+        std::remove(from.c_str());
+      }
     }
+    if (*suffix == '\0' && fileMoved) fileMoved();
   }
   pruneDamagedCopies(path);
-  if (moved) return target;
+  if (moved && exists(target)) return target;
   return std::nullopt;
 }
 

@@ -38,6 +38,18 @@ const std::vector<std::string>& StateStore::builtInMigrations() {
 
 namespace {
 
+// Our tables with the columns every operation relies on.
+const std::vector<std::pair<std::string, std::vector<std::string>>>& ourTables() {
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> tables{
+      {"meta", {"key", "value"}},
+      {"folder", {"path", "added_at", "since", "approved", "found_files", "found_bytes"}},
+      {"file", {"path", "folder", "size", "mtime", "sha256", "seen_at"}},
+      {"content", {"sha256", "state", "media_id", "attempts", "last_error", "updated_at"}},
+      {"part", {"upload_id", "part_number", "etag"}},
+  };
+  return tables;
+}
+
 LogFunction backgroundLog(const StateStoreOptions& options) {
   if (options.log) return options.log;
   return [](const std::string& line) { std::cerr << line << '\n'; };
@@ -66,10 +78,12 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
   db_ = db;
 
   try {
+    const bool builtIn = &migrations == &builtInMigrations() || migrations == builtInMigrations();
     configure(options);
     check();
+    if (builtIn) checkNoForeignTables();
     migrate(migrations);
-    if (&migrations == &builtInMigrations() || migrations == builtInMigrations()) {
+    if (builtIn) {
       checkTablesAreOurs();
       // Outside the numbered migrations: an older version reads the file as
       // before, and simply does not use it.
@@ -143,15 +157,8 @@ void StateStore::check() {
 void StateStore::checkTablesAreOurs() {
   // A file of another program can carry a version number we know; its tables
   // would break every command. Each of ours must have the columns we use.
-  static const std::vector<std::pair<std::string, std::vector<std::string>>> tables{
-      {"meta", {"key", "value"}},
-      {"folder", {"path", "added_at", "since", "approved", "found_files", "found_bytes"}},
-      {"file", {"path", "folder", "size", "mtime", "sha256", "seen_at"}},
-      {"content", {"sha256", "state", "media_id", "attempts", "last_error", "updated_at"}},
-      {"part", {"upload_id", "part_number", "etag"}},
-  };
   Lock hold(lock_);
-  for (const auto& [table, columns] : tables) {
+  for (const auto& [table, columns] : ourTables()) {
     std::set<std::string> present;
     query("SELECT name FROM pragma_table_info(?)", {table}, [&](Statement& row) { present.insert(row.text(0)); });
     for (const auto& column : columns) {
@@ -160,6 +167,22 @@ void StateStore::checkTablesAreOurs() {
       }
     }
   }
+}
+
+void StateStore::checkNoForeignTables() {
+  // Whatever its version, even 0 (never set), a file holding another
+  // program's tables is not a state to adopt: ours would be added beside
+  // them. SQLite's own tables (sqlite_sequence, sqlite_stat1, ...) are no one's.
+  Lock hold(lock_);
+  std::optional<std::string> foreign;
+  query("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name", {},
+        [&](Statement& row) {
+          const std::string name = row.text(0);
+          const bool ours = std::any_of(ourTables().begin(), ourTables().end(),
+                                        [&](const auto& table) { return table.first == name; });
+          if (!ours && !foreign) foreign = name;
+        });
+  if (foreign) throw Unusable("the file's tables are not Quorvel's (" + *foreign + " is not one of them)");
 }
 
 void StateStore::migrate(const std::vector<std::string>& migrations) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "state/Records.h"
+#include "state/StateRebuild.h"
 #include "state/Statement.h"
 #include "state/SyncError.h"
 #include "support/LogFunction.h"
@@ -42,6 +43,8 @@ struct StateStoreOptions {
   int busyTimeoutMs = 5000;
   // Where work done in the background says that it failed (empty: standard error).
   LogFunction log;
+  // Hears each step of a rebuild of an unusable file (tests stop the process there).
+  RebuildStepHook rebuildStep;
 };
 
 class StateStore {
@@ -90,10 +93,12 @@ class StateStore {
     std::optional<Recovery> recovery;  // present only when the file was rebuilt
   };
   // Opens the file; when it is unusable, sets it aside, builds a fresh one and
-  // carries the watched folders over. Raises every other error of the opening.
+  // carries the watched folders over (see StateRebuild for the order that a
+  // kill cannot lose them in), and first finishes or clears a rebuild an
+  // earlier process was stopped in. Raises every other error of the opening.
   static Opened openOrRebuild(const std::string& path, Options options = {});
 
-  // Inserts a folder unless one with that path exists (used by the rebuild).
+  // Inserts a folder unless one with that path exists.
   void restoreFolder(const FolderInfo& info);
 
   // --- Watched folders ---
@@ -187,6 +192,9 @@ class StateStore {
   // Moves a damaged file and its companions to path + ".damaged-" + milliseconds
   // and keeps only the two newest such copies. Returns the new path of the file.
   static std::optional<std::string> setAside(const std::string& path);
+  // The same, calling `fileMoved` once the file is moved and before its companions are.
+  // Companions found without their file join the newest copy.
+  static std::optional<std::string> setAside(const std::string& path, const std::function<void()>& fileMoved);
   // The watched folders a (possibly damaged) file still holds, or none.
   static std::optional<std::vector<FolderInfo>> savedFolders(const std::string& path);
 
@@ -197,6 +205,7 @@ class StateStore {
   void check();
   void migrate(const std::vector<std::string>& migrations);
   void checkTablesAreOurs();
+  void checkNoForeignTables();
   void execLocked(const std::string& sql);
   Statement prepare(const std::string& sql, const std::vector<Value>& values);
   int64_t run(const std::string& sql, const std::vector<Value>& values);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "state/StateStore.h"
@@ -153,6 +154,80 @@ TEST(StateRecovery, AForeignDatabaseWithAKnownVersionIsSetAsideAndRebuilt) {
   EXPECT_EQ(opened.recovery->foldersKept, 1);
   EXPECT_EQ(opened.store->folders(), std::vector<std::string>{"/photos"});
   EXPECT_NO_THROW(opened.store->counts());
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Which files at the state file's path are a state to open in place, and
+// which hold another program's tables and are set aside, whatever their version.
+TEST(StateRecovery, AFileWithTablesNotOursIsSetAsideEvenAtVersionZero) {
+  const std::string foreignReason = "the file's tables are not Quorvel's (photos is not one of them)";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> write;
+    std::optional<std::string> reason;  // absent: opened in place
+    std::vector<std::string> folders;
+  };
+  const Case cases[] = {
+      {"empty file", [](const std::string& path) { test::writeFile(path, ""); }, std::nullopt, {}},
+      {"empty database at version 0",
+       [](const std::string& path) { test::SqliteFile(path).exec("CREATE TABLE t (x); DROP TABLE t;"); },
+       std::nullopt, {}},
+      {"ours at version 0, being created",
+       [](const std::string& path) {
+         test::SqliteFile(path).exec("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                     "CREATE TABLE folder (path TEXT PRIMARY KEY, added_at REAL NOT NULL);"
+                                     "INSERT INTO folder VALUES ('/kept', 1);");
+       },
+       std::nullopt, {"/kept"}},
+      {"ours with SQLite's own statistics",
+       [](const std::string& path) {
+         { StateStore(path).addFolder("/kept"); }
+         test::SqliteFile(path).exec("ANALYZE");
+       },
+       std::nullopt, {"/kept"}},
+      {"a foreign table at version 0",
+       [](const std::string& path) {
+         test::SqliteFile(path).exec("CREATE TABLE photos (id INTEGER PRIMARY KEY, name TEXT);"
+                                     "INSERT INTO photos (name) VALUES ('beach.jpg');");
+       },
+       foreignReason, {}},
+      {"ours and a foreign table",
+       [](const std::string& path) {
+         { StateStore(path).addFolder("/kept"); }
+         test::SqliteFile(path).exec("CREATE TABLE photos (id INTEGER PRIMARY KEY, name TEXT);"
+                                     "INSERT INTO photos (name) VALUES ('beach.jpg');");
+       },
+       foreignReason, {"/kept"}},
+  };
+  for (const auto& [name, write, reason, folders] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string path = dir / "mac-app.sqlite";
+    write(path);
+    auto opened = StateStore::openOrRebuild(path);
+    EXPECT_EQ(opened.store->folders(), folders);
+    EXPECT_NO_THROW(opened.store->counts());
+    if (!reason) {
+      EXPECT_FALSE(opened.recovery);
+      const auto names = namesIn(dir.path());
+      EXPECT_TRUE(std::none_of(names.begin(), names.end(),
+                               [](const std::string& file) { return file.find(".damaged-") != std::string::npos; }))
+          << "opened in place, nothing set aside";
+      continue;
+    }
+    ASSERT_TRUE(opened.recovery);
+    EXPECT_EQ(opened.recovery->reason, *reason);
+    EXPECT_EQ(opened.recovery->foldersKept, static_cast<int>(folders.size()));
+    ASSERT_TRUE(opened.recovery->movedTo);
+    SqliteFile copy(*opened.recovery->movedTo);
+    EXPECT_EQ(copy.text("SELECT name FROM photos"), "beach.jpg") << "the other program's data is kept as it was";
+    EXPECT_EQ(SqliteFile(path).integer("SELECT count(*) FROM sqlite_master WHERE name = 'photos'"), 0);
+  }
 }
 
 }  // namespace
