@@ -66,6 +66,20 @@ void SyncEngine::rememberFailure(const std::exception_ptr& failure) const {
   }
 }
 
+std::optional<double> SyncEngine::nextRetryIn() {
+  // The state hands its failed and refused contents out newest first, so the
+  // ones this pass failed come first; one that failed long before, beyond
+  // these, is left to the rescan.
+  static constexpr int looked = 1000;
+  const double now = dueClock_();
+  std::optional<double> earliest;
+  for (const auto& content : store_->unsent(looked)) {
+    if (content.nextTry > now && (!earliest || content.nextTry < *earliest)) earliest = content.nextTry;
+  }
+  if (!earliest) return std::nullopt;
+  return *earliest - now;
+}
+
 void SyncEngine::logSkipped(const ScanReport& scanned) const {
   for (const auto& [kind, files] : scanned.skipped) {
     log_("not sent: " + std::to_string(files.count) + " " + kind + (files.count == 1 ? " file" : " files") +
@@ -91,7 +105,8 @@ SyncEngine::SyncEngine(std::shared_ptr<StateStore> store, APIClient api, int con
                        EventFunction events)
     : store_(std::move(store)), api_(std::move(api)), concurrency_(std::max(0, concurrency)),
       retryWaits_(std::move(retryWaits)), activity_(std::move(activity)), downloadLimits_(downloadLimits),
-      log_(log ? std::move(log) : silentLog()), events_(events ? std::move(events) : [](const SyncEvent&) {}) {}
+      log_(log ? std::move(log) : silentLog()), events_(events ? std::move(events) : [](const SyncEvent&) {}),
+      dueClock_(nowSeconds) {}
 
 SyncReport SyncEngine::sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop) {
   events_(SyncEvent{SyncEvent::PassStarted{}});
@@ -188,6 +203,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     report.failed = sending.failed;
     report.rejected = sending.rejected;
     report.sentByDay = sending.sentByDay;
+    report.nextRetryIn = nextRetryIn();
     rememberPass([&] { LastPass::saveDone(*store_, report, nowSeconds()); });
     events_(SyncEvent{SyncEvent::PassFinished{report}});
     {
@@ -230,7 +246,7 @@ void SyncEngine::send(const std::string& libraryId, SyncReport& report, const st
   if (refusalStop()) return;
 
   std::vector<Candidate> due;
-  for (auto& candidate : store_->candidates(nowSeconds())) {
+  for (auto& candidate : store_->candidates(dueClock_())) {
     if (!report.refusals.count(candidate.sha256) && fileExists(candidate.path)) due.push_back(std::move(candidate));
   }
   const std::vector<Candidate> claimed = claim(due);

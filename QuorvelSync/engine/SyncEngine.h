@@ -86,6 +86,10 @@ class SyncEngine {
 
   // How long a file must have been left alone before it is read (the scanner's settle time).
   void setSettleSeconds(double seconds) { settleSeconds_ = seconds; }
+  // The time against which the back-offs of failed contents are judged: the
+  // wall clock, which the state's back-offs are written in. Tests move it
+  // ahead to stand for the minutes a back-off lasts. Set before any pass.
+  void setDueClock(std::function<double()> clock) { dueClock_ = std::move(clock); }
 
  private:
   SyncReport pass(const std::optional<std::vector<std::string>>& folders, const std::stop_token& stop);
@@ -114,6 +118,8 @@ class SyncEngine {
   void rememberPass(const std::function<void()>& save) const;
   // Keeps a pass's SyncError as the last pass's outcome; anything else (a cancellation) is not an outcome.
   void rememberFailure(const std::exception_ptr& failure) const;
+  // Seconds until the earliest failed content is due again; none when none waits.
+  std::optional<double> nextRetryIn();
   // One log line per kind of photo or video the pass left out, naming the first file.
   void logSkipped(const ScanReport& scanned) const;
   // The watched folder that holds `path`, or droppedFolder.
@@ -153,6 +159,7 @@ class SyncEngine {
   const LogFunction log_;
   const EventFunction events_;
   double settleSeconds_ = 5;
+  std::function<double()> dueClock_;
   std::atomic<bool> repairedContents_{false};  // the state's missing contents were looked for
   std::atomic<int> readAgainCount_{0};  // files read again since the last look, by any call
 

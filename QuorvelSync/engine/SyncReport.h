@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -51,6 +52,9 @@ struct SyncReport {
   std::map<std::string, std::string> refusals;  // digest -> refusal text; settled before handing out
   std::vector<std::string> sentContents;        // the digests sent, in the order they were
   std::vector<DroppedFile> dropped;             // a drop only: each file given
+  // A pass only: seconds from its end until the earliest failed content is due
+  // again by its back-off; none when no content waits on one.
+  std::optional<double> nextRetryIn;
 
   // "N sent (SIZE), N already there[, N deleted from the library, left alone][, N failed, retried later][, N refused]"
   std::string summary() const;

@@ -40,6 +40,11 @@ void SyncLoop::Pending::requestFull() {
   last_ = Clock::time_point{};
 }
 
+void SyncLoop::Pending::requestSend() {
+  std::lock_guard hold(mutex_);
+  send_ = true;
+}
+
 void SyncLoop::Pending::markOffline() {
   std::lock_guard hold(mutex_);
   offline_ = true;
@@ -52,17 +57,20 @@ bool SyncLoop::Pending::takeOffline() {
 
 std::optional<SyncLoop::Pending::Take> SyncLoop::Pending::take(double quietFor) {
   std::lock_guard hold(mutex_);
-  if (!full_ && roots_.empty()) return std::nullopt;
-  if (Clock::now() - last_ < std::chrono::duration<double>(quietFor)) return std::nullopt;
+  if (!full_ && roots_.empty() && !send_) return std::nullopt;
+  // A send waits for changes still arriving, so that one pass takes both.
+  if (!roots_.empty() && Clock::now() - last_ < std::chrono::duration<double>(quietFor)) return std::nullopt;
   Take take{full_, full_ ? std::vector<std::string>{} : std::vector<std::string>(roots_.begin(), roots_.end())};
   roots_.clear();
   full_ = false;
+  send_ = false;
   return take;
 }
 
 std::optional<double> SyncLoop::Pending::secondsUntilQuiet(double quietFor) {
   std::lock_guard hold(mutex_);
-  if (!full_ && roots_.empty()) return std::nullopt;
+  if (!full_ && roots_.empty() && !send_) return std::nullopt;
+  if (roots_.empty()) return 0.0;
   const double since = std::chrono::duration<double>(Clock::now() - last_).count();
   return std::max(0.0, quietFor - since);
 }
@@ -105,9 +113,7 @@ void SyncLoop::run(std::stop_token stop) {
     watcher.stop();
   };
   pending->requestFull();
-  std::optional<Clock::time_point> nextFull;
-  Clock::time_point retryAt = Clock::time_point::max();  // after a failed pass; never while none failed
-  int failures = 0;                           // failed passes in a row
+  Schedule schedule;
   std::optional<NetworkHold> previousHold;
   Rechecks rechecks;
 
@@ -120,30 +126,10 @@ void SyncLoop::run(std::stop_token stop) {
         log_(hold ? std::string("paused: the network is ") + describe(*hold) : std::string("network is fine again"));
         previousHold = hold;
       }
-      if (nextFull && Clock::now() >= *nextFull) {
-        pending->requestFull();
-        nextFull.reset();
-      }
-      if (Clock::now() >= retryAt) {
-        pending->requestFull();
-        retryAt = Clock::time_point::max();
-      }
+      requestDue(schedule, *pending);
       if (!hold) {
         if (const auto take = pending->take(timing_.quietFor)) {
-          const PassEnd end = runPass(*take, *pending, handle, stop, rechecks);
-          if (!end.retry) {
-            failures = 0;
-            retryAt = Clock::time_point::max();
-          } else {
-            // After a short outage the loop tries again by itself, waiting longer each time.
-            const double wait = retryWait(++failures, end.retryAfter);
-            retryAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
-            log_("trying again in " + std::to_string(static_cast<int>(wait)) + " s");
-          }
-          if (take->full) {
-            nextFull = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(timing_.rescanEvery));
-          }
+          afterPass(runPass(*take, *pending, handle, stop, rechecks), take->full, schedule);
         }
       }
       // The next tick, or the end of the quiet period if that comes first: a
@@ -176,6 +162,61 @@ void SyncLoop::Rechecks::after(double seconds, Pending& pending, std::vector<std
                              done});
 }
 
+namespace {
+
+Clock::time_point after(double seconds) {
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// True, and the time cleared, when `when` has come.
+bool reached(std::optional<Clock::time_point>& when) {
+  if (!when || Clock::now() < *when) return false;
+  when.reset();
+  return true;
+}
+
+}  // namespace
+
+void SyncLoop::requestDue(Schedule& schedule, Pending& pending) {
+  if (reached(schedule.nextFull)) pending.requestFull();
+  if (reached(schedule.retryAt)) pending.requestFull();
+  if (reached(schedule.dueAt)) pending.requestSend();
+}
+
+void SyncLoop::afterPass(const PassEnd& end, bool full, Schedule& schedule) {
+  if (full) schedule.nextFull = after(timing_.rescanEvery);
+  if (end.outcome == PassEnd::Outcome::failed || end.outcome == PassEnd::Outcome::stateFailed) {
+    afterFailure(end, schedule);
+    return;
+  }
+  schedule.failures = 0;
+  schedule.retryAt.reset();
+  if (end.outcome == PassEnd::Outcome::stopped) return;  // a full pass follows once the network allows
+  if (schedule.stateFailure) {
+    log_("the local state works again");
+    schedule.stateFailure.reset();
+  }
+  // Contents cut off by an outage are sent when their back-off ends, not at the rescan.
+  schedule.dueAt.reset();
+  if (end.dueIn) schedule.dueAt = after(boundedWait(*end.dueIn));
+}
+
+void SyncLoop::afterFailure(const PassEnd& end, Schedule& schedule) {
+  // The loop tries again by itself, waiting longer each time; a failed
+  // content's own due time, if sooner, stays.
+  const double wait = retryWait(++schedule.failures, end.retryAfter);
+  schedule.retryAt = after(wait);
+  const std::string inSeconds = std::to_string(static_cast<int>(wait)) + " s";
+  if (end.outcome != PassEnd::Outcome::stateFailed) {
+    log_("trying again in " + inSeconds);
+    return;
+  }
+  // A full disk fails every pass alike: one line when it starts (or changes), one when it clears.
+  if (schedule.stateFailure == end.failure) return;
+  log_("pass failed: " + end.failure + "; tried again in " + inSeconds + ", then less often until it works");
+  schedule.stateFailure = end.failure;
+}
+
 SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& handle,
                                     const std::stop_token& stop, Rechecks& rechecks) {
   std::stop_source pass;
@@ -196,37 +237,49 @@ SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending,
       log_("pass: " + std::to_string(report.scanned.files) + " files, " + std::to_string(report.scanned.hashed) +
            " read; " + report.summary());
     }
-    return {};
+    return PassEnd::done(report.nextRetryIn);
   } catch (const Cancelled&) {
     handle.set(nullptr);
     if (stop.stop_requested()) throw;
     pending.requestFull();  // the network stopped the pass: read everything once it allows
-    return {};
+    return PassEnd::stopped();
   } catch (const SyncError& error) {
     handle.set(nullptr);
     if (error.kind() == SyncError::Kind::signedOut) throw;
-    if (error.kind() == SyncError::Kind::transient) {
-      pending.markOffline();
-      log_("pass stopped, library unreachable (" + error.text() + "); tried again soon, and when the network changes");
-      return {true, error.retryAfter()};
-    }
-    log_("pass failed: " + error.description() + "; retried at the next change or rescan");
-    return {};
+    return failedPass(error, pending);
   } catch (const std::exception& error) {
     // Out of memory or threads: this pass failed, the loop goes on.
     handle.set(nullptr);
     log_(std::string("pass failed: ") + error.what() + "; tried again soon");
-    return {true, std::nullopt};
+    return PassEnd::failed();
   }
 }
 
+SyncLoop::PassEnd SyncLoop::failedPass(const SyncError& error, Pending& pending) {
+  if (error.kind() == SyncError::Kind::transient) {
+    pending.markOffline();
+    log_("pass stopped, library unreachable (" + error.text() + "); tried again soon, and when the network changes");
+    return PassEnd::failed(error.retryAfter());
+  }
+  if (error.kind() == SyncError::Kind::state) {
+    return PassEnd::stateFailed(error.description());
+  }
+  log_("pass failed: " + error.description() + "; tried again soon");
+  return PassEnd::failed();
+}
+
 double SyncLoop::retryWait(int failures, std::optional<double> retryAfter) const {
-  // Never later than the rescan would come anyway.
-  const double latest = timing_.rescanEvery * 0.9;
   if (timing_.retryWaits.empty()) return timing_.rescanEvery;
-  if (retryAfter) return std::clamp(*retryAfter, std::min(timing_.retryWaits.front(), latest), latest);
+  if (retryAfter) return boundedWait(*retryAfter);
   const size_t step = std::min(static_cast<size_t>(std::max(failures, 1)) - 1, timing_.retryWaits.size() - 1);
-  return std::min(timing_.retryWaits[step], latest);
+  return std::min(timing_.retryWaits[step], timing_.rescanEvery * 0.9);
+}
+
+double SyncLoop::boundedWait(double seconds) const {
+  // Never later than the rescan would come anyway, never so soon that the loop spins.
+  const double latest = timing_.rescanEvery * 0.9;
+  if (timing_.retryWaits.empty()) return std::clamp(seconds, 0.0, latest);
+  return std::clamp(seconds, std::min(timing_.retryWaits.front(), latest), latest);
 }
 
 }  // namespace quorvel

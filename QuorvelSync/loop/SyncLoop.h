@@ -3,10 +3,14 @@
 // gathers folder changes from the watcher until the folders have been quiet
 // for `quietFor`, then passes over the changed roots; it runs a full pass at
 // the start, `rescanEvery` after each full pass, after the network comes back
-// from an unreachable library, and after a pass the network stopped. On a
-// metered network it holds passes back (and stops a running one) unless
-// restricted networks are allowed. It ends when its stop token is requested
-// (returning) or when the device is signed out (raising SyncError::signedOut).
+// from an unreachable library, after a pass the network stopped, and on a
+// growing back-off after a failed pass (the library, the local state or
+// anything else). After a pass that left failed contents it runs a pass that
+// reads no folder, only sends, when the earliest of them is due again. No
+// failure waits for the rescan. On a metered network it holds passes back
+// (and stops a running one) unless restricted networks are allowed. It ends
+// when its stop token is requested (returning) or when the device is signed
+// out (raising SyncError::signedOut).
 //
 // Thread safety: run() is one long call on the owner's thread; the watcher's
 // and the network's callbacks touch only Pending and PassHandle, each under
@@ -39,9 +43,9 @@ class SyncLoop {
     double settleRecheck = 6;      // look again at folders with files still being written
     double downloadRecheck = 30;   // look again at folders with files being downloaded
     double watcherLatency = 2.0;   // the folder watcher's coalescing
-    // After a pass that found the library unreachable (or failed for want of
-    // memory or threads): the waits before trying again, the last repeated,
-    // each capped below `rescanEvery`.
+    // After a failed pass: the waits before trying again, the last repeated,
+    // each capped below `rescanEvery`. The first is also the shortest wait
+    // before a failed content is offered again.
     std::vector<double> retryWaits{15, 30, 60, 120, 300};
   };
 
@@ -50,10 +54,12 @@ class SyncLoop {
    public:
     struct Take {
       bool full = false;
-      std::vector<std::string> roots;  // sorted; empty for a full pass
+      std::vector<std::string> roots;  // sorted; empty for a full pass, and for a pass that only sends
     };
     void addRoots(const std::set<std::string>& roots);
     void requestFull();
+    // A pass that sends what is due; it reads no folder unless changes are pending too.
+    void requestSend();
     void markOffline();
     // Clears `offline`; true when it was set.
     bool takeOffline();
@@ -66,6 +72,7 @@ class SyncLoop {
     std::mutex mutex_;
     std::set<std::string> roots_;  // guarded by mutex_
     bool full_ = false;            // guarded by mutex_
+    bool send_ = false;            // guarded by mutex_
     std::chrono::steady_clock::time_point last_{};  // guarded by mutex_; the distant past at first
     bool offline_ = false;         // guarded by mutex_
   };
@@ -90,17 +97,45 @@ class SyncLoop {
     };
     std::vector<Recheck> running_;
   };
-  // How a pass ended: `retry` when it failed in a way that trying again may
-  // mend (unreachable, out of resources), with the wait the service asked for.
+  // How a pass ended. A failed one is tried again on the back-off, with the
+  // wait the service asked for; a state failure is logged by the schedule,
+  // once for a run of them. A done pass says when a failed content is due.
   struct PassEnd {
-    bool retry = false;
+    enum class Outcome { done, stopped, failed, stateFailed };
+    Outcome outcome = Outcome::done;
     std::optional<double> retryAfter;
+    std::optional<double> dueIn;
+    std::string failure;  // the description of a state failure
+
+    static PassEnd done(std::optional<double> dueIn) { return {Outcome::done, std::nullopt, dueIn, {}}; }
+    static PassEnd stopped() { return {Outcome::stopped, std::nullopt, std::nullopt, {}}; }
+    static PassEnd failed(std::optional<double> retryAfter = std::nullopt) {
+      return {Outcome::failed, retryAfter, std::nullopt, {}};
+    }
+    static PassEnd stateFailed(std::string failure) {
+      return {Outcome::stateFailed, std::nullopt, std::nullopt, std::move(failure)};
+    }
+  };
+  // When passes come by themselves. Steady-clock times; none when not set.
+  struct Schedule {
+    std::optional<std::chrono::steady_clock::time_point> nextFull;  // the rescan
+    std::optional<std::chrono::steady_clock::time_point> retryAt;   // after a failed pass
+    std::optional<std::chrono::steady_clock::time_point> dueAt;     // a failed content is due again
+    int failures = 0;                                               // failed passes in a row
+    std::optional<std::string> stateFailure;                        // while the local state fails
   };
   PassEnd runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
                   Rechecks& rechecks);
+  PassEnd failedPass(const SyncError& error, Pending& pending);
+  // Asks the pending work for what the schedule says is due now.
+  static void requestDue(Schedule& schedule, Pending& pending);
+  void afterPass(const PassEnd& end, bool full, Schedule& schedule);
+  void afterFailure(const PassEnd& end, Schedule& schedule);
   // The wait before trying again after `failures` failed passes in a row;
   // the service's Retry-After within the same bounds.
   double retryWait(int failures, std::optional<double> retryAfter) const;
+  // `seconds` kept between the shortest retry wait and the rescan.
+  double boundedWait(double seconds) const;
   std::optional<NetworkHold> currentHold(const std::stop_token& stop);
   void onNetworkChange(Pending& pending, PassHandle& handle);
 

@@ -223,6 +223,33 @@ TEST_F(SyncEngineTest, StorageFailuresAreRetriedThenRecorded) {
   EXPECT_TRUE(logged(b + ": temporary failure: storage HTTP 500, retried later"));
 }
 
+// The loop wakes for a failed content when its back-off ends: the pass says
+// when that is, and a content due by then is offered again.
+TEST_F(SyncEngineTest, APassSaysWhenItsFailedContentIsDueAgain) {
+  photo("a.jpg", 100, 1);
+  EXPECT_EQ(pass().nextRetryIn, std::nullopt) << "nothing waits on a back-off";
+
+  const std::string b = photo("b.jpg", 100, 2);
+  fault({{"route", "storage"}, {"status", 500}, {"count", 4}});
+  const SyncReport failed = pass();
+  ASSERT_EQ(failed.failed, 1);
+  ASSERT_TRUE(failed.nextRetryIn);
+  EXPECT_GT(*failed.nextRetryIn, 50) << "a first failure waits a minute";
+  EXPECT_LE(*failed.nextRetryIn, 60);
+
+  const SyncReport early = pass();
+  EXPECT_EQ(early.sent, 0) << "not offered before its time";
+  ASSERT_TRUE(early.nextRetryIn) << "still waiting";
+  EXPECT_LE(*early.nextRetryIn, *failed.nextRetryIn);
+
+  // The minute has passed.
+  engine.setDueClock([] { return nowSeconds() + 61; });
+  const SyncReport due = pass();
+  EXPECT_EQ(due.sent, 1);
+  EXPECT_EQ(store->contentState(digestOf(b)), ContentState::done);
+  EXPECT_EQ(due.nextRetryIn, std::nullopt);
+}
+
 TEST_F(SyncEngineTest, RefusedStorageURLIsReplacedOnce) {
   photo("a.jpg", 100, 1);
   const std::string denied = "<Error><Code>AccessDenied</Code></Error>";

@@ -9,8 +9,10 @@
 #include "loop/PathMonitor.h"
 #include "loop/SyncLoop.h"
 #include "support/EmulatorProcess.h"
+#include "support/Clock.h"
 #include "support/FakeNetwork.h"
 #include "support/Files.h"
+#include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
 namespace quorvel {
@@ -213,6 +215,70 @@ TEST_F(SyncLoopTest, RetryAfterSetsTheWaitBeforeTryingAgain) {
   ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
   EXPECT_EQ(countLines("trying again in 1 s"), 1u) << testing::PrintToString(lines);
   EXPECT_EQ(emulator.requests().value("prepare", 0), 2) << "not retried within the pass";
+  EXPECT_EQ(emulator.media().size(), 1u);
+}
+
+// Uploads cut off by an outage fail and get a back-off in the state; the
+// loop sends them when that back-off ends, long before the rescan, in a pass
+// that reads no folder.
+TEST_F(SyncLoopTest, UploadsCutByAnOutageAreSentWhenTheirBackOffEnds) {
+  timing.rescanEvery = 600;
+  timing.retryWaits = {0.5, 1};
+  // Back-offs judged 59 s ahead: a content's first one (a minute) ends a second after it failed.
+  engine.setDueClock([] { return nowSeconds() + 59; });
+  for (unsigned i = 0; i < 6; ++i) photo(a + "/" + std::to_string(i) + ".jpg", i + 1);
+  // Every try of the six uploads fails (the engine makes four each), then storage is back.
+  emulator.fault({{"route", "storage"}, {"status", 500}, {"count", 24}});
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] {
+    return logged("pass: 6 files, 6 read; 0 sent (0 bytes), 0 already there, 6 failed, retried later");
+  })) << testing::PrintToString(lines);
+  const auto back = std::chrono::steady_clock::now();
+  // Each content is due a minute after its own failure: they may come back in more than one pass.
+  const auto sent = [&] {
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("sent "); });
+  };
+  ASSERT_TRUE(waitFor([&] { return sent() == 6; }, 5s)) << testing::PrintToString(lines);
+  EXPECT_LT(std::chrono::steady_clock::now() - back, 3s);
+  std::lock_guard hold(mutex);
+  ASSERT_GE(passes.size(), 2u);
+  for (size_t i = 1; i < passes.size(); ++i) {
+    EXPECT_EQ(passes[i], std::vector<std::string>{}) << "the folders were read by the first pass";
+  }
+  int stored = 0;
+  for (const auto& media : emulator.media()) stored += media["state"] == "stored" ? 1 : 0;
+  EXPECT_EQ(stored, 6);
+}
+
+// A local state that refuses every write (a full disk; here another
+// connection holding the write lock) is tried again on the back-off, with one
+// line when it starts failing and one when it works again.
+TEST_F(SyncLoopTest, AFailingStateIsTriedAgainOnTheBackOffAndItsRecoveryLogged) {
+  timing.rescanEvery = 600;
+  timing.retryWaits = {0.2, 0.4};
+  StateStoreOptions options;
+  options.busyTimeoutMs = 20;
+  auto impatient = std::make_shared<StateStore>(dir / "state.sqlite", StateStore::builtInMigrations(), options);
+  SyncEngine stuck(impatient, api, 4, {0.01}, nullptr, DownloadLimits::standard(),
+                   [this](const std::string& line) { record(line); }, {});
+  photo(a + "/1.jpg", 1);
+  test::SqliteFile other(dir / "state.sqlite");
+  other.exec("BEGIN IMMEDIATE");
+  SyncLoop syncLoop(stuck, {a, b}, timing, network, false, {}, [this](const std::string& line) { record(line); });
+  std::jthread running([&](std::stop_token stop) { syncLoop.run(stop); });
+
+  const std::string failing =
+      "pass failed: local state: database is locked; tried again in 0 s, then less often until it works";
+  ASSERT_TRUE(waitFor([&] { return logged(failing); })) << testing::PrintToString(lines);
+  const int before = emulator.requests().value("me", 0);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_GE(emulator.requests().value("me", 0) - before, 3) << "tried again on the back-off, not at the rescan";
+  other.exec("COMMIT");
+
+  ASSERT_TRUE(waitFor([&] { return logged("the local state works again"); }, 3s)) << testing::PrintToString(lines);
+  std::lock_guard hold(mutex);
+  EXPECT_EQ(countLines(failing), 1u) << "one line for the whole outage";
   EXPECT_EQ(emulator.media().size(), 1u);
 }
 
