@@ -67,15 +67,8 @@ void SyncEngine::rememberFailure(const std::exception_ptr& failure) const {
 }
 
 std::optional<double> SyncEngine::nextRetryIn() {
-  // The state hands its failed and refused contents out newest first, so the
-  // ones this pass failed come first; one that failed long before, beyond
-  // these, is left to the rescan.
-  static constexpr int looked = 1000;
   const double now = dueClock_();
-  std::optional<double> earliest;
-  for (const auto& content : store_->unsent(looked)) {
-    if (content.nextTry > now && (!earliest || content.nextTry < *earliest)) earliest = content.nextTry;
-  }
+  const auto earliest = store_->earliestRetry(now);
   if (!earliest) return std::nullopt;
   return *earliest - now;
 }

@@ -220,6 +220,16 @@ int64_t StateStore::retryRefused() {
              {nowSeconds()});
 }
 
+std::optional<double> StateStore::earliestRetry(double now) {
+  std::optional<double> result;
+  query("SELECT min(" + kNextTry + ") FROM content c WHERE c.state IN ('failed', 'rejected') AND " + kNextTry +
+            " > ?1 AND EXISTS (SELECT 1 FROM file f WHERE f.sha256 = c.sha256)",
+        {now}, [&](Statement& row) {
+          if (!row.isNull(0)) result = row.real(0);
+        });
+  return result;
+}
+
 std::vector<UnsentContent> StateStore::unsent(int limit) {
   std::vector<UnsentContent> result;
   query("SELECT min(f.path), max(f.size), c.state, coalesce(c.last_error, ''), " + kNextTry +

@@ -156,6 +156,9 @@ class StateStore {
   int64_t retryRefused();
   // The most recently failed or refused contents, newest first.
   std::vector<UnsentContent> unsent(int limit);
+  // When the first failed or refused content that is not yet due will be: its
+  // next try after `now`, or none.
+  std::optional<double> earliestRetry(double now);
   StateCounts counts();
 
   // --- Upload parts (resuming multipart uploads) ---

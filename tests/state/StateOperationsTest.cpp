@@ -164,6 +164,14 @@ TEST_F(StateOperations, UnsentListsTheNewestFirstWithReasonsAndNextTries) {
   EXPECT_NEAR(unsent[1].nextTry - 60, updatedAt("failed"), 0.01)
       << "a first failure is tried again after a minute";
   EXPECT_EQ(store.unsent(1).size(), 1u);
+
+  // The first next try still to come, whatever the order of the failures; none once all are due.
+  const double failedAt = updatedAt("failed");
+  EXPECT_NEAR(store.earliestRetry(failedAt).value_or(0), failedAt + 60, 0.01);
+  EXPECT_NEAR(store.earliestRetry(failedAt + 61).value_or(0), unsent[0].nextTry, 0.01);
+  EXPECT_FALSE(store.earliestRetry(unsent[0].nextTry + 1).has_value());
+  store.forgetFile("/p/1.jpg");
+  EXPECT_NEAR(store.earliestRetry(failedAt).value_or(0), unsent[0].nextTry, 0.01) << "a content without a file waits for nothing";
 }
 
 TEST_F(StateOperations, BindResetsContentsOnlyForAnotherAccount) {
