@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <random>
@@ -66,11 +67,12 @@ void SyncEngine::rememberFailure(const std::exception_ptr& failure) const {
   }
 }
 
-std::optional<double> SyncEngine::nextRetryIn() {
-  const double now = dueClock_();
-  const auto earliest = store_->earliestRetry(now);
+std::optional<double> SyncEngine::nextRetryIn(double passStartedAt) {
+  // Counted from the pass's start: a content that fell due while the pass ran
+  // was not among its candidates, and is due at once.
+  const auto earliest = store_->earliestRetry(passStartedAt);
   if (!earliest) return std::nullopt;
-  return *earliest - now;
+  return std::max(0.0, *earliest - dueClock_());
 }
 
 void SyncEngine::logSkipped(const ScanReport& scanned) const {
@@ -136,6 +138,7 @@ Me SyncEngine::bindAccount(const std::stop_token& stop, bool logChange) {
 }
 
 SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folders, const std::stop_token& stop) {
+  const double startedAt = dueClock_();
   const std::string passId = newId();
   {
     std::lock_guard hold(mutex_);
@@ -196,7 +199,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     report.failed = sending.failed;
     report.rejected = sending.rejected;
     report.sentByDay = sending.sentByDay;
-    report.nextRetryIn = nextRetryIn();
+    report.nextRetryIn = nextRetryIn(startedAt);
     rememberPass([&] { LastPass::saveDone(*store_, report, nowSeconds()); });
     events_(SyncEvent{SyncEvent::PassFinished{report}});
     {

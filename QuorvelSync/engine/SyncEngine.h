@@ -119,7 +119,7 @@ class SyncEngine {
   // Keeps a pass's SyncError as the last pass's outcome; anything else (a cancellation) is not an outcome.
   void rememberFailure(const std::exception_ptr& failure) const;
   // Seconds until the earliest failed content is due again; none when none waits.
-  std::optional<double> nextRetryIn();
+  std::optional<double> nextRetryIn(double passStartedAt);
   // One log line per kind of photo or video the pass left out, naming the first file.
   void logSkipped(const ScanReport& scanned) const;
   // The watched folder that holds `path`, or droppedFolder.
