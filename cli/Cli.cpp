@@ -24,6 +24,7 @@
 #include "setup/StateFolder.h"
 #include "setup/TokenStoreChoice.h"
 #include "support/ByteCount.h"
+#include "support/Cancelled.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
 #include "support/Text.h"
@@ -188,7 +189,19 @@ std::shared_ptr<SyncEngine> Cli::engine(const std::string& token) {
 int Cli::failed(const std::exception& error) const {
   if (const auto* sync = dynamic_cast<const SyncError*>(&error)) {
     std::cerr << sync->description() << "\n";
-    return sync->kind() == SyncError::Kind::signedOut ? notConnected : failure;
+    switch (sync->kind()) {
+      case SyncError::Kind::signedOut:
+        return notConnected;
+      case SyncError::Kind::refusedHere:  // an address the key may not travel to: the user's to change
+      case SyncError::Kind::rejected:
+      case SyncError::Kind::transient:
+      case SyncError::Kind::state:
+      case SyncError::Kind::keyStore:
+      case SyncError::Kind::denied:
+      case SyncError::Kind::expired:
+        return failure;
+    }
+    return failure;
   }
   if (dynamic_cast<const Cancelled*>(&error)) {
     std::cerr << "Stopped.\n";

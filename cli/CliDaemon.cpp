@@ -11,6 +11,7 @@
 #include "loop/SyncLoop.h"
 #include "service/ClientVersion.h"
 #include "setup/RunLock.h"
+#include "support/Cancelled.h"
 #include "support/Wait.h"
 
 namespace quorvel::cli {

@@ -3,21 +3,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "service/WireRecords.h"
 
 namespace {
 
+// What decodes must encode again, and decode to the same record: a status the
+// client does not know travels back as it came, never as a known one.
 template <typename Record>
 void decode(const nlohmann::json& json) {
+  Record record;
   try {
-    const Record record = json.get<Record>();
-    // What decodes must encode again.
-    (void)nlohmann::json(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    record = json.get<Record>();
   } catch (const nlohmann::json::exception&) {
-    // a malformed answer: the client reports it as such
+    return;  // a malformed answer: the client reports it as such
   }
+  const nlohmann::json again(record);
+  (void)again.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (again.get<Record>() != record) std::abort();
 }
 
 }  // namespace

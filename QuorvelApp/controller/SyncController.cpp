@@ -12,6 +12,7 @@
 #include "service/ProductionAPI.h"
 #include "setup/ServiceSetup.h"
 #include "setup/TokenStoreChoice.h"
+#include "support/Cancelled.h"
 
 namespace quorvel {
 

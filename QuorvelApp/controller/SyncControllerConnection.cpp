@@ -10,6 +10,7 @@
 #include "service/KeychainTokenStore.h"
 #include "setup/DeviceName.h"
 #include "setup/ServiceSetup.h"
+#include "support/Cancelled.h"
 
 namespace quorvel {
 

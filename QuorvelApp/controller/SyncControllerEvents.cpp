@@ -232,3 +232,4 @@ QString SyncController::describe(const std::exception& error) {
 std::string SyncController::shortPath(const std::string& path) { return quorvel::shortPath(path); }
 
 }  // namespace quorvel
+      case SyncError::Kind::refusedHere: return Texts::notSentFromHere(sync->text());

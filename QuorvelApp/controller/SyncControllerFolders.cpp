@@ -8,6 +8,7 @@
 #include "Texts.h"
 #include "folders/FolderIntake.h"
 #include "support/ByteCount.h"
+#include "support/Cancelled.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
 

@@ -30,6 +30,7 @@ QString Texts::unreachable() { return tr("Quorvel cannot be reached. It will try
 QString Texts::notConnected() { return tr("This computer is not connected."); }
 QString Texts::refusedOnTheWeb() { return tr("The connection was refused on the web."); }
 QString Texts::codeExpired() { return tr("The code expired before it was approved. Try again."); }
+QString Texts::notSentFromHere(const std::string& why) { return tr("Nothing was sent: %1.").arg(text(why)); }
 QString Texts::disconnected() {
   return tr("This computer was disconnected from the web. Connect it again to keep sending.");
 }

@@ -25,6 +25,8 @@ class Texts {
   static QString notConnected();
   static QString refusedOnTheWeb();
   static QString codeExpired();
+  // Refused on this computer before anything left it (plain http to another machine, say).
+  static QString notSentFromHere(const std::string& why);
   static QString disconnected();
   static QString daemonSending(const std::string& holder);
 

@@ -13,6 +13,7 @@
 #include "engine/LastPass.h"
 #include "folders/MediaFiles.h"
 #include "folders/Scanner.h"
+#include "support/Cancelled.h"
 #include "support/Clock.h"
 #include "support/Text.h"
 #include "support/Utf8.h"

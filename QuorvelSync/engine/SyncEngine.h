@@ -79,7 +79,7 @@ class SyncEngine {
   static bool unchanged(const Candidate& candidate);
   // The record that offers one file to the library.
   static PrepareFile prepareFile(const Candidate& candidate);
-  // Raises SyncError::rejected "bad upload plan" when the parts do not fit a file of `fileSize` bytes.
+  // Raises SyncError::refusedHere "bad upload plan" when the parts do not fit a file of `fileSize` bytes.
   static void checkPlan(const PrepareResult::Multipart& plan, int64_t fileSize);
   // The local calendar day of a time, "yyyy-MM-dd".
   static std::string dayKey(double time);

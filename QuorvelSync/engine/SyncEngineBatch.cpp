@@ -6,6 +6,7 @@
 
 #include "engine/Retries.h"
 #include "engine/SyncEngine.h"
+#include "support/Cancelled.h"
 #include "support/Text.h"
 #include "support/ByteCount.h"
 
@@ -68,21 +69,27 @@ std::vector<SyncEngine::Job> SyncEngine::recordAnswers(const std::vector<Candida
   // The batch's answers are recorded in one commit, not one per file.
   store_->transaction([&] {
     for (const auto& answer : answers) {
-      duplicates += answer.status == "duplicate" ? 1 : 0;
-      forgotten += answer.status == "forgotten" ? 1 : 0;
+      duplicates += answer.status == PrepareResult::Status::duplicate ? 1 : 0;
+      forgotten += answer.status == PrepareResult::Status::forgotten ? 1 : 0;
       const auto found = byDigest.find(answer.sha256);
       if (found == byDigest.end()) continue;  // not ours: ignored
-      if (answer.status == "duplicate") {
-        store_->setContent(answer.sha256, ContentState::done, answer.mediaId);
-        report.alreadyThere += 1;
-      } else if (answer.status == "forgotten") {
-        store_->setContent(answer.sha256, ContentState::forgotten);
-        report.forgotten += 1;
-      } else if (answer.status == "upload") {
-        jobs.push_back(Job{found->second, answer});
-      } else {
-        store_->setContent(answer.sha256, ContentState::failed, std::nullopt, "unknown status " + answer.status);
-        report.failed += 1;
+      switch (answer.status) {
+        case PrepareResult::Status::duplicate:
+          store_->setContent(answer.sha256, ContentState::done, answer.mediaId);
+          report.alreadyThere += 1;
+          break;
+        case PrepareResult::Status::forgotten:
+          store_->setContent(answer.sha256, ContentState::forgotten);
+          report.forgotten += 1;
+          break;
+        case PrepareResult::Status::upload:
+          jobs.push_back(Job{found->second, answer});
+          break;
+        case PrepareResult::Status::unknown:
+          store_->setContent(answer.sha256, ContentState::failed, std::nullopt,
+                             "unknown status " + answer.statusName());
+          report.failed += 1;
+          break;
       }
     }
   });
@@ -202,7 +209,7 @@ void SyncEngine::completeUploads(const std::vector<std::pair<Job, Outcome>>& fin
     const auto found = remembered.find(result.mediaId);
     if (found == remembered.end()) continue;
     const Remembered& item = found->second;
-    if (result.status == "queued") {
+    if (result.status == CompleteResult::Status::queued) {
       store_->setContent(item.sha256, ContentState::done, result.mediaId);
       if (item.uploadId) store_->clearParts(*item.uploadId);
       report.sent += 1;
@@ -211,15 +218,15 @@ void SyncEngine::completeUploads(const std::vector<std::pair<Job, Outcome>>& fin
       report.sentByDay[dayKey(item.mtime)] += 1;
       log_("sent " + lastComponent(item.path) + " (" + byteCount(item.bytes) + ")");
       events_(SyncEvent{SyncEvent::Sent{item.path, item.bytes}});
-    } else if (result.status == "digest_mismatch") {
+    } else if (result.status == CompleteResult::Status::digestMismatch) {
       // Edited in place with its time kept: what was read is not what was
       // sent. Read it again: a new digest is a new content, due at once.
-      store_->setContent(item.sha256, ContentState::failed, std::nullopt, "complete: " + result.status);
+      store_->setContent(item.sha256, ContentState::failed, std::nullopt, "complete: " + result.statusName());
       if (item.uploadId) store_->clearParts(*item.uploadId);
       report.failed += 1;
       readAgain(item.path, stop);
     } else {
-      store_->setContent(item.sha256, ContentState::failed, std::nullopt, "complete: " + result.status);
+      store_->setContent(item.sha256, ContentState::failed, std::nullopt, "complete: " + result.statusName());
       if (item.uploadId) store_->clearParts(*item.uploadId);
       report.failed += 1;
     }

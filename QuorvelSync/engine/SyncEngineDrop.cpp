@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/SyncEngine.h"
+#include "support/Cancelled.h"
 #include "support/Text.h"
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"

@@ -8,6 +8,7 @@
 
 #include "engine/Retries.h"
 #include "engine/SyncEngine.h"
+#include "support/Cancelled.h"
 #include "support/RegularFile.h"
 #include "support/Text.h"
 
@@ -15,7 +16,13 @@ namespace quorvel {
 
 namespace {
 
-const std::string kChanged = "changed while it was being sent";
+// The file was edited between two of its parts: what storage holds would mix
+// two versions. Nothing failed, so no SyncError: the upload ends here, and the
+// next pass reads the new version and offers it as a content of its own.
+class ChangedWhileSent : public std::exception {
+ public:
+  const char* what() const noexcept override { return "changed while it was being sent"; }
+};
 
 struct OpenFile {
   int fd;
@@ -38,11 +45,13 @@ SyncEngine::Outcome SyncEngine::upload(const Job& job, const std::string& librar
       return uploadWith(job, answer, stop);
     } catch (const Cancelled&) {
       return Outcome::failed("paused");
+    } catch (const ChangedWhileSent& changed) {
+      if (stop.stop_requested()) return Outcome::failed("paused");
+      return Outcome::failed(changed.what());
     } catch (const SyncError& error) {
       if (stop.stop_requested()) return Outcome::failed("paused");
-      if (error.kind() == SyncError::Kind::state && error.text() == kChanged) return Outcome::failed(kChanged);
+      if (error.kind() == SyncError::Kind::refusedHere) return Outcome::failed(error.text());
       if (error.kind() != SyncError::Kind::rejected) return Outcome::failed(error.description());
-      if (error.status() == 0) return Outcome::failed(error.text());  // refused here, before sending
       if (error.status() != 403 || !mayRefresh) {
         return Outcome::failed("storage refused the upload (" + std::to_string(error.status()) + " " + error.text() +
                                ")");
@@ -57,7 +66,9 @@ SyncEngine::Outcome SyncEngine::upload(const Job& job, const std::string& librar
     mayRefresh = false;
     try {
       const auto fresh = api_.prepare(libraryId, {prepareFile(job.candidate)}, includeForgotten, stop);
-      if (fresh.empty() || fresh.front().status != "upload") return Outcome::failed("could not get a fresh upload URL");
+      if (fresh.empty() || fresh.front().status != PrepareResult::Status::upload) {
+        return Outcome::failed("could not get a fresh upload URL");
+      }
       answer = fresh.front();
     } catch (const Cancelled&) {
       return Outcome::failed("paused");
@@ -85,7 +96,7 @@ SyncEngine::Outcome SyncEngine::uploadWith(const Job& job, const PrepareResult& 
 void SyncEngine::checkPlan(const PrepareResult::Multipart& plan, int64_t fileSize) {
   // The plan comes from outside: numbers that do not fit the file would read
   // outside it (or overflow); nothing is sent for such a plan.
-  const auto bad = [] { return SyncError::rejected(0, "bad upload plan"); };
+  const auto bad = [] { return SyncError::refusedHere("bad upload plan"); };
   if (plan.partBytes <= 0 || plan.parts.empty()) throw bad();
   const int64_t needed = std::max<int64_t>(1, fileSize / plan.partBytes + (fileSize % plan.partBytes != 0 ? 1 : 0));
   if (static_cast<int64_t>(plan.parts.size()) != needed) throw bad();
@@ -123,7 +134,7 @@ std::vector<CompleteBody::Part> SyncEngine::uploadParts(const PrepareResult::Mul
       } catch (const SyncError& error) {
         log_(candidate.path + ": saved parts not cleared (" + error.description() + ")");
       }
-      throw SyncError::state(kChanged);
+      throw ChangedWhileSent();
     }
     const int64_t offset = (part.partNumber - 1) * multipart.partBytes;
     if (part.partNumber < 1 || multipart.partBytes <= 0 || offset >= candidate.size) {

@@ -5,6 +5,7 @@
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
 #include "state/SyncError.h"
+#include "support/Cancelled.h"
 
 namespace quorvel {
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "state/SyncError.h"
+#include "support/Cancelled.h"
 #include "support/RegularFile.h"
 #include "support/Text.h"
 

@@ -11,7 +11,9 @@
 #include "folders/HashPool.h"
 #include "folders/KnownFiles.h"
 #include "folders/MediaFiles.h"
+#include "support/Cancelled.h"
 #include "support/Clock.h"
+#include "support/Text.h"
 
 namespace quorvel {
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "state/SyncError.h"
+#include "support/Cancelled.h"
 #include "support/Threads.h"
 #include "support/Wait.h"
 

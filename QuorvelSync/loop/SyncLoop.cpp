@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "folders/FolderWatcher.h"
+#include "support/Cancelled.h"
 #include "support/Wait.h"
 
 namespace quorvel {

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "service/TransportError.h"
 #include "service/Url.h"
 #include "state/SyncError.h"
 #include "support/Utf8.h"
@@ -50,7 +51,7 @@ HttpResponse APIClient::send(const HttpRequest& request, const std::stop_token& 
   } catch (const SyncError&) {
     throw;
   } catch (...) {
-    SyncError::raiseFrom(std::current_exception(), stop);
+    std::rethrow_exception(TransportError::toLibraryError(std::current_exception(), stop));
   }
 }
 
@@ -59,7 +60,7 @@ json APIClient::call(const std::string& method, const std::string& path, const s
   // Refused before anything leaves: every service call may carry the device key.
   const auto service = Url::parse(baseURL);
   if (!service || !mayCarryKey(*service)) {
-    throw SyncError::rejected(0, baseURL + " is refused: plain http goes only to this computer; use https");
+    throw SyncError::refusedHere(baseURL + " is refused: plain http goes only to this computer; use https");
   }
   std::string base = baseURL;
   while (!base.empty() && base.back() == '/') base.pop_back();
@@ -137,7 +138,7 @@ HttpRequest APIClient::storageRequest(const std::string& url) const {
   // Storage URLs come from outside: only http and https are ever sent to.
   const auto parsed = Url::parse(url);
   if (!parsed || !parsed->host || parsed->host->empty() || (parsed->scheme != "http" && parsed->scheme != "https")) {
-    throw SyncError::rejected(0, "bad upload URL");
+    throw SyncError::refusedHere("bad upload URL");
   }
   return HttpRequest{"PUT", url, {}, std::nullopt, std::nullopt, std::nullopt};
 }

@@ -40,17 +40,21 @@ std::string DeviceLogin::pollUntilApproved(const DeviceStart& start, const std::
       if (error.kind() == SyncError::Kind::transient) continue;  // passing trouble: poll again
       throw;
     }
-    if (claim.status == "pending") continue;
-    if (claim.status == "slow_down") {
-      wait += timing_.slowDownStep;
-      continue;
+    switch (claim.status) {
+      case DeviceClaim::Status::pending:
+        continue;
+      case DeviceClaim::Status::slowDown:
+        wait += timing_.slowDownStep;
+        continue;
+      case DeviceClaim::Status::denied:
+        throw SyncError::denied();
+      case DeviceClaim::Status::approved:
+        if (!claim.token) throw SyncError::transient("approved without a token");
+        return *claim.token;
+      case DeviceClaim::Status::unknown:
+        break;
     }
-    if (claim.status == "denied") throw SyncError::denied();
-    if (claim.status == "approved") {
-      if (!claim.token) throw SyncError::transient("approved without a token");
-      return *claim.token;
-    }
-    throw SyncError::transient("unexpected status " + claim.status);
+    throw SyncError::transient("unexpected status " + claim.statusName());
   }
 }
 

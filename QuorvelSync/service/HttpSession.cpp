@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "service/TransportError.h"
 #include "state/SyncError.h"
 #include "support/RegularFile.h"
 #include "support/Text.h"

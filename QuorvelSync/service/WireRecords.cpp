@@ -1,5 +1,9 @@
 #include "service/WireRecords.h"
 
+#include <span>
+#include <type_traits>
+#include <utility>
+
 #include "service/Url.h"
 
 namespace quorvel {
@@ -30,7 +34,62 @@ void writeOptional(json& j, const char* key, const std::optional<T>& field) {
   if (field) j[key] = *field;
 }
 
+// The words of one status field, each with its member; `unknown` has none.
+template <typename Status>
+using StatusWord = std::pair<Status, const char*>;
+// Behind a type_identity, so that `Status` is deduced from the status member
+// alone and a table converts to the span.
+template <typename Status>
+using StatusWords = std::type_identity_t<std::span<const StatusWord<Status>>>;
+
+constexpr StatusWord<DeviceClaim::Status> kClaimWords[]{
+    {DeviceClaim::Status::pending, "pending"},
+    {DeviceClaim::Status::slowDown, "slow_down"},
+    {DeviceClaim::Status::denied, "denied"},
+    {DeviceClaim::Status::approved, "approved"},
+};
+constexpr StatusWord<PrepareResult::Status> kPrepareWords[]{
+    {PrepareResult::Status::upload, "upload"},
+    {PrepareResult::Status::duplicate, "duplicate"},
+    {PrepareResult::Status::forgotten, "forgotten"},
+};
+constexpr StatusWord<CompleteResult::Status> kCompleteWords[]{
+    {CompleteResult::Status::queued, "queued"},
+    {CompleteResult::Status::digestMismatch, "digest_mismatch"},
+};
+
+// Reads the required string `key` into `status`; a word not among `words`
+// becomes `unknown`, kept in `unknownWord`. A missing or mistyped field fails
+// the answer as any required field does.
+template <typename Status>
+void readStatus(const json& j, const char* key, StatusWords<Status> words, Status& status,
+                std::string& unknownWord) {
+  std::string word;
+  readRequired(j, key, word);
+  for (const auto& [member, known] : words) {
+    if (word == known) {
+      status = member;
+      unknownWord.clear();
+      return;
+    }
+  }
+  status = Status::unknown;
+  unknownWord = std::move(word);
+}
+
+template <typename Status>
+std::string statusWord(StatusWords<Status> words, Status status, const std::string& unknownWord) {
+  for (const auto& [member, known] : words) {
+    if (member == status) return known;
+  }
+  return unknownWord;
+}
+
 }  // namespace
+
+std::string DeviceClaim::statusName() const { return statusWord(kClaimWords, status, unknownStatus); }
+std::string PrepareResult::statusName() const { return statusWord(kPrepareWords, status, unknownStatus); }
+std::string CompleteResult::statusName() const { return statusWord(kCompleteWords, status, unknownStatus); }
 
 std::optional<std::string> DeviceStart::webOrigin() const {
   const auto url = Url::parse(verifyUrl);
@@ -49,11 +108,11 @@ void from_json(const json& j, DeviceStart& v) {
 }
 
 void to_json(json& j, const DeviceClaim& v) {
-  j = json{{"status", v.status}};
+  j = json{{"status", v.statusName()}};
   writeOptional(j, "token", v.token);
 }
 void from_json(const json& j, DeviceClaim& v) {
-  readRequired(j, "status", v.status);
+  readStatus(j, "status", kClaimWords, v.status, v.unknownStatus);
   readOptional(j, "token", v.token);
 }
 
@@ -104,7 +163,7 @@ void from_json(const json& j, PrepareResult::Multipart& v) {
 }
 
 void to_json(json& j, const PrepareResult& v) {
-  j = json{{"sha256", v.sha256}, {"status", v.status}};
+  j = json{{"sha256", v.sha256}, {"status", v.statusName()}};
   writeOptional(j, "mediaId", v.mediaId);
   writeOptional(j, "url", v.url);
   writeOptional(j, "headers", v.headers);
@@ -112,7 +171,7 @@ void to_json(json& j, const PrepareResult& v) {
 }
 void from_json(const json& j, PrepareResult& v) {
   readRequired(j, "sha256", v.sha256);
-  readRequired(j, "status", v.status);
+  readStatus(j, "status", kPrepareWords, v.status, v.unknownStatus);
   readOptional(j, "mediaId", v.mediaId);
   readOptional(j, "url", v.url);
   readOptional(j, "headers", v.headers);
@@ -143,10 +202,10 @@ void from_json(const json& j, CompleteBody& v) {
   readOptional(j, "multipart", v.multipart);
 }
 
-void to_json(json& j, const CompleteResult& v) { j = json{{"mediaId", v.mediaId}, {"status", v.status}}; }
+void to_json(json& j, const CompleteResult& v) { j = json{{"mediaId", v.mediaId}, {"status", v.statusName()}}; }
 void from_json(const json& j, CompleteResult& v) {
   readRequired(j, "mediaId", v.mediaId);
-  readRequired(j, "status", v.status);
+  readStatus(j, "status", kCompleteWords, v.status, v.unknownStatus);
 }
 
 }  // namespace quorvel

@@ -3,7 +3,9 @@
 // service. Keys are written as listed; an absent optional field is left out
 // (never null); on input a missing or null optional field is absent, a
 // missing or mistyped required one fails the whole answer, unknown keys are
-// ignored, and 64-bit integers keep their full range.
+// ignored, and 64-bit integers keep their full range. Statuses are read into
+// enums here, once: a status this client does not know is `unknown`, with the
+// word as received kept for messages, and written back as it came.
 
 #include <nlohmann/json.hpp>
 
@@ -29,8 +31,13 @@ struct DeviceStart {
 
 // Answer of one poll of the device login.
 struct DeviceClaim {
-  std::string status;
+  enum class Status { pending, slowDown, denied, approved, unknown };
+  Status status = Status::unknown;
   std::optional<std::string> token;
+  std::string unknownStatus;  // the status as received when it is `unknown`, else empty
+
+  // The status as it travels on the wire.
+  std::string statusName() const;
   bool operator==(const DeviceClaim&) const = default;
 };
 
@@ -71,12 +78,19 @@ struct PrepareResult {
     std::vector<Part> parts;
     bool operator==(const Multipart&) const = default;
   };
+  // upload: the library lacks the bytes; duplicate: it holds them already;
+  // forgotten: they were deleted there and are not to be sent again unasked.
+  enum class Status { upload, duplicate, forgotten, unknown };
   std::string sha256;
-  std::string status;
+  Status status = Status::unknown;
   std::optional<std::string> mediaId;
   std::optional<std::string> url;
   std::optional<std::map<std::string, std::string>> headers;
   std::optional<Multipart> multipart;
+  std::string unknownStatus;  // the status as received when it is `unknown`, else empty
+
+  // The status as it travels on the wire.
+  std::string statusName() const;
   bool operator==(const PrepareResult&) const = default;
 };
 
@@ -100,8 +114,16 @@ struct CompleteBody {
 
 // The library's answer for one completed media item.
 struct CompleteResult {
+  // queued: stored and on its way into the library; digestMismatch: the bytes
+  // in storage are not those the digest promised. The library's other
+  // refusals (missing parts, a wrong ETag, ...) are `unknown` to the client.
+  enum class Status { queued, digestMismatch, unknown };
   std::string mediaId;
-  std::string status;
+  Status status = Status::unknown;
+  std::string unknownStatus;  // the status as received when it is `unknown`, else empty
+
+  // The status as it travels on the wire.
+  std::string statusName() const;
   bool operator==(const CompleteResult&) const = default;
 };
 

@@ -48,10 +48,11 @@ void syncFolder(const std::string& path) { syncFile(folderOf(path), O_RDONLY | O
 class BuildConnection {
  public:
   explicit BuildConnection(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-      const std::string message = engineMessage(db_);
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      const SyncError failure = engineError(db_, rc);
       sqlite3_close(db_);
-      throw SyncError::state(message);
+      throw failure;
     }
   }
   ~BuildConnection() { sqlite3_close(db_); }
@@ -60,21 +61,24 @@ class BuildConnection {
 
   void exec(const std::string& sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
       std::string message = error ? error : engineMessage(db_);
       sqlite3_free(error);
-      throw SyncError::state(message);
+      throw engineError(db_, rc, std::move(message));
     }
   }
 
   void insertFolder(const FolderInfo& info, double now) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_,
-                           "INSERT INTO folder (path, added_at, approved, since, found_files, found_bytes) "
-                           "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
-                           -1, &stmt, nullptr) != SQLITE_OK) {
+    const int rc = sqlite3_prepare_v2(db_,
+                                      "INSERT INTO folder (path, added_at, approved, since, found_files, found_bytes) "
+                                      "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+                                      -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      const SyncError failure = engineError(db_, rc);
       sqlite3_finalize(stmt);
-      throw SyncError::state(engineMessage(db_));
+      throw failure;
     }
     Statement insert(db_, stmt);
     insert.bind({info.path, now, int64_t{info.approved ? 1 : 0}, sqlReal(info.since), sqlInt(info.foundFiles),
@@ -85,7 +89,7 @@ class BuildConnection {
   // Closes now, so that a failure to write the last pages is heard.
   void close() {
     const int rc = sqlite3_close(db_);
-    if (rc != SQLITE_OK) throw SyncError::state(engineMessage(db_));
+    if (rc != SQLITE_OK) throw engineError(db_, rc);
     db_ = nullptr;
   }
 

@@ -3,13 +3,11 @@
 #include "state/StateStore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <set>
 
 #include "state/WalCheckpointer.h"
 #include "support/Paths.h"
-#include "support/Text.h"
 
 namespace quorvel {
 
@@ -70,10 +68,10 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
   const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                                  nullptr);
   if (rc != SQLITE_OK) {
+    const SyncError failure = engineError(db, rc, "cannot open " + path);
     sqlite3_close(db);
-    const std::string text = "cannot open " + path;
-    if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) throw Unusable(text);
-    throw SyncError::state(text);
+    if (failure.stateFailure() == SyncError::StateFailure::damaged) throw Unusable(failure.text());
+    throw failure;
   }
   db_ = db;
 
@@ -94,7 +92,7 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
     }
   } catch (const SyncError& error) {
     close();
-    if (error.kind() == SyncError::Kind::state && looksCorrupt(error.text())) throw Unusable(error.text());
+    if (error.stateFailure() == SyncError::StateFailure::damaged) throw Unusable(error.text());
     throw;
   } catch (...) {
     close();
@@ -207,27 +205,45 @@ void StateStore::migrate(const std::vector<std::string>& migrations) {
         throw;
       }
     } catch (const SyncError& error) {
-      // A busy file is not a damaged one: raise the lock and leave the file alone.
-      if (error.description().find("locked") != std::string::npos) throw;
+      // A busy file, a full disk or failing I/O is no fault of the file: the
+      // error is raised and the file left alone, to be migrated at a later start.
+      if (!migrationRefusedByFile(error)) throw;
       throw Unusable("migration to schema " + std::to_string(i + 1) + " failed: " + error.description());
     }
   }
 }
 
-bool StateStore::looksCorrupt(std::string_view message) {
-  const std::string lower = lowercased(message);
-  for (const char* sign : {"not a database", "malformed", "corrupt", "integrity"}) {
-    if (lower.find(sign) != std::string::npos) return true;
+bool StateStore::migrationRefusedByFile(const SyncError& error) {
+  switch (error.stateFailure()) {
+    case SyncError::StateFailure::damaged:
+      return true;
+    case SyncError::StateFailure::busy:
+    case SyncError::StateFailure::full:
+      return false;
+    case SyncError::StateFailure::other:
+      break;
   }
-  return false;
+  switch (error.sqliteCode() & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_INTERRUPT:
+      return false;
+    default:
+      // The script's own statements failed on this file's tables.
+      return true;
+  }
 }
 
 void StateStore::execLocked(const std::string& sql) {
   char* error = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : "";
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    std::string message = error ? error : engineMessage(db_);
     sqlite3_free(error);
-    throw SyncError::state(message);
+    throw engineError(db_, rc, std::move(message));
   }
 }
 
@@ -242,9 +258,11 @@ Statement StateStore::prepare(const std::string& sql, const std::vector<Value>& 
     stmt = prepared.stmt;
   } else {
     const unsigned flags = prepared.stmt ? 0 : SQLITE_PREPARE_PERSISTENT;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, flags, &stmt, nullptr) != SQLITE_OK) {
+    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, flags, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      const SyncError failure = engineError(db_, rc);
       sqlite3_finalize(stmt);
-      throw SyncError::state(engineMessage(db_));
+      throw failure;
     }
     if (!prepared.stmt) prepared.stmt = stmt;
   }

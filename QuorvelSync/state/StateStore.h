@@ -11,7 +11,7 @@
 // processes are covered by the write-ahead log and the busy timeout.
 //
 // Errors: every operation raises SyncError::state with the engine's message
-// when a statement fails (a transaction is rolled back first). Opening may
+// and result code when a statement fails (a transaction is rolled back first). Opening may
 // also raise StateStore::Unusable, which openOrRebuild answers by setting the
 // file aside and building a fresh one that keeps the watched folders.
 
@@ -191,7 +191,11 @@ class StateStore {
   int64_t stepsOf(const std::function<void()>& body);
 
   // --- Opening and recovery helpers ---
-  static bool looksCorrupt(std::string_view message);
+  // Whether a migration that raised `error` found a file that cannot take the
+  // schema (damaged, or tables its statements do not fit), rather than a sound
+  // file the machine failed around (busy, a full disk, I/O): decided on the
+  // storage engine's result code.
+  static bool migrationRefusedByFile(const SyncError& error);
   // Moves a damaged file and its companions to path + ".damaged-" + milliseconds
   // and keeps only the two newest such copies. Returns the new path of the file.
   static std::optional<std::string> setAside(const std::string& path);

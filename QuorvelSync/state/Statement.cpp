@@ -1,7 +1,5 @@
 #include "state/Statement.h"
 
-#include "state/SyncError.h"
-
 namespace quorvel {
 
 SqlValue sqlText(std::optional<std::string> text) {
@@ -20,6 +18,14 @@ SqlValue sqlReal(std::optional<double> value) {
 std::string engineMessage(sqlite3* db) {
   const char* message = db ? sqlite3_errmsg(db) : nullptr;
   return message ? std::string(message) : std::string();
+}
+
+SyncError engineError(sqlite3* db, int rc) { return engineError(db, rc, engineMessage(db)); }
+
+SyncError engineError(sqlite3* db, int rc, std::string message) {
+  const int extended = db ? sqlite3_extended_errcode(db) : rc;
+  const bool sameFailure = (extended & 0xff) == (rc & 0xff);
+  return SyncError::state(std::move(message), sameFailure ? extended : rc);
 }
 
 Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* lease) : db_(db), stmt_(stmt), lease_(lease) {}
@@ -53,7 +59,7 @@ void Statement::bind(const std::vector<SqlValue>& values) {
     } else {
       rc = sqlite3_bind_null(stmt_, index);
     }
-    if (rc != SQLITE_OK) fail();
+    if (rc != SQLITE_OK) fail(rc);
     ++index;
   }
 }
@@ -62,7 +68,7 @@ bool Statement::step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  fail();
+  fail(rc);
 }
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
@@ -94,6 +100,6 @@ std::optional<double> Statement::optionalReal(int column) const {
   return real(column);
 }
 
-void Statement::fail() const { throw SyncError::state(engineMessage(db_)); }
+void Statement::fail(int rc) const { throw engineError(db_, rc); }
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 // Statement: one prepared SQLite statement with its parameters bound, read row
-// by row. Failures raise SyncError::state with the connection's message.
+// by row. Failures raise SyncError::state with the connection's message and
+// its extended result code.
 // Not thread-safe on its own: the StateStore's lock is held while one lives.
 
 #include <sqlite3.h>
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "state/SyncError.h"
 
 namespace quorvel {
 
@@ -51,7 +54,7 @@ class Statement {
   std::optional<double> optionalReal(int column) const;
 
  private:
-  [[noreturn]] void fail() const;
+  [[noreturn]] void fail(int rc) const;
 
   sqlite3* db_;
   sqlite3_stmt* stmt_;
@@ -61,5 +64,12 @@ class Statement {
 // The connection's current error message (empty when it has none:
 // SyncError::state then reads "unknown").
 std::string engineMessage(sqlite3* db);
+
+// The state error for a call on `db` that returned `rc`: the connection's
+// message and its extended result code. The call's own code wins when the
+// connection no longer holds it (a later call may have replaced it).
+SyncError engineError(sqlite3* db, int rc);
+// The same with `message` in place of the connection's own (sqlite3_exec's).
+SyncError engineError(sqlite3* db, int rc, std::string message);
 
 }  // namespace quorvel

@@ -1,5 +1,9 @@
 #include "state/SyncError.h"
 
+#include <sqlite3.h>
+
+#include "support/Cancelled.h"
+
 namespace quorvel {
 
 namespace {
@@ -8,6 +12,8 @@ std::string describe(SyncError::Kind kind, int status, const std::string& text) 
   switch (kind) {
     case SyncError::Kind::rejected:
       return "refused (" + std::to_string(status) + "): " + text;
+    case SyncError::Kind::refusedHere:
+      return "not sent: " + text;
     case SyncError::Kind::transient:
       return "temporary failure: " + text;
     case SyncError::Kind::state:
@@ -32,13 +38,16 @@ SyncError::SyncError(Kind kind, int status, std::string text)
 SyncError SyncError::rejected(int status, std::string message) {
   return SyncError(Kind::rejected, status, std::move(message));
 }
+SyncError SyncError::refusedHere(std::string why) { return SyncError(Kind::refusedHere, 0, std::move(why)); }
 SyncError SyncError::transient(std::string text, std::optional<double> retryAfter) {
   SyncError error(Kind::transient, 0, std::move(text));
   error.retryAfter_ = retryAfter;
   return error;
 }
-SyncError SyncError::state(std::string text) {
-  return SyncError(Kind::state, 0, text.empty() ? std::string("unknown") : std::move(text));
+SyncError SyncError::state(std::string text, int sqliteCode) {
+  SyncError error(Kind::state, 0, text.empty() ? std::string("unknown") : std::move(text));
+  error.sqliteCode_ = sqliteCode;
+  return error;
 }
 SyncError SyncError::keyStore(std::string text) {
   return SyncError(Kind::keyStore, 0, text.empty() ? std::string("unknown") : std::move(text));
@@ -46,6 +55,23 @@ SyncError SyncError::keyStore(std::string text) {
 SyncError SyncError::signedOut() { return SyncError(Kind::signedOut, 0, {}); }
 SyncError SyncError::denied() { return SyncError(Kind::denied, 0, {}); }
 SyncError SyncError::expired() { return SyncError(Kind::expired, 0, {}); }
+
+SyncError::StateFailure SyncError::stateFailure() const {
+  if (kind_ != Kind::state) return StateFailure::other;
+  // Extended codes carry their primary code in the low byte.
+  switch (sqliteCode_ & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return StateFailure::busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return StateFailure::damaged;
+    case SQLITE_FULL:
+      return StateFailure::full;
+    default:
+      return StateFailure::other;
+  }
+}
 
 std::exception_ptr SyncError::from(std::exception_ptr error, std::stop_token stop) {
   try {
@@ -55,9 +81,6 @@ std::exception_ptr SyncError::from(std::exception_ptr error, std::stop_token sto
   } catch (const SyncError&) {
     // Already the library's own error: callers that raise a specific case keep it.
     return error;
-  } catch (const TransportError& e) {
-    if (e.cancelled() || stop.stop_requested()) return std::make_exception_ptr(Cancelled());
-    return std::make_exception_ptr(transient(e.what()));
   } catch (const std::exception& e) {
     if (stop.stop_requested()) return std::make_exception_ptr(Cancelled());
     return std::make_exception_ptr(transient(e.what()));
@@ -69,10 +92,6 @@ std::exception_ptr SyncError::from(std::exception_ptr error, std::stop_token sto
 
 void SyncError::raiseFrom(std::exception_ptr error, std::stop_token stop) {
   std::rethrow_exception(from(std::move(error), std::move(stop)));
-}
-
-void throwIfCancelled(const std::stop_token& stop) {
-  if (stop.stop_requested()) throw Cancelled();
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "state/WalCheckpointer.h"
 
+#include "state/Statement.h"
 #include "state/SyncError.h"
 
 namespace quorvel {
@@ -9,8 +10,10 @@ WalCheckpointer::WalCheckpointer(const std::string& path, sqlite3* writer, LogFu
   const int rc = sqlite3_open_v2(path.c_str(), &own_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = own_ ? sqlite3_errmsg(own_) : sqlite3_errstr(rc);
+    const SyncError failure =
+        engineError(own_, rc, "cannot open " + path + " to copy its write-ahead log back: " + message);
     sqlite3_close(own_);
-    throw SyncError::state("cannot open " + path + " to copy its write-ahead log back: " + message);
+    throw failure;
   }
   // The copy syncs the log before and the file after, as the writer's would.
   if (sqlite3_exec(own_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "state/SyncError.h"
+#include "support/Cancelled.h"
 
 namespace quorvel {
 

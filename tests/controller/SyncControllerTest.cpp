@@ -197,6 +197,9 @@ TEST_F(ControllerTest, DayNamesAndErrorTexts) {
   EXPECT_EQ(SyncController::describe(SyncError::signedOut()), "This computer is not connected.");
   EXPECT_EQ(SyncController::describe(SyncError::denied()), "The connection was refused on the web.");
   EXPECT_EQ(SyncController::describe(SyncError::expired()), "The code expired before it was approved. Try again.");
+  EXPECT_EQ(SyncController::describe(SyncError::refusedHere("http://nas:8080 is refused: plain http goes only to "
+                                                            "this computer; use https")),
+            "Nothing was sent: http://nas:8080 is refused: plain http goes only to this computer; use https.");
   EXPECT_EQ(SyncController::describe(SyncError::state("disk full")).toStdString(),
             SyncError::state("disk full").description());
   // The key store's words and error numbers stay in the log.

@@ -9,6 +9,7 @@
 #include "engine/SyncEngine.h"
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
+#include "support/Cancelled.h"
 #include "support/Text.h"
 #include "support/Clock.h"
 #include "support/EmulatorProcess.h"
@@ -282,6 +283,27 @@ TEST_F(SyncEngineTest, FileChangedDuringItsUploadIsNotCompleted) {
   EXPECT_EQ(report.failed, 1);
   EXPECT_EQ(requests("complete"), 0);
   EXPECT_TRUE(logged(a + ": changed while it was being sent, not completed"));
+}
+
+// Edited between two of its parts (here as soon as the first is in): the
+// upload ends there, the content is failed for a later pass and its saved
+// parts are dropped, since they hold bytes of the older version.
+TEST_F(SyncEngineTest, FileChangedBetweenTwoPartsEndsItsUploadAndDropsItsParts) {
+  const std::string big = photo("big.mov", 3500, 5);
+  SyncEngine touching{store, api, 1, {0.01}, keeper, DownloadLimits::standard(),
+                      [&](const std::string& line) {
+                        if (line == "big.mov: part 1/4") test::setAge(big, 30);  // same bytes, a new time
+                        std::lock_guard hold(mutex);
+                        lines.push_back(line);
+                      },
+                      [](const SyncEvent&) {}};
+  const SyncReport report = touching.sync(std::nullopt);
+  EXPECT_EQ(report.failed, 1);
+  EXPECT_EQ(requests("part"), 1);
+  EXPECT_EQ(requests("complete"), 0);
+  EXPECT_EQ(lastError(digestOf(big)), "changed while it was being sent");
+  EXPECT_TRUE(logged(big + ": changed while it was being sent, retried later"));
+  EXPECT_EQ(test::SqliteFile(dir / "state/mac-app.sqlite").integer("SELECT count(*) FROM part"), 0);
 }
 
 TEST_F(SyncEngineTest, InterruptedMultipartUploadSendsOnlyTheMissingParts) {
@@ -580,7 +602,7 @@ TEST(SyncEnginePlans, AMultipartPlanThatDoesNotFitTheFileIsRefusedBeforeAnything
       EXPECT_NO_THROW(SyncEngine::checkPlan(c.multipart, 2500)) << c.name;
     } else {
       const SyncError error = test::syncErrorOf([&] { SyncEngine::checkPlan(c.multipart, 2500); });
-      EXPECT_EQ(error.text(), "bad upload plan") << c.name;
+      EXPECT_EQ(error, SyncError::refusedHere("bad upload plan")) << c.name;
     }
   }
 }

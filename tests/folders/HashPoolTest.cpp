@@ -7,6 +7,7 @@
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
 #include "state/SyncError.h"
+#include "support/Cancelled.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 

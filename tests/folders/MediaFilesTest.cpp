@@ -14,6 +14,7 @@
 #include "folders/MediaFiles.h"
 #include "state/SyncError.h"
 #include "support/AccessGuard.h"
+#include "support/Cancelled.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 

@@ -5,6 +5,7 @@
 #include "folders/MediaFiles.h"
 #include "folders/Scanner.h"
 #include "support/AccessGuard.h"
+#include "support/Cancelled.h"
 #include "support/Clock.h"
 #include "support/Files.h"
 #include "support/SqliteFile.h"

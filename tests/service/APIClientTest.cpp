@@ -6,8 +6,10 @@
 #include "folders/MediaFiles.h"
 #include "service/APIClient.h"
 #include "service/ClientVersion.h"
+#include "service/TransportError.h"
 #include "service/Url.h"
 #include "state/SyncError.h"
+#include "support/Cancelled.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
 #include "support/SyncErrorOf.h"
@@ -125,7 +127,9 @@ TEST_F(APIClientTest, PrepareAnswersDecodeOptionalFieldsAndRefuseMissingOnes) {
         R"({"sha256":")" + digest + R"(","status":"upload","mediaId":null,"url":null,"headers":null,"multipart":null,"extra":1}])");
   const auto results = client.prepare("lib-1", {}, false);
   ASSERT_EQ(results.size(), 2u);
-  EXPECT_EQ(results[1], (PrepareResult{digest, "upload", std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
+  EXPECT_EQ(results[0].status, PrepareResult::Status::duplicate);
+  EXPECT_EQ(results[1], (PrepareResult{digest, PrepareResult::Status::upload, std::nullopt, std::nullopt, std::nullopt,
+                                       std::nullopt, ""}));
 
   fault("prepare", 200, R"([{"sha256":")" + digest + R"("}])");
   const SyncError error = syncErrorOf([&] { client.prepare("lib-1", {}, false); });
@@ -142,6 +146,49 @@ TEST(WireRecords, BodiesLeaveOutWhatIsAbsent) {
   EXPECT_EQ(json(CompleteBody{{"m1"}, std::vector<CompleteBody::Multipart>{}}).size(), 1u);
   EXPECT_EQ(json::parse(R"({"sha256":"x","bytes":9223372036854775807,"mime":"m"})").get<PrepareFile>().bytes,
             9223372036854775807);
+}
+
+// The member a status word is read into, and the word written back.
+template <typename Record>
+std::pair<int, std::string> statusRead(const std::string& word) {
+  // Unknown keys are ignored: one answer serves every record.
+  const auto record = json{{"sha256", "x"}, {"mediaId", "m"}, {"status", word}}.get<Record>();
+  return {static_cast<int>(record.status), record.statusName()};
+}
+
+// Every status word is read into its member where the answer is decoded; a
+// word the client does not know is `unknown`, named in messages and written
+// back as it came; a status that is not text fails the answer.
+TEST(WireRecords, StatusesAreReadOnceIntoTheirMembers) {
+  using Prepared = PrepareResult::Status;
+  using Completed = CompleteResult::Status;
+  using Claimed = DeviceClaim::Status;
+  const struct {
+    std::string word;
+    std::pair<int, std::string> (*read)(const std::string&);
+    int member;
+  } cases[] = {
+      {"upload", statusRead<PrepareResult>, static_cast<int>(Prepared::upload)},
+      {"duplicate", statusRead<PrepareResult>, static_cast<int>(Prepared::duplicate)},
+      {"forgotten", statusRead<PrepareResult>, static_cast<int>(Prepared::forgotten)},
+      {"invalid", statusRead<PrepareResult>, static_cast<int>(Prepared::unknown)},
+      {"Upload", statusRead<PrepareResult>, static_cast<int>(Prepared::unknown)},
+      {"queued", statusRead<CompleteResult>, static_cast<int>(Completed::queued)},
+      {"digest_mismatch", statusRead<CompleteResult>, static_cast<int>(Completed::digestMismatch)},
+      {"parts_missing", statusRead<CompleteResult>, static_cast<int>(Completed::unknown)},
+      {"pending", statusRead<DeviceClaim>, static_cast<int>(Claimed::pending)},
+      {"slow_down", statusRead<DeviceClaim>, static_cast<int>(Claimed::slowDown)},
+      {"denied", statusRead<DeviceClaim>, static_cast<int>(Claimed::denied)},
+      {"approved", statusRead<DeviceClaim>, static_cast<int>(Claimed::approved)},
+      {"", statusRead<DeviceClaim>, static_cast<int>(Claimed::unknown)},
+  };
+  for (const auto& c : cases) {
+    const auto [member, written] = c.read(c.word);
+    EXPECT_EQ(member, c.member) << c.word;
+    EXPECT_EQ(written, c.word) << "written back as received";
+  }
+  EXPECT_THROW((json{{"sha256", "x"}, {"status", 5}}.get<PrepareResult>()), json::exception);
+  EXPECT_THROW((json{{"mediaId", "m"}}.get<CompleteResult>()), json::exception);
 }
 
 TEST_F(APIClientTest, UploadsSingleAndInPartsWithQuotedETags) {
@@ -173,7 +220,7 @@ TEST_F(APIClientTest, UploadsSingleAndInPartsWithQuotedETags) {
       << "a range past the end of the file (it got shorter) is not sent";
 
   const auto completed = client.complete("lib-1", CompleteBody{{*results[0].mediaId}, std::nullopt});
-  EXPECT_EQ(completed, (std::vector<CompleteResult>{{*results[0].mediaId, "queued"}}));
+  EXPECT_EQ(completed, (std::vector<CompleteResult>{{*results[0].mediaId, CompleteResult::Status::queued, ""}}));
 }
 
 TEST_F(APIClientTest, StorageStatusRules) {
@@ -206,8 +253,8 @@ TEST_F(APIClientTest, StorageURLsMustBeHttpOrHttps) {
   test::TempDir dir;
   test::writeFile(dir / "a.jpg", "x");
   for (const std::string url : {"not a url", "", "file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://h/x", "http://"}) {
-    EXPECT_EQ(syncErrorOf([&] { client.putPart(url, "x"); }), SyncError::rejected(0, "bad upload URL")) << url;
-    EXPECT_EQ(syncErrorOf([&] { client.putFile(url, dir / "a.jpg", {}); }), SyncError::rejected(0, "bad upload URL"));
+    EXPECT_EQ(syncErrorOf([&] { client.putPart(url, "x"); }), SyncError::refusedHere("bad upload URL")) << url;
+    EXPECT_EQ(syncErrorOf([&] { client.putFile(url, dir / "a.jpg", {}); }), SyncError::refusedHere("bad upload URL"));
   }
 }
 
@@ -271,9 +318,45 @@ TEST(ServiceOrigin, APlainHttpServiceElsewhereIsRefusedBeforeAnythingIsSent) {
   const APIClient client("http://192.0.2.1:8080", "device-key", nullptr, SyncVersion::current());
   const auto started = std::chrono::steady_clock::now();
   const SyncError error = syncErrorOf([&] { client.me(); });
-  EXPECT_EQ(error.kind(), SyncError::Kind::rejected);
+  EXPECT_EQ(error.kind(), SyncError::Kind::refusedHere);
+  EXPECT_EQ(error.status(), 0) << "no HTTP status: nothing was asked";
   EXPECT_NE(error.text().find("https"), std::string::npos) << error.text();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+}
+
+template <typename Expected>
+bool raises(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Expected&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// What a transfer raised becomes what the library raises: a transfer the task
+// cancelled is a Cancelled, never a failure, even once the token is gone.
+TEST(TransportErrors, BecomeCancelledOrAPassingFailure) {
+  std::stop_source running;
+  std::stop_source stopped;
+  stopped.request_stop();
+  const auto lift = [](auto error, const std::stop_source& stop) {
+    return TransportError::toLibraryError(std::make_exception_ptr(error), stop.get_token());
+  };
+  EXPECT_TRUE(raises<Cancelled>(lift(TransportError("Callback aborted", true), running)));
+  EXPECT_TRUE(raises<Cancelled>(lift(TransportError("Timeout was reached", false), stopped)));
+  EXPECT_TRUE(raises<Cancelled>(lift(Cancelled(), running)));
+  try {
+    std::rethrow_exception(lift(TransportError("Couldn't connect to server", false), running));
+  } catch (const SyncError& error) {
+    EXPECT_EQ(error, SyncError::transient("Couldn't connect to server"));
+  }
+  try {
+    std::rethrow_exception(lift(SyncError::refusedHere("bad upload URL"), running));
+  } catch (const SyncError& error) {
+    EXPECT_EQ(error, SyncError::refusedHere("bad upload URL")) << "the library's own error stays as it is";
+  }
 }
 
 TEST(StorageCode, PicksTheFirstCode) {
@@ -304,14 +387,15 @@ TEST_F(APIClientTest, TheEmulatorCompletesOneUploadOnceWhenAskedTwiceAtOnce) {
     plan.parts.push_back({part.partNumber, client.putPart(part.url, bytes)});
   }
   const CompleteBody body{{*results[0].mediaId}, std::vector<CompleteBody::Multipart>{plan}};
-  std::vector<std::string> statuses(2);
+  using Completed = CompleteResult::Status;
+  std::vector<Completed> statuses(2, Completed::unknown);
   {
     std::jthread first([&] { statuses[0] = client.complete("lib-1", body).at(0).status; });
     std::jthread second([&] { statuses[1] = client.complete("lib-1", body).at(0).status; });
   }
-  EXPECT_EQ(statuses, (std::vector<std::string>{"queued", "queued"}));
+  EXPECT_EQ(statuses, (std::vector<Completed>{Completed::queued, Completed::queued}));
   const auto again = client.prepare("lib-1", {PrepareFile{hex, 36, "video/mp4", "big.mp4", 1}}, false);
-  EXPECT_EQ(again.at(0).status, "duplicate") << "stored once, with its bytes";
+  EXPECT_EQ(again.at(0).status, PrepareResult::Status::duplicate) << "stored once, with its bytes";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "service/DeviceLogin.h"
 #include "service/FileTokenStore.h"
 #include "state/SyncError.h"
+#include "support/Cancelled.h"
 #include "support/EmulatorProcess.h"
 #include "support/SyncErrorOf.h"
 #include "support/TempDir.h"

@@ -213,13 +213,14 @@ TEST_F(EmulatorLibraryPageTest, AResumedUploadTakesTheTimeOfferedLast) {
   test::writeFile(path, "resumed bytes");
   const PrepareFile offered{MediaFiles::sha256(path), 13, "image/jpeg", "resumed.jpg",
                             static_cast<int64_t>(localTime(2022, 1, 10, 9, 0)) * 1000};
-  ASSERT_EQ(api.prepare("lib-1", {offered}, false).at(0).status, "upload");
+  ASSERT_EQ(api.prepare("lib-1", {offered}, false).at(0).status, PrepareResult::Status::upload);
   PrepareFile touched = offered;
   touched.lastModified = static_cast<int64_t>(localTime(2022, 1, 11, 9, 0)) * 1000;
   const PrepareResult again = api.prepare("lib-1", {touched}, false).at(0);
-  ASSERT_EQ(again.status, "upload");
+  ASSERT_EQ(again.status, PrepareResult::Status::upload);
   api.putFile(*again.url, path, again.headers.value_or(std::map<std::string, std::string>{}));
-  ASSERT_EQ(api.complete("lib-1", CompleteBody{{*again.mediaId}, std::nullopt}).at(0).status, "queued");
+  ASSERT_EQ(api.complete("lib-1", CompleteBody{{*again.mediaId}, std::nullopt}).at(0).status,
+            CompleteResult::Status::queued);
 
   EXPECT_EQ(tileCount(emulator.request("GET", "/app/library/?day=2022-01-11").second), 1u);
   EXPECT_EQ(tileCount(emulator.request("GET", "/app/library/?day=2022-01-10").second), 0u);

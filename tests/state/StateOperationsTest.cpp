@@ -257,7 +257,7 @@ TEST_F(StateOperations, FailedStatementRaisesTheEnginesMessage) {
     store.savePart("u", 1, "e");
     FAIL() << "wrote into a missing table";
   } catch (const SyncError& error) {
-    EXPECT_EQ(error, SyncError::state("no such table: part"));
+    EXPECT_EQ(error, SyncError::state("no such table: part", SQLITE_ERROR)) << "the engine's code comes with it";
   }
   store.addFolder("/still-works");
   EXPECT_EQ(store.folders(), std::vector<std::string>{"/still-works"});

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -119,13 +120,25 @@ TEST(StateRecovery, SetAsideWithNothingToMoveGivesNoPath) {
   EXPECT_FALSE(StateStore::setAside(dir / "absent.sqlite"));
 }
 
-TEST(StateRecovery, LooksCorruptRecognisesTheEnginesDamageMessages) {
-  const std::pair<const char*, bool> cases[] = {
-      {"file is not a database", true},   {"database disk image is malformed", true},
-      {"CORRUPT page", true},            {"integrity check failed", true},
-      {"database is locked", false},     {"disk I/O error", false},
+// A failed migration sets the file aside only when the file is at fault, told
+// by the engine's result code: the messages below would mislead a reading of the text.
+TEST(StateRecovery, AFailedMigrationBlamesTheFileOnlyForItsOwnCodes) {
+  const struct {
+    SyncError error;
+    bool fileAtFault;
+  } cases[] = {
+      {SyncError::state("database disk image is malformed", SQLITE_CORRUPT), true},
+      {SyncError::state("file is not a database", SQLITE_NOTADB), true},
+      {SyncError::state("no such column: approved (the file is not corrupt)", SQLITE_ERROR), true},
+      {SyncError::state("database is locked", SQLITE_BUSY), false},
+      {SyncError::state("database table is locked: integrity", SQLITE_LOCKED_SHAREDCACHE), false},
+      {SyncError::state("database or disk is full", SQLITE_FULL), false},
+      {SyncError::state("disk I/O error: malformed write", SQLITE_IOERR_WRITE), false},
+      {SyncError::state("attempt to write a readonly database", SQLITE_READONLY), false},
   };
-  for (const auto& [message, corrupt] : cases) EXPECT_EQ(StateStore::looksCorrupt(message), corrupt) << message;
+  for (const auto& c : cases) {
+    EXPECT_EQ(StateStore::migrationRefusedByFile(c.error), c.fileAtFault) << c.error.description();
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <stdexcept>
 #include <stop_token>
 #include <system_error>
 
 #include "state/Records.h"
 #include "state/SyncError.h"
+#include "support/Cancelled.h"
 
 namespace quorvel {
 namespace {
@@ -13,6 +16,7 @@ TEST(SyncError, DescriptionsAreTheFixedTexts) {
   const std::pair<SyncError, std::string> cases[] = {
       {SyncError::rejected(413, "too large"), "refused (413): too large"},
       {SyncError::rejected(400, ""), "refused (400): "},
+      {SyncError::refusedHere("bad upload URL"), "not sent: bad upload URL"},
       {SyncError::transient("no answer"), "temporary failure: no answer"},
       {SyncError::state("disk I/O error"), "local state: disk I/O error"},
       {SyncError::state(""), "local state: unknown"},
@@ -33,6 +37,8 @@ TEST(SyncError, EqualityComparesCaseAndPayload) {
   EXPECT_NE(SyncError::rejected(400, "a"), SyncError::rejected(401, "a"));
   EXPECT_NE(SyncError::rejected(400, "a"), SyncError::rejected(400, "b"));
   EXPECT_NE(SyncError::transient("x"), SyncError::state("x"));
+  EXPECT_NE(SyncError::rejected(0, "x"), SyncError::refusedHere("x")) << "a refusal here is no HTTP status";
+  EXPECT_NE(SyncError::state("x", SQLITE_BUSY), SyncError::state("x", SQLITE_FULL)) << "the engine's code is part of the error";
   EXPECT_EQ(SyncError::signedOut(), SyncError::signedOut());
   EXPECT_NE(SyncError::denied(), SyncError::expired());
 }
@@ -55,11 +61,9 @@ TEST(SyncError, FromMapsCancellationApartFromFailures) {
 
   EXPECT_TRUE(raises<Cancelled>(SyncError::from(std::make_exception_ptr(Cancelled()), running.get_token())));
   EXPECT_TRUE(raises<Cancelled>(
-      SyncError::from(std::make_exception_ptr(TransportError("Callback aborted", true)), running.get_token())));
-  EXPECT_TRUE(raises<Cancelled>(
-      SyncError::from(std::make_exception_ptr(TransportError("Timeout was reached", false)), stopped.get_token())));
+      SyncError::from(std::make_exception_ptr(std::runtime_error("Timeout was reached")), stopped.get_token())));
 
-  auto transient = SyncError::from(std::make_exception_ptr(TransportError("Couldn't connect to server", false)),
+  auto transient = SyncError::from(std::make_exception_ptr(std::runtime_error("Couldn't connect to server")),
                                    running.get_token());
   try {
     std::rethrow_exception(transient);

@@ -1,0 +1,31 @@
+#pragma once
+// TransportError: a failure of the HTTP transport below the library (no
+// answer, an aborted transfer, a file that could not be read while sent).
+// It never leaves the service layer: the client turns it into what the
+// library raises.
+
+#include <exception>
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+
+namespace quorvel {
+
+class TransportError : public std::runtime_error {
+ public:
+  // `cancelled` is set when the transfer was aborted because its task was cancelled.
+  TransportError(std::string description, bool cancelled)
+      : std::runtime_error(std::move(description)), cancelled_(cancelled) {}
+  bool cancelled() const { return cancelled_; }
+
+  // What the library raises for `error`, raised while a request ran: Cancelled
+  // when the transfer or the task was cancelled, SyncError::transient with the
+  // transport's text for any other TransportError, and what SyncError::from
+  // makes of everything else.
+  static std::exception_ptr toLibraryError(std::exception_ptr error, const std::stop_token& stop);
+
+ private:
+  bool cancelled_;
+};
+
+}  // namespace quorvel
