@@ -438,6 +438,9 @@ int Cli::reportPass(const SyncReport& report) {
   for (const auto& folder : report.deniedFolders) {
     std::cout << "The system has not given Quorvel access to " << shortPath(folder) << ".\n";
   }
+  for (const auto& folder : report.missingFolders) {
+    std::cout << shortPath(folder) << " is not there (deleted, or its disk not mounted).\n";
+  }
   if (report.scanned.unreadable > 0) {
     std::cout << counted(report.scanned.unreadable, "file", "files") << " could not be read (see the log).\n";
   }
@@ -445,7 +448,8 @@ int Cli::reportPass(const SyncReport& report) {
   if (const std::string skipped = report.skippedSummary(); !skipped.empty()) std::cout << skipped << "\n";
   // Success only when everything asked for was done.
   const bool incomplete =
-      report.failed + report.rejected + report.scanned.unreadable > 0 || !report.deniedFolders.empty();
+      report.failed + report.rejected + report.scanned.unreadable > 0 || !report.deniedFolders.empty() ||
+      !report.missingFolders.empty();
   return incomplete ? failure : success;
 }
 

@@ -1,6 +1,7 @@
 #include "StatusReport.h"
 
 #include <ctime>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,7 @@ int64_t countOf(const StateCounts& counts, ContentState state) {
 }
 
 std::string folderState(const StatusReport::Folder& folder) {
+  if (folder.missing) return "missing";
   if (folder.denied) return "denied";
   if (!folder.info.approved) return "waiting";
   return folder.info.since ? "fromNowOn" : "watching";
@@ -68,8 +70,10 @@ nlohmann::json orNull(const std::optional<T>& value) {
 std::vector<StatusReport::Folder> StatusReport::foldersOf(StateStore& store) {
   std::vector<Folder> result;
   for (auto& info : store.folderInfos()) {
-    const bool denied = FolderWalk::rootIsDenied(info.path);
-    result.push_back(Folder{std::move(info), denied});
+    std::error_code error;
+    const bool missing = !std::filesystem::is_directory(info.path, error);
+    const bool denied = !missing && FolderWalk::rootIsDenied(info.path);
+    result.push_back(Folder{std::move(info), denied, missing});
   }
   return result;
 }
@@ -90,6 +94,7 @@ StatusReport StatusReport::gather(StateStore& store, const std::string& stateDir
 
 std::string StatusReport::folderLine(const Folder& folder) {
   std::string line = shortPath(folder.info.path);
+  if (folder.missing) return line + " (not there: deleted, or its disk not mounted; watched for its return)";
   if (folder.denied) return line + " (cannot be read: the system has not given Quorvel access)";
   if (!folder.info.approved) {
     return line + " (waiting for confirmation: " +

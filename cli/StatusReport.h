@@ -24,7 +24,8 @@ struct StatusReport {
   };
   struct Folder {
     FolderInfo info;
-    bool denied = false;  // the system does not let Quorvel read it
+    bool denied = false;   // the system does not let Quorvel read it
+    bool missing = false;  // not there: deleted, or its disk not mounted
   };
 
   std::string stateDir;

@@ -98,6 +98,8 @@ class SyncController : public QObject {
   const std::vector<FolderInfo>& awaiting() const { return awaiting_; }
   const std::vector<std::string>& counting() const { return counting_; }
   const std::vector<std::string>& deniedFolders() const { return deniedFolders_; }
+  // Watched folders that are not there (deleted, or their disk not mounted), as the last passes found.
+  const std::vector<std::string>& missingFolders() const { return missingFolders_; }
   int64_t downloadingFromCloud() const { return downloadingFromCloud_; }
   int64_t downloadsDeferred() const { return downloadsDeferred_; }
   bool launchAtLogin() const { return launchAtLogin_; }
@@ -176,6 +178,7 @@ class SyncController : public QObject {
     std::vector<FolderInfo> awaiting{};
     std::vector<std::string> counting{};
     std::vector<std::string> denied{};
+    std::vector<std::string> missing{};
     std::optional<NetworkHold> networkHold{};
     int64_t downloading = 0;
     int64_t deferred = 0;
@@ -266,6 +269,7 @@ class SyncController : public QObject {
   std::vector<FolderInfo> awaiting_;
   std::vector<std::string> counting_;
   std::vector<std::string> deniedFolders_;
+  std::vector<std::string> missingFolders_;
   int64_t downloadingFromCloud_ = 0;
   int64_t downloadsDeferred_ = 0;
   bool launchAtLogin_ = false;

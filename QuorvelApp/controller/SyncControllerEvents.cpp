@@ -5,6 +5,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -149,21 +150,32 @@ void SyncController::noteResults(const SyncReport& report) {
   if (report.rejected > 0) note(Texts::refusedByQuorvel(report.rejected), true);
 }
 
-void SyncController::noteFolderAccess(const SyncReport& report) {
-  const std::set<std::string> before(deniedFolders_.begin(), deniedFolders_.end());
+namespace {
+
+// A folder flagged by a pass stays flagged until a pass reads it again unflagged.
+std::vector<std::string> flaggedAfter(const std::vector<std::string>& flagged, const SyncReport& report,
+                                      const std::vector<std::string>& flaggedNow) {
   const std::set<std::string> scanned(report.scannedFolders.begin(), report.scannedFolders.end());
-  const std::set<std::string> denied(report.deniedFolders.begin(), report.deniedFolders.end());
+  const std::set<std::string> now(flaggedNow.begin(), flaggedNow.end());
   std::vector<std::string> list;
-  for (const auto& folder : deniedFolders_) {
-    if (!scanned.contains(folder) || denied.contains(folder)) list.push_back(folder);
+  for (const auto& folder : flagged) {
+    if (!scanned.contains(folder) || now.contains(folder)) list.push_back(folder);
   }
-  for (const auto& folder : report.deniedFolders) {
+  for (const auto& folder : flaggedNow) {
     if (std::find(list.begin(), list.end(), folder) == list.end()) list.push_back(folder);
   }
-  update(deniedFolders_, list);
+  return list;
+}
+
+}  // namespace
+
+void SyncController::noteFolderAccess(const SyncReport& report) {
+  const std::set<std::string> before(deniedFolders_.begin(), deniedFolders_.end());
+  update(deniedFolders_, flaggedAfter(deniedFolders_, report, report.deniedFolders));
   for (const auto& folder : report.deniedFolders) {
     if (!before.contains(folder)) note(Texts::accessDenied(shortPath(folder)), true);
   }
+  update(missingFolders_, flaggedAfter(missingFolders_, report, report.missingFolders));
 }
 
 void SyncController::scheduleAnnouncement() {
@@ -221,6 +233,7 @@ QString SyncController::describe(const std::exception& error) {
       case SyncError::Kind::signedOut: return Texts::notConnected();
       case SyncError::Kind::denied: return Texts::refusedOnTheWeb();
       case SyncError::Kind::expired: return Texts::codeExpired();
+      case SyncError::Kind::refusedHere: return Texts::notSentFromHere(sync->text());
       // The key store's own words (and error numbers) stay in the log.
       case SyncError::Kind::keyStore: return Texts::keyNotSaved();
       default: return QString::fromStdString(sync->description());
@@ -232,4 +245,3 @@ QString SyncController::describe(const std::exception& error) {
 std::string SyncController::shortPath(const std::string& path) { return quorvel::shortPath(path); }
 
 }  // namespace quorvel
-      case SyncError::Kind::refusedHere: return Texts::notSentFromHere(sync->text());

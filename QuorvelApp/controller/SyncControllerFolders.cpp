@@ -132,9 +132,12 @@ void SyncController::refreshFolders() {
   }
   update(folders_, folders);
   update(awaiting_, awaiting);
-  auto denied = deniedFolders_;
-  std::erase_if(denied, [&](const std::string& folder) { return !contains(folders_, folder); });
-  update(deniedFolders_, denied);
+  const auto watchedOnly = [&](std::vector<std::string> list) {
+    std::erase_if(list, [&](const std::string& folder) { return !contains(folders_, folder); });
+    return list;
+  };
+  update(deniedFolders_, watchedOnly(deniedFolders_));
+  update(missingFolders_, watchedOnly(missingFolders_));
 }
 
 void SyncController::drop(const std::vector<std::string>& paths) {

@@ -93,6 +93,7 @@ std::unique_ptr<SyncController> SyncController::preview(const Preview& state, co
   c.awaiting_ = state.awaiting;
   c.counting_ = state.counting;
   c.deniedFolders_ = state.denied;
+  c.missingFolders_ = state.missing;
   c.networkHold_ = state.networkHold;
   c.downloadingFromCloud_ = state.downloading;
   c.downloadsDeferred_ = state.deferred;

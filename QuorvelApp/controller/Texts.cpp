@@ -162,6 +162,11 @@ QString Texts::noFolderYet() {
 }
 QString Texts::stopWatching(const std::string& folder) { return tr("Stop watching %1").arg(text(folder)); }
 QString Texts::stopWatchingTip() { return tr("Stop watching this folder (nothing is deleted)"); }
+QString Texts::folderMissing(const std::string& path) {
+  return tr("%1 is not there: deleted, or its disk is not connected. Quorvel goes on when it is back.")
+      .arg(text(path));
+}
+QString Texts::folderMissingNote() { return tr("Not there: waiting for it to come back"); }
 QString Texts::addFolder() { return tr("Add a folder…"); }
 QString Texts::recentActivity() { return tr("Recent activity"); }
 

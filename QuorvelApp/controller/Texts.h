@@ -112,6 +112,9 @@ class Texts {
   static QString watchedFolders();
   static QString noFolderYet();
   static QString stopWatchingTip();
+  // A watched folder's tooltip while it is not there.
+  static QString folderMissing(const std::string& path);
+  static QString folderMissingNote();  // the line under its name
   static QString stopWatching(const std::string& folder);  // a remove button's name for screen readers
   static QString addFolder();
   static QString recentActivity();

@@ -72,8 +72,13 @@ QString PanelModel::shortCount(int64_t count) {
 }
 
 QString PanelModel::folderSymbol(const SyncController& c, const std::string& path) {
+  if (folderMissing(c, path)) return "exclamationmark.circle";
   if (isAwaiting(c, path)) return "hourglass";
   return isExternal(path) ? "externaldrive.connected.to.line.below" : "folder";
+}
+
+bool PanelModel::folderMissing(const SyncController& c, const std::string& path) {
+  return std::find(c.missingFolders().begin(), c.missingFolders().end(), path) != c.missingFolders().end();
 }
 
 bool PanelModel::isExternal(const std::string& path) {

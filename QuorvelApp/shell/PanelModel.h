@@ -45,6 +45,8 @@ struct PanelModel {
   static QString shortCount(int64_t count);
   // The symbol of a watched folder's row.
   static QString folderSymbol(const SyncController& controller, const std::string& path);
+  // The folder is not there (deleted, or its disk not mounted): its row says so.
+  static bool folderMissing(const SyncController& controller, const std::string& path);
   // A folder on a removable or network disk: under /media, /run/media or /mnt,
   // or on another file system than the home folder.
   static bool isExternal(const std::string& path);

@@ -417,7 +417,10 @@ void PanelView::refreshFolders() {
     const QString symbol = PanelModel::folderSymbol(controller_, folders[i]);
     if (symbol != line.symbolName) {
       line.symbolName = symbol;
-      setSymbol(line.symbol, symbol, style_.secondary, 16);
+      const bool missing = PanelModel::folderMissing(controller_, folders[i]);
+      setSymbol(line.symbol, symbol, missing ? style_.attention : style_.secondary, 16);
+      line.note->setVisible(missing);
+      line.symbol->setToolTip(missing ? Texts::folderMissing(SyncController::shortPath(folders[i])) : QString());
     }
   }
   const bool scrolls = folders.size() >= scrolledFolders;
@@ -432,6 +435,9 @@ PanelView::FolderRow PanelView::makeFolderRow(const std::string& path) {
   auto* name = label(QFontMetrics(PanelStyle::callout()).elidedText(shortPath(path), Qt::ElideMiddle, room),
                      PanelStyle::callout(), style_.text, false);
   name->setToolTip(text(path));
+  line.name = name;
+  line.note = label(Texts::folderMissingNote(), PanelStyle::caption(), style_.attention);
+  line.note->hide();
   auto* remove = new QToolButton;
   remove->setIcon(Symbols::icon("minus.circle", style_.secondary));
   remove->setStyleSheet(style_.toolSheet());
@@ -445,7 +451,7 @@ PanelView::FolderRow PanelView::makeFolderRow(const std::string& path) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
   layout->addWidget(line.symbol);
-  layout->addWidget(name, 1);
+  layout->addWidget(column(0, {name, line.note}), 1);
   layout->addWidget(remove);
   return line;
 }

@@ -64,6 +64,8 @@ class PanelView : public QWidget {
   struct FolderRow {
     QWidget* row = nullptr;
     QLabel* symbol = nullptr;
+    QLabel* name = nullptr;
+    QLabel* note = nullptr;  // shown while the folder is not there
     QString symbolName;
   };
   struct ActivityRow {

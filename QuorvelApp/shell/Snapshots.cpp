@@ -71,6 +71,7 @@ std::vector<Case> cases() {
       {"network-metered", with({.phase = P{P::Sending{83}}, .folders = {volume}, .networkHold = NetworkHold::expensive})},
       {"network-low-data", with({.phase = P{P::Idle{}}, .folders = {volume}, .networkHold = NetworkHold::constrained})},
       {"access-denied", with({.phase = P{P::Idle{}}, .folders = {documents}, .denied = {documents}})},
+      {"folder-missing", with({.phase = P{P::Idle{}}, .folders = {volume, documents}, .missing = {volume}})},
       {"icloud", with({.phase = P{P::Sending{12}}, .folders = {documents}, .downloading = 40, .deferred = 212})},
       {"icloud-one", with({.phase = P{P::Idle{}}, .folders = {documents}, .downloading = 1})},
   };

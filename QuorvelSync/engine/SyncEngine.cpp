@@ -192,6 +192,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
       std::lock_guard hold(mutex_);
       sending = reports_[passId];
     }
+        if (scan.missing) report.missingFolders.push_back(folder);
     settleRefusals(sending);
     report.sent = sending.sent;
     report.sentBytes = sending.sentBytes;

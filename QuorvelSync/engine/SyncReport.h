@@ -48,6 +48,7 @@ struct SyncReport {
   std::map<std::string, int64_t> sentByDay;   // "yyyy-MM-dd" of the file's time -> count
   std::vector<std::string> scannedFolders;
   std::vector<std::string> deniedFolders;
+  std::vector<std::string> missingFolders;     // not there: deleted, or their disk not mounted
   std::vector<std::string> waitingFolders;
   std::map<std::string, std::string> refusals;  // digest -> refusal text; settled before handing out
   std::vector<std::string> sentContents;        // the digests sent, in the order they were

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -24,11 +25,33 @@ namespace {
 
 constexpr uint32_t kTreeEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
                                  IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+// A parent waiting for a missing root: a folder appearing in it, or the parent
+// itself going (then its own parent is watched). Added to whatever mask the
+// folder may already have as part of a tree.
+constexpr uint32_t kParentEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
+// What tells that a watched folder itself went: looked at again, with the roots.
+constexpr uint32_t kSelfEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
 
 std::string resolved(const std::string& path) {
   char buffer[PATH_MAX];
   if (::realpath(path.c_str(), buffer)) return buffer;
   return path;
+}
+
+std::optional<std::pair<dev_t, ino_t>> folderIdentity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return std::pair{info.st_dev, info.st_ino};
+}
+
+// The nearest folder at or above `path` that exists ("/" at worst).
+std::string nearestExisting(std::string path) {
+  while (path.size() > 1) {
+    const size_t slash = path.find_last_of('/');
+    path = slash == 0 ? "/" : path.substr(0, slash);
+    if (folderIdentity(path)) return path;
+  }
+  return "/";
 }
 
 std::string join(const std::string& directory, const char* name) {
@@ -78,9 +101,7 @@ std::string systemWatchLimit() {
 FolderWatcher::FolderWatcher(std::vector<std::string> roots, OnChange onChange, double latencySeconds,
                              LogFunction log)
     : roots_(std::move(roots)), onChange_(std::move(onChange)), latency_(latencySeconds),
-      log_(log ? std::move(log) : silentLog()) {
-  for (const auto& root : roots_) realRoots_.emplace_back(resolved(root), root);
-}
+      log_(log ? std::move(log) : silentLog()) {}
 
 FolderWatcher::~FolderWatcher() { stop(); }
 
@@ -96,8 +117,13 @@ void FolderWatcher::start() {
   }
   inotify_ = fd;
   wake_ = wake;
+  mounts_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  if (mounts_ < 0) log_(std::string("folder watcher: mount table unavailable (") + std::strerror(errno) + ")");
   // Watches are in place before start returns: no change after it is missed.
-  for (const auto& [real, root] : realRoots_) watchTree(real);
+  rootStates_.clear();
+  for (const auto& root : roots_) rootStates_.push_back(Root{root, resolved(root), std::nullopt, -1, {}});
+  std::set<std::string> ignored;  // a first look is no change
+  for (auto& root : rootStates_) placeRoot(root, ignored);
   thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
@@ -111,7 +137,10 @@ void FolderWatcher::stop() {
   if (thread_.joinable()) thread_.join();
   ::close(inotify_);
   ::close(wake_);
-  inotify_ = wake_ = -1;
+  if (mounts_ >= 0) ::close(mounts_);
+  inotify_ = wake_ = mounts_ = -1;
+  rootStates_.clear();
+  parentOfWatch_.clear();
   std::lock_guard hold(mutex_);
   pathOfWatch_.clear();
   watchOfPath_.clear();
@@ -181,7 +210,9 @@ void FolderWatcher::reportWatchLimit() {
     limitReported_ = true;
   }
   size_t needed = 0;
-  for (const auto& [real, root] : realRoots_) needed += countFolders(real);
+  for (const auto& root : rootStates_) {
+    if (root.identity) needed += countFolders(root.real);
+  }
   log_("folder watcher: the system's watch limit is reached (" + std::to_string(needed) +
        " folders to watch, fs.inotify.max_user_watches is " + systemWatchLimit() +
        "); changes are found by the periodic rescans");
@@ -189,15 +220,21 @@ void FolderWatcher::reportWatchLimit() {
 
 void FolderWatcher::readEvents(std::set<std::string>& changedPaths, bool& overflowed) {
   alignas(inotify_event) char buffer[64 * 1024];
+  bool lookAtRoots = false;
   for (;;) {
     const ssize_t length = ::read(inotify_, buffer, sizeof buffer);
-    if (length <= 0) return;  // drained (EAGAIN) or closed
+    if (length <= 0) break;  // drained (EAGAIN) or closed
     for (ssize_t offset = 0; offset < length;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
       offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       if (event->mask & IN_Q_OVERFLOW) {
         overflowed = true;
+        lookAtRoots = true;
         continue;
+      }
+      if (parentOfWatch_.contains(event->wd)) {
+        lookAtRoots = true;  // something appeared where a missing root would be, or the parent went
+        if (event->mask & IN_IGNORED) parentOfWatch_.erase(event->wd);
       }
       std::string directory;
       {
@@ -206,6 +243,7 @@ void FolderWatcher::readEvents(std::set<std::string>& changedPaths, bool& overfl
         if (found == pathOfWatch_.end()) continue;
         directory = found->second;
       }
+      if (event->mask & kSelfEvents) lookAtRoots = true;
       if (event->mask & IN_IGNORED) {
         forgetWatch(event->wd);  // the folder was deleted or unmounted
         continue;
@@ -218,11 +256,88 @@ void FolderWatcher::readEvents(std::set<std::string>& changedPaths, bool& overfl
       if ((event->mask & (IN_CREATE | IN_MOVED_TO)) && !MediaFiles::skipsDirectory(event->name)) watchTree(child);
     }
   }
+  if (lookAtRoots) recheckRoots(changedPaths);
+}
+
+void FolderWatcher::recheckRoots(std::set<std::string>& changedPaths) {
+  for (auto& root : rootStates_) {
+    const auto now = folderIdentity(resolved(root.given));
+    if (now && now == root.identity) continue;
+    if (!now && !root.identity) {
+      awaitReturn(root);  // still missing: its nearest parent may have changed
+      continue;
+    }
+    if (root.identity) {
+      // Gone, or another folder is there now: the old watches name paths that lead elsewhere.
+      unwatchTree(root.real);
+      if (now) log_(root.given + ": another folder is there now (a disk mounted or taken off); watching it");
+      root.identity.reset();
+      changedPaths.insert(root.real);
+    }
+    placeRoot(root, changedPaths);
+  }
+}
+
+void FolderWatcher::placeRoot(Root& root, std::set<std::string>& changedPaths) {
+  const bool wasMissing = root.parentWatch >= 0;
+  root.real = resolved(root.given);
+  root.identity = folderIdentity(root.real);
+  if (!root.identity) {
+    if (!wasMissing) {
+      log_(root.given + ": not there (deleted, moved, or its disk not mounted); watching for its return");
+    }
+    awaitReturn(root);
+    return;
+  }
+  dropParentWatch(root);
+  watchTree(root.real);
+  if (wasMissing) {
+    log_(root.given + ": back; watching it again");
+    changedPaths.insert(root.real);
+  }
+}
+
+void FolderWatcher::awaitReturn(Root& root) {
+  const std::string parent = nearestExisting(root.real);
+  if (root.parentWatch >= 0 && parent == root.parent) return;
+  dropParentWatch(root);
+  const int wd = ::inotify_add_watch(inotify_, parent.c_str(), kParentEvents);
+  if (wd < 0) {
+    // The mount table and the rescans still bring it back.
+    log_(root.given + ": cannot watch " + parent + " for its return (" + std::strerror(errno) + ")");
+    root.parentWatch = 0;  // marks it missing all the same; 0 is never a watch
+    root.parent.clear();
+    return;
+  }
+  root.parentWatch = wd;
+  root.parent = parent;
+  parentOfWatch_[wd] = parent;
+}
+
+void FolderWatcher::dropParentWatch(Root& root) {
+  if (root.parentWatch < 0) return;
+  const int wd = root.parentWatch;
+  root.parentWatch = -1;
+  root.parent.clear();
+  const bool shared = std::any_of(rootStates_.begin(), rootStates_.end(),
+                                  [&](const Root& other) { return other.parentWatch == wd; });
+  if (wd == 0 || shared) return;
+  parentOfWatch_.erase(wd);
+  bool inTree = false;
+  {
+    std::lock_guard hold(mutex_);
+    inTree = pathOfWatch_.contains(wd);
+  }
+  // A folder that is also part of a tree keeps its watch (with the parent's events, which do no harm).
+  if (!inTree) ::inotify_rm_watch(inotify_, wd);
 }
 
 std::set<std::string> FolderWatcher::rootsOf(const std::set<std::string>& paths) const {
-  std::vector<std::pair<std::string, std::string>> pairs = realRoots_;
-  for (const auto& root : roots_) pairs.emplace_back(root, root);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& root : rootStates_) {
+    pairs.emplace_back(root.real, root.given);
+    pairs.emplace_back(root.given, root.given);
+  }
   std::set<std::string> changed;
   for (const auto& path : paths) {
     for (const auto& [match, root] : pairs) {
@@ -245,17 +360,17 @@ void FolderWatcher::run(std::stop_token stop) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deliverAt - Clock::now()).count();
       timeout = static_cast<int>(std::max<int64_t>(0, left));
     }
-    pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
-    if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
+    // The mount table polls as "priority data" when a file system comes or goes.
+    pollfd fds[3] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}, {mounts_, POLLPRI, 0}};
+    if (::poll(fds, 3, timeout) < 0 && errno != EINTR) {
       log_(std::string("folder watcher stopped (") + std::strerror(errno) + ")");
       return;
     }
     if (fds[1].revents) return;
-    if (fds[0].revents & POLLIN) {
-      readEvents(changedPaths, overflowed);
-      if (!deliverAt && (overflowed || !changedPaths.empty())) {
-        deliverAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(latency_));
-      }
+    if (fds[0].revents & POLLIN) readEvents(changedPaths, overflowed);
+    if (fds[2].revents & (POLLPRI | POLLERR)) recheckRoots(changedPaths);
+    if (!deliverAt && (overflowed || !changedPaths.empty())) {
+      deliverAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(latency_));
     }
     if (deliverAt && Clock::now() >= *deliverAt) {
       const std::set<std::string> roots = overflowed ? std::set<std::string>(roots_.begin(), roots_.end())

@@ -9,14 +9,23 @@
 // itself (moved, deleted) is reported for that root; a queue overflow is
 // reported as a change of every root, so that nothing is missed.
 //
+// A root that is not there (deleted, or on a disk that is not mounted) is
+// said once in the log and watched for: its nearest existing parent, and the
+// system's mount table. When it returns, or when another file system is
+// mounted on it or taken off it, its tree is watched anew and reported as
+// changed, so that a pass reads it within the quiet period.
+//
 // Thread safety: `onChange` is called on the watcher's own thread
 // ("app.quorvel.sync.fsevents"), never concurrently with itself. `start` and
 // `stop` are called by the owner and must not race with each other.
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -50,24 +59,44 @@ class FolderWatcher {
   size_t watchCount() const;
 
  private:
+  // A watched folder, as passed in and as it stands on disk now.
+  struct Root {
+    std::string given;
+    std::string real;  // resolved when it was last placed
+    // The folder watched at `real` (device, inode); none while it is not there.
+    std::optional<std::pair<dev_t, ino_t>> identity;
+    int parentWatch = -1;  // while it is not there: the watch on its nearest existing parent
+    std::string parent;
+  };
+
   void watchTree(const std::string& directory);
   void unwatchTree(const std::string& directory);
   void forgetWatch(int wd);
   void readEvents(std::set<std::string>& changedPaths, bool& overflowed);
+  // Looks again at every root: one that returned, or that is another folder
+  // now (a file system mounted or taken off), is watched anew and its real
+  // path added to `changedPaths`; one that is gone is watched for.
+  void recheckRoots(std::set<std::string>& changedPaths);
+  void placeRoot(Root& root, std::set<std::string>& changedPaths);
+  void awaitReturn(Root& root);
+  void dropParentWatch(Root& root);
   std::set<std::string> rootsOf(const std::set<std::string>& paths) const;
   void run(std::stop_token stop);
   void reportWatchLimit();
 
   // Constant after construction.
   const std::vector<std::string> roots_;
-  std::vector<std::pair<std::string, std::string>> realRoots_;  // (resolved path, root as passed in)
   const OnChange onChange_;
   const double latency_;
   const LogFunction log_;
 
   int inotify_ = -1;  // set by start, cleared by stop (owner's thread)
   int wake_ = -1;     // eventfd that ends the watcher thread's wait
+  int mounts_ = -1;   // the mount table, which polls as changed when a file system comes or goes
   std::jthread thread_;
+  // Set by start, then the watcher thread's own.
+  std::vector<Root> rootStates_;
+  std::map<int, std::string> parentOfWatch_;  // the watches that wait for a missing root
 
   mutable std::mutex mutex_;
   std::map<int, std::string> pathOfWatch_;  // guarded by mutex_

@@ -24,6 +24,11 @@ bool isDirectory(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
+bool isEmptyFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_empty(path, ec) && !ec;
+}
+
 // What the walk writes for files it does not hash (still settling,
 // placeholders) and single touches, grouped into one transaction per batch of
 // rows: a commit per row costs more than reading the file's attributes.
@@ -89,6 +94,8 @@ class Scanner::Walk {
   }
 
   const FileList& toHash() const { return toHash_; }
+  // The rows the state held for the folder before the walk.
+  size_t knownCount() const { return known_.size(); }
 
   // After a complete walk: forgets the rows the walk did not see and marks
   // the rest seen, in one transaction. Returns how many rows were forgotten.
@@ -234,6 +241,7 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
   ScanReport report;
   if (!isDirectory(folder)) {
     log_(folder + ": not reachable, skipped");
+    report.missing = true;
     return report;
   }
   if (FolderWalk::rootIsDenied(folder)) {
@@ -251,7 +259,11 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
     log_(folder + ": " + std::to_string(report.downloading) + " files in the cloud, " +
          std::to_string(report.downloadsDeferred) + " left for a later pass (download limit)");
   }
-  if (walkErrors == 0 && isDirectory(folder)) {
+  if (walkErrors == 0 && walk.knownCount() > 0 && isEmptyFolder(folder)) {
+    // What an unmounted share or card leaves behind: its mount point, empty.
+    log_(folder + ": empty, while " + counted(static_cast<long long>(walk.knownCount()), "file was", "files were") +
+         " known in it (is its disk mounted?); nothing forgotten");
+  } else if (walkErrors == 0 && isDirectory(folder)) {
     report.gone = walk.forgetUnseen();
   } else {
     walk.touchUnchanged();

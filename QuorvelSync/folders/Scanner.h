@@ -40,6 +40,7 @@ struct ScanReport {
   int64_t downloading = 0;        // cloud placeholders that needed their content
   int64_t downloadsDeferred = 0;  // of those, left for a later pass by the budget
   bool accessDenied = false;      // the folder exists but may not be read
+  bool missing = false;           // the folder is not there (deleted, or its disk not mounted)
   int64_t gone = 0;               // rows forgotten because the walk no longer saw them
   int64_t unreadable = 0;         // files whose bytes could not be read
   std::map<std::string, SkippedFiles> skipped;  // by kind (MediaFiles::skippedKind)

@@ -352,6 +352,27 @@ TEST_F(QuorvelSyncTest, EmulatorPageShowsTheLibraryAsAGrid) {
 
 // `status --json` against a state made by real passes: one photo sent, one
 // failed, one refused, one pending, a raw photo skipped, a daemon holding the lock.
+// A watched folder taken away (a card out, a share not mounted): status says
+// so and a sync of it does not pass for complete; its files are kept.
+TEST_F(QuorvelSyncTest, AFolderThatIsNotThereIsSaidSo) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  photo("a.jpg", 1000, 1);
+  ASSERT_EQ(run({"sync"}).status, 0);
+  fs::remove_all(photos);
+
+  const auto sync = run({"sync"});
+  EXPECT_EQ(sync.status, 1);
+  EXPECT_NE(sync.out.find(photos + " is not there (deleted, or its disk not mounted)."), std::string::npos) << sync.out;
+  const auto text = run({"status"});
+  EXPECT_NE(text.out.find(photos + " (not there: deleted, or its disk not mounted; watched for its return)"),
+            std::string::npos)
+      << text.out;
+  const auto json = nlohmann::json::parse(run({"status", "--json"}).out);
+  EXPECT_EQ(json["folders"][0]["state"], "missing");
+  EXPECT_EQ(json["files"]["known"], 1) << "nothing forgotten while it is away";
+}
+
 TEST_F(QuorvelSyncTest, StatusJsonDescribesTheState) {
   ASSERT_EQ(run({"login"}).status, 0);
   ASSERT_EQ(run({"add", photos}).status, 0);

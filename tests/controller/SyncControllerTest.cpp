@@ -371,6 +371,21 @@ TEST_F(ControllerTest, AFolderInTheHomeFolderIsShownShortAndADeniedOneOnce) {
   fs::remove_all(pictures);
 }
 
+// A watched card taken out: its row says it is not there until it is back.
+TEST_F(ControllerTest, AFolderThatIsNotThereIsShownSoUntilItReturns) {
+  auto& c = connected();
+  photo("a.jpg", 1000, 1);
+  c.addFolders({photos});
+  ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); })) << lines().front();
+  fs::remove_all(photos);
+  ASSERT_TRUE(waitUntil([&] { return c.missingFolders() == std::vector<std::string>{photos}; }));
+  EXPECT_EQ(c.folders(), std::vector<std::string>{photos}) << "a folder that is not there stays watched";
+  fs::create_directories(photos);
+  photo("b.jpg", 2000, 2);
+  ASSERT_TRUE(waitUntil([&] { return c.missingFolders().empty(); }));
+  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 2u; }));
+}
+
 TEST_F(ControllerTest, DropsAddFoldersAndSendFiles) {
   auto& c = make();
   c.start();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/mount.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +13,7 @@
 
 #include "folders/FolderWatcher.h"
 #include "support/Files.h"
+#include "support/ForkedChild.h"
 #include "support/TempDir.h"
 
 namespace quorvel {
@@ -170,6 +174,111 @@ TEST_F(FolderWatcherTest, StopIsIdempotentAndRestartable) {
   test::writeFile(root + "/b.jpg", "x");
   EXPECT_EQ(batches.next(), Roots{root});
   { FolderWatcher neverStarted({root}, batches.receiver(), kLatency); }
+}
+
+// The watcher's log lines, written from its thread.
+class Lines {
+ public:
+  LogFunction receiver() {
+    return [this](const std::string& line) {
+      std::lock_guard hold(mutex_);
+      lines_.push_back(line);
+    };
+  }
+  int64_t countContaining(const std::string& part) {
+    std::lock_guard hold(mutex_);
+    return std::count_if(lines_.begin(), lines_.end(),
+                         [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(FolderWatcherTest, ARootDeletedAndCreatedAgainIsWatchedAgain) {
+  const std::string root = folder("volume/card");
+  Lines lines;
+  FolderWatcher watcher({root}, batches.receiver(), kLatency, lines.receiver());
+  watcher.start();
+
+  fs::remove_all(dir / "volume");
+  EXPECT_EQ(batches.next(), Roots{root});
+  EXPECT_EQ(lines.countContaining("card: not there"), 1);
+  // Back in two steps: the parent first (then the parent is what is watched), then the folder.
+  fs::create_directory(dir / "volume");
+  EXPECT_FALSE(batches.next(400ms)) << "the parent's return alone is no change of the root";
+  fs::create_directory(root);
+  EXPECT_EQ(batches.next(), Roots{root}) << "its return is a change: a pass reads what came meanwhile";
+  EXPECT_EQ(lines.countContaining("card: back"), 1);
+
+  test::writeFile(root + "/IMG_1.jpg", "x");
+  EXPECT_EQ(batches.next(), Roots{root});
+  fs::create_directories(root + "/2026/12");
+  EXPECT_EQ(batches.next(), Roots{root});
+  test::writeFile(root + "/2026/12/IMG_2.jpg", "x");
+  EXPECT_EQ(batches.next(), Roots{root}) << "its new sub-folders are watched too";
+  EXPECT_EQ(lines.countContaining("not there"), 1) << "said once";
+}
+
+TEST_F(FolderWatcherTest, ARootMissingAtTheStartIsWatchedWhenItComes) {
+  const std::string root = dir / "later";
+  Lines lines;
+  FolderWatcher watcher({root}, batches.receiver(), kLatency, lines.receiver());
+  watcher.start();
+  EXPECT_EQ(lines.countContaining("later: not there"), 1);
+  fs::create_directory(dir / "later-not");
+  EXPECT_FALSE(batches.next(400ms));
+  fs::create_directory(root);
+  EXPECT_EQ(batches.next(), Roots{root});
+  test::writeFile(root + "/a.jpg", "x");
+  EXPECT_EQ(batches.next(), Roots{root});
+}
+
+// Runs `body` in a child with mounts of its own, so that nothing it mounts
+// outlives it or shows outside it; false when the system does not allow it.
+bool inPrivateMounts(const std::function<int()>& body, int& exitCode) {
+  constexpr int kNotAllowed = 77;
+  exitCode = test::runInChild(
+      [&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+          ::_exit(kNotAllowed);
+        }
+        ::_exit(body());
+      },
+      30s);
+  return exitCode != kNotAllowed;
+}
+
+// A watched folder that a disk is mounted on and taken off again, like a NAS
+// share or a card: each change is a change of the root, and what is written
+// into the folder that is there at the time is seen.
+TEST_F(FolderWatcherTest, AFileSystemMountedOnAWatchedFolderAndTakenOffIsFollowed) {
+  const std::string root = folder("share");
+  int failedStep = 0;
+  const bool allowed = inPrivateMounts(
+      [&] {
+        Batches seen;
+        FolderWatcher watcher({root}, seen.receiver(), kLatency);
+        watcher.start();
+        const std::vector<std::function<bool()>> steps = {
+            [&] { return ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=1m") == 0; },
+            [&] { return seen.next() == Roots{root}; },
+            [&] { return test::writeFile(root + "/on-the-disk.jpg", "x"), seen.next() == Roots{root}; },
+            [&] { return ::umount(root.c_str()) == 0; },
+            [&] { return seen.next() == Roots{root}; },
+            [&] { return ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=1m") == 0; },
+            [&] { return seen.next() == Roots{root}; },
+            [&] { return test::writeFile(root + "/again.jpg", "x"), seen.next() == Roots{root}; },
+        };
+        for (size_t step = 0; step < steps.size(); ++step) {
+          if (!steps[step]()) return static_cast<int>(step) + 1;
+        }
+        return 0;
+      },
+      failedStep);
+  if (!allowed) GTEST_SKIP() << "mounting is not allowed here";
+  EXPECT_EQ(failedStep, 0) << "the step that failed, from 1";
 }
 
 // Writes a kernel setting for the duration of a test, when the test may.

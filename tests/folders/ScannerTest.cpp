@@ -45,9 +45,29 @@ class ScannerTest : public ::testing::Test {
 TEST_F(ScannerTest, MissingFolderIsSkippedAndKeepsItsRows) {
   store.upsertFile(dir / "gone/a.jpg", dir / "gone", 1, 1, std::string(64, 'a'), 1);
   lines.clear();
-  EXPECT_EQ(scanner.scan(dir / "gone", 100, [] {}), ScanReport());
+  ScanReport missing;
+  missing.missing = true;
+  EXPECT_EQ(scanner.scan(dir / "gone", 100, [] {}), missing);
   EXPECT_EQ(lines, std::vector<std::string>{dir / "gone: not reachable, skipped"});
   EXPECT_TRUE(store.file(dir / "gone/a.jpg"));
+}
+
+// What an unmounted share leaves behind is its mount point, empty: the files
+// known in it are kept for its return. A folder with anything left in it is
+// read as it stands.
+TEST_F(ScannerTest, AnEmptyFolderKeepsTheRowsOfItsFiles) {
+  const std::string share = dir / "share";
+  fs::create_directories(share);
+  store.upsertFile(share + "/a.jpg", share, 1, 1, std::string(64, 'a'), 1);
+  lines.clear();
+  EXPECT_EQ(scanner.scan(share, 100, [] {}).gone, 0);
+  EXPECT_EQ(lines, std::vector<std::string>{
+                       share + ": empty, while 1 file was known in it (is its disk mounted?); nothing forgotten"});
+  EXPECT_TRUE(store.file(share + "/a.jpg"));
+
+  test::writeFile(share + "/notes.txt", "x");
+  EXPECT_EQ(scanner.scan(share, 100, [] {}).gone, 1);
+  EXPECT_FALSE(store.file(share + "/a.jpg"));
 }
 
 TEST_F(ScannerTest, NewFilesAreHashedAndBecomePending) {

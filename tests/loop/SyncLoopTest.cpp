@@ -251,6 +251,27 @@ TEST_F(SyncLoopTest, UploadsCutByAnOutageAreSentWhenTheirBackOffEnds) {
   EXPECT_EQ(stored, 6);
 }
 
+// A watched folder deleted and made again (a card taken out and put back)
+// is watched again: a photo that arrives after its return is sent without
+// waiting for the rescan.
+TEST_F(SyncLoopTest, AWatchedFolderDeletedAndMadeAgainIsWatchedAgain) {
+  timing.rescanEvery = 600;
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
+
+  fs::remove_all(a);
+  ASSERT_TRUE(waitFor([&] { return logged(a + ": not reachable, skipped"); })) << testing::PrintToString(lines);
+  fs::create_directory(a);
+  photo(a + "/back.jpg", 7);
+  const auto stored = [&] {
+    const nlohmann::json media = emulator.media();
+    return std::count_if(media.begin(), media.end(), [](const auto& one) { return one["state"] == "stored"; });
+  };
+  for (int look = 0; look < 100 && stored() == 0; ++look) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(stored(), 1) << testing::PrintToString(lines);
+}
+
 // A local state that refuses every write (a full disk; here another
 // connection holding the write lock) is tried again on the back-off, with one
 // line when it starts failing and one when it works again.

@@ -74,13 +74,13 @@ class QuorvelAppTest : public ::testing::Test {
   std::string log() const { return contents(home + "/.local/state/Quorvel/Quorvel.log"); }
 };
 
-TEST_F(QuorvelAppTest, SnapshotsWriteThirtyPicturesAndTouchNothingOfTheUser) {
+TEST_F(QuorvelAppTest, SnapshotsWriteAPictureOfEachCaseAndTouchNothingOfTheUser) {
   const std::string out = dir / "snapshots";
   const auto run = runProcess({QUORVEL_APP_PATH, "-snapshot", out}, environment("offscreen"), dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> names{"signed-out", "connecting", "no-folder", "sending", "idle",
                                        "paused", "confirm-folder", "confirm-one-big-file", "confirm-two-folders",
-                                       "counting", "network-metered", "network-low-data", "access-denied",
+                                       "counting", "network-metered", "network-low-data", "access-denied", "folder-missing",
                                        "icloud", "icloud-one"};
   std::map<std::string, std::set<std::string>> pictures;  // appearance -> distinct pictures
   fs::file_time_type lastLight = fs::file_time_type::min();
@@ -100,7 +100,7 @@ TEST_F(QuorvelAppTest, SnapshotsWriteThirtyPicturesAndTouchNothingOfTheUser) {
     }
     EXPECT_EQ(pictures[appearance].size(), names.size()) << "two cases of " << appearance << " look the same";
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 30);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), static_cast<long>(2 * names.size()));
   EXPECT_LE(lastLight, firstDark) << "light before dark";
   EXPECT_FALSE(fs::exists(home + "/.config/Quorvel"));
   EXPECT_FALSE(fs::exists(home + "/.local/share/Quorvel"));
