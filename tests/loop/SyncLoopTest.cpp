@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "loop/PathMonitor.h"
@@ -11,6 +14,7 @@
 #include "support/EmulatorProcess.h"
 #include "support/Clock.h"
 #include "support/FakeNetwork.h"
+#include "support/ForkedChild.h"
 #include "support/Files.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
@@ -301,6 +305,55 @@ TEST_F(SyncLoopTest, AFailingStateIsTriedAgainOnTheBackOffAndItsRecoveryLogged) 
   std::lock_guard hold(mutex);
   EXPECT_EQ(countLines(failing), 1u) << "one line for the whole outage";
   EXPECT_EQ(emulator.media().size(), 1u);
+}
+
+// The state's disk full (a small tmpfs, in a child with mounts of its own):
+// the passes fail and are tried again on the back-off; once room is made the
+// waiting photos are sent within the retry waits, none lost.
+TEST_F(SyncLoopTest, AFullStateDiskFreedSendsTheWaitingPhotos) {
+  for (unsigned i = 0; i < 3; ++i) photo(a + "/" + std::to_string(i) + ".jpg", i + 1);
+  const std::string disk = dir / "disk";
+  fs::create_directories(disk);
+  constexpr int kNotAllowed = 77;
+  const int failedStep = test::runInChild(
+      [&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0) {
+          ::_exit(kNotAllowed);
+        }
+        auto small = std::make_shared<StateStore>(disk + "/state.sqlite");
+        small->addFolder(a);
+        const std::string filler = disk + "/filler";
+        {
+          std::ofstream fill(filler, std::ios::binary);
+          const std::string block(4096, 'x');
+          while (fill.write(block.data(), block.size())) fill.flush();
+        }
+        SyncEngine onSmallDisk(small, api, 4, {0.01}, nullptr, DownloadLimits::standard(),
+                               [this](const std::string& line) { record(line); }, {});
+        timing.rescanEvery = 600;
+        timing.retryWaits = {0.2, 0.4};
+        SyncLoop syncLoop(onSmallDisk, {a}, timing, network, false, {}, [this](const std::string& line) { record(line); });
+        std::jthread running([&](std::stop_token stop) { syncLoop.run(stop); });
+        const auto failing = [&] {
+          return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("pass failed: local state:") && line.find("full") != std::string::npos;
+          });
+        };
+        const auto fail = [&](int step) {
+          for (const auto& line : lines) std::fprintf(stderr, "child: %s\n", line.c_str());
+          ::_exit(step);
+        };
+        if (!waitFor(failing)) fail(2);
+        fs::remove(filler);
+        if (!waitFor([&] { return logged("the local state works again"); })) fail(3);
+        for (int look = 0; look < 100 && emulator.media().size() < 3; ++look) std::this_thread::sleep_for(100ms);
+        if (emulator.media().size() != 3) fail(4);
+        ::_exit(0);
+      },
+      60s);
+  if (failedStep == kNotAllowed) GTEST_SKIP() << "mounting is not allowed here";
+  EXPECT_EQ(failedStep, 0) << "2: no full-disk failure, 3: no recovery, 4: photos missing in the library";
 }
 
 TEST_F(SyncLoopTest, SignedOutEndsTheLoop) {
