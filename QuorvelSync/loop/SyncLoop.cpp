@@ -213,9 +213,9 @@ void SyncLoop::afterFailure(const PassEnd& end, Schedule& schedule) {
     return;
   }
   // A full disk fails every pass alike: one line when it starts (or changes), one when it clears.
-  if (schedule.stateFailure == end.failure) return;
+  if (schedule.stateFailure == end.failureCode) return;
   log_("pass failed: " + end.failure + "; tried again in " + inSeconds + ", then less often until it works");
-  schedule.stateFailure = end.failure;
+  schedule.stateFailure = end.failureCode;
 }
 
 SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending, PassHandle& handle,
@@ -263,7 +263,7 @@ SyncLoop::PassEnd SyncLoop::failedPass(const SyncError& error, Pending& pending)
     return PassEnd::failed(error.retryAfter());
   }
   if (error.kind() == SyncError::Kind::state) {
-    return PassEnd::stateFailed(error.description());
+    return PassEnd::stateFailed(error);
   }
   log_("pass failed: " + error.description() + "; tried again soon");
   return PassEnd::failed();

@@ -106,14 +106,15 @@ class SyncLoop {
     std::optional<double> retryAfter;
     std::optional<double> dueIn;
     std::string failure;  // the description of a state failure
+    int failureCode = 0;  // and its SQLite result code, which tells one failure from another
 
-    static PassEnd done(std::optional<double> dueIn) { return {Outcome::done, std::nullopt, dueIn, {}}; }
-    static PassEnd stopped() { return {Outcome::stopped, std::nullopt, std::nullopt, {}}; }
+    static PassEnd done(std::optional<double> dueIn) { return {Outcome::done, std::nullopt, dueIn, {}, 0}; }
+    static PassEnd stopped() { return {Outcome::stopped, std::nullopt, std::nullopt, {}, 0}; }
     static PassEnd failed(std::optional<double> retryAfter = std::nullopt) {
-      return {Outcome::failed, retryAfter, std::nullopt, {}};
+      return {Outcome::failed, retryAfter, std::nullopt, {}, 0};
     }
-    static PassEnd stateFailed(std::string failure) {
-      return {Outcome::stateFailed, std::nullopt, std::nullopt, std::move(failure)};
+    static PassEnd stateFailed(const SyncError& error) {
+      return {Outcome::stateFailed, std::nullopt, std::nullopt, error.description(), error.sqliteCode()};
     }
   };
   // When passes come by themselves. Steady-clock times; none when not set.
@@ -122,7 +123,7 @@ class SyncLoop {
     std::optional<std::chrono::steady_clock::time_point> retryAt;   // after a failed pass
     std::optional<std::chrono::steady_clock::time_point> dueAt;     // a failed content is due again
     int failures = 0;                                               // failed passes in a row
-    std::optional<std::string> stateFailure;                        // while the local state fails
+    std::optional<int> stateFailure;  // while the local state fails: the SQLite code of its failure
   };
   PassEnd runPass(const Pending::Take& take, Pending& pending, PassHandle& handle, const std::stop_token& stop,
                   Rechecks& rechecks);
