@@ -178,6 +178,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
         const ScanReport scan = scanner.scan(folder, 100, [&] { sending.poke(); }, stop);
         report.scannedFolders.push_back(folder);
         if (scan.accessDenied) report.deniedFolders.push_back(folder);
+        if (scan.missing) report.missingFolders.push_back(folder);
         addScan(report.scanned, scan);
       }
       sending.finish();
@@ -192,7 +193,6 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
       std::lock_guard hold(mutex_);
       sending = reports_[passId];
     }
-        if (scan.missing) report.missingFolders.push_back(folder);
     settleRefusals(sending);
     report.sent = sending.sent;
     report.sentBytes = sending.sentBytes;
