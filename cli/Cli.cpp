@@ -11,17 +11,19 @@
 #include <ctime>
 #include <iostream>
 
-#include "StatusReport.h"
+#include "ConsoleOutput.h"
 #include "folders/FolderCensus.h"
 #include "folders/FolderIntake.h"
 #include "folders/FolderWalk.h"
-#include "folders/MediaFiles.h"
 #include "loop/SyncLoop.h"
 #include "service/DeviceLogin.h"
+#include "setup/ControlClient.h"
 #include "setup/DeviceName.h"
+#include "setup/PassProgress.h"
 #include "setup/RunLock.h"
 #include "setup/ServiceSetup.h"
 #include "setup/StateFolder.h"
+#include "setup/StatusReport.h"
 #include "setup/TokenStoreChoice.h"
 #include "support/ByteCount.h"
 #include "support/Cancelled.h"
@@ -52,29 +54,6 @@ std::string checkArguments(const char* name, const std::vector<std::string>& kno
     return std::string("unknown option ") + word + " for " + name;
   }
   return {};
-}
-
-// What became of one file given to `send`, and whether that is what was asked.
-std::pair<std::string, bool> droppedText(const DroppedFile& file) {
-  using Kind = DroppedFile::Kind;
-  const std::string detail = file.detail.empty() ? "" : " (" + file.detail + ")";
-  switch (file.kind) {
-    case Kind::sent: return {"sent", true};
-    case Kind::takenBack: return {"sent again (it had been deleted from your library)", true};
-    case Kind::alreadyThere: return {"already in your library", true};
-    case Kind::alreadySending: return {"already being sent", true};
-    case Kind::missing: return {"no such file", false};
-    case Kind::notAFile:
-      return {"not a plain file: give the file itself (links are not followed; folders are watched with "
-              "`quorvel-sync add`)", false};
-    case Kind::notMedia:
-      return {std::string("not a photo or video Quorvel takes: it takes ") + MediaFiles::takenKinds, false};
-    case Kind::tooLarge: return {"too large: Quorvel sends files up to 5 GiB", false};
-    case Kind::unreadable: return {"cannot be read" + detail, false};
-    case Kind::failed: return {"not sent" + detail + "; the next pass tries again", false};
-    case Kind::refused: return {"refused by the library" + detail, false};
-  }
-  return {"", false};
 }
 
 }  // namespace
@@ -178,30 +157,58 @@ std::optional<std::string> Cli::token() { return tokens().token(apiUrl_); }
 APIClient Cli::client(std::optional<std::string> token) const { return ServiceSetup::client(apiUrl_, std::move(token)); }
 
 std::shared_ptr<SyncEngine> Cli::engine(const std::string& token) {
-  // Events go to the progress line while one is shown.
-  const auto events = [this](const SyncEvent& event) {
-    if (ProgressLine* progress = progress_.load()) progress->event(event);
+  // Each command shows the events of its own call (SenderCommands): the engine's own go nowhere.
+  return ServiceSetup::engine(store_, apiUrl_, token, [this](const std::string& line) { log(line); }, {}, stateDir_);
+}
+
+ControlRequest Cli::request(ControlRequest::Command command, const std::vector<std::string>& paths,
+                            bool asJson) const {
+  ControlRequest request;
+  request.command = command;
+  std::error_code error;
+  request.directory = std::filesystem::current_path(error).string();
+  // A working folder deleted under us names nothing: paths are then taken from the root.
+  if (error || request.directory.empty()) request.directory = "/";
+  for (const auto& path : paths) request.arguments.push_back(SenderCommands::absoluteIn(request.directory, path));
+  request.json = asJson;
+  request.verbosity = options_.verbosity;
+  request.progress = ProgressLine::stderrIsTerminal() && options_.verbosity != Verbosity::quiet;
+  return request;
+}
+
+SenderCommands Cli::senderCommands(std::shared_ptr<SyncEngine> engine) {
+  const auto account = [this](const std::stop_token& stop) -> std::optional<Me> {
+    const auto current = token();
+    if (!current) return std::nullopt;
+    return client(current).me(stop);
   };
-  return ServiceSetup::engine(store_, apiUrl_, token, [this](const std::string& line) { log(line); }, events,
-                              stateDir_);
+  return SenderCommands({store_, std::move(engine), stateDir_, apiUrl_, account,
+                         [this](const std::string& line) { log(line); }});
+}
+
+int Cli::runHere(const ControlRequest& request, std::shared_ptr<SyncEngine> engine) {
+  const SenderCommands commands = senderCommands(std::move(engine));
+  return withProgress([&] {
+    ConsoleOutput output(*progress_.load());
+    return commands.run(request, output, stop_);
+  });
+}
+
+std::optional<int> Cli::askSender(const ControlRequest& request) {
+  auto control = ControlClient::connectFor(stateDir_, [this](const std::string& line) { log(line); });
+  if (!control) return std::nullopt;
+  return withProgress([&] {
+    ConsoleOutput output(*progress_.load());
+    // Ctrl-C closes the connection, which cancels the command there, and ends this one with "Stopped.".
+    return control->request(request, [&output](const ControlAnswer& line) { output.answer(line); }, stop_);
+  });
 }
 
 int Cli::failed(const std::exception& error) const {
   if (const auto* sync = dynamic_cast<const SyncError*>(&error)) {
     std::cerr << sync->description() << "\n";
-    switch (sync->kind()) {
-      case SyncError::Kind::signedOut:
-        return notConnected;
-      case SyncError::Kind::refusedHere:  // an address the key may not travel to: the user's to change
-      case SyncError::Kind::rejected:
-      case SyncError::Kind::transient:
-      case SyncError::Kind::state:
-      case SyncError::Kind::keyStore:
-      case SyncError::Kind::denied:
-      case SyncError::Kind::expired:
-        return failure;
-    }
-    return failure;
+    // The same status as the commands a sending process carries out.
+    return SenderCommands::statusAfter(*sync);
   }
   if (dynamic_cast<const Cancelled*>(&error)) {
     std::cerr << "Stopped.\n";
@@ -272,19 +279,12 @@ int Cli::logout() {
 int Cli::status() {
   const bool asJson = options_.arguments == std::vector<std::string>{"--json"};
   if (!asJson && !options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
-  StatusReport::Account account;
-  if (const auto current = token()) {
-    try {
-      const Me me = client(current).me(stop_);
-      account = {true, me.user.email, me.libraryId, ""};
-    } catch (const SyncError& error) {
-      // A refused token reads as not connected: no problem to tell beyond that.
-      if (error.kind() != SyncError::Kind::signedOut) account.problem = error.description();
-    }
+  const ControlRequest request = this->request(ControlRequest::Command::status, {}, asJson);
+  // While a process sends, its own answer: what it is doing now, as it sees it.
+  if (RunLock::holder(stateDir_)) {
+    if (const auto answered = askSender(request)) return *answered;
   }
-  const auto report = StatusReport::gather(*store_, stateDir_, apiUrl_, account, [this](const std::string& line) { log(line); });
-  std::cout << (asJson ? report.json() : report.text());
-  return !account.connected && account.problem.empty() ? notConnected : success;
+  return runHere(request, nullptr);
 }
 
 int Cli::folders() {
@@ -344,7 +344,8 @@ int Cli::add() {
 FolderIntake::Outcome Cli::withCensusProgress(const std::string& path, const FirstRunGuard& guard) {
   FolderIntake::Outcome outcome;
   withProgress([&] {
-    ProgressLine& progress = *progress_.load();
+    ProgressLine& line = *progress_.load();
+    PassProgress progress([&line](const std::string& text) { line.show(text); });
     outcome = FolderIntake::add(path, *store_, guard, [&](const std::string& folder) {
       return FolderCensus::count(folder, stop_, [&](const FolderCount& soFar) {
         progress.counting(folder, soFar.files, soFar.bytes);
@@ -384,11 +385,15 @@ int Cli::remove() {
   return success;
 }
 
-int Cli::whileSending(const std::string& who, const std::function<int(const std::string& token)>& work) {
-  const auto current = token();
-  if (!current) return (std::cerr << kNotConnected << "\n", notConnected);
+int Cli::whileSending(const std::string& who, const std::optional<ControlRequest>& forward,
+                      const std::function<int(const std::string& token)>& work) {
   RunLock lock(stateDir_, who);
   if (!lock.held()) {
+    // The process that sends carries the command out with the answers it would
+    // have here; one that cannot be asked is named instead.
+    if (forward) {
+      if (const auto answered = askSender(*forward)) return *answered;
+    }
     const auto holder = RunLock::holder(stateDir_);
     if (holder && holder->who == RunLock::appHolder) {
       std::cerr << "The Quorvel app is sending from " << stateDir_ << " (pid " << holder->pid
@@ -406,79 +411,38 @@ int Cli::whileSending(const std::string& who, const std::function<int(const std:
     }
     return failure;
   }
+  const auto current = token();
+  if (!current) return (std::cerr << kNotConnected << "\n", notConnected);
   return work(*current);
 }
 
 int Cli::sync() {
-  std::optional<std::vector<std::string>> folders;
-  if (!options_.arguments.empty()) {
-    folders.emplace();
-    const auto watched = store_->folders();
-    for (const auto& argument : options_.arguments) {
-      const std::string folder = StateStore::canonicalFolder(argument);
-      if (std::find(watched.begin(), watched.end(), folder) == watched.end()) {
-        std::cerr << shortPath(folder) << " is not a watched folder (quorvel-sync add).\n";
-        return usage;
-      }
-      folders->push_back(folder);
-    }
-  }
-  return whileSending("quorvel-sync sync", [&](const std::string& token) {
+  std::vector<std::string> folders;
+  for (const auto& argument : options_.arguments) folders.push_back(StateStore::canonicalFolder(argument));
+  const ControlRequest request = this->request(ControlRequest::Command::sync, folders);
+  return whileSending("quorvel-sync sync", request, [&](const std::string& token) {
     // Made before the progress line is shown: what it says once (no system bus) stays visible.
-    const auto engine = this->engine(token);
-    return withProgress([&] { return reportPass(engine->sync(folders, stop_)); });
+    auto engine = this->engine(token);
+    return runHere(request, std::move(engine));
   });
-}
-
-int Cli::reportPass(const SyncReport& report) {
-  if (ProgressLine* progress = progress_.load()) progress->finish();
-  for (const auto& folder : report.waitingFolders) {
-    std::cout << shortPath(folder) << " waits for confirmation (quorvel-sync confirm).\n";
-  }
-  for (const auto& folder : report.deniedFolders) {
-    std::cout << "The system has not given Quorvel access to " << shortPath(folder) << ".\n";
-  }
-  for (const auto& folder : report.missingFolders) {
-    std::cout << shortPath(folder) << " is not there (deleted, or its disk not mounted).\n";
-  }
-  if (report.scanned.unreadable > 0) {
-    std::cout << counted(report.scanned.unreadable, "file", "files") << " could not be read (see the log).\n";
-  }
-  std::cout << report.summary() << "\n";
-  if (const std::string skipped = report.skippedSummary(); !skipped.empty()) std::cout << skipped << "\n";
-  // Success only when everything asked for was done.
-  const bool incomplete =
-      report.failed + report.rejected + report.scanned.unreadable > 0 || !report.deniedFolders.empty() ||
-      !report.missingFolders.empty();
-  return incomplete ? failure : success;
 }
 
 int Cli::send() {
   if (options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
-  return whileSending("quorvel-sync send", [&](const std::string& token) {
-    const auto engine = this->engine(token);
-    return withProgress([&] {
-      const SyncReport report = engine->sendFiles(options_.arguments, stop_);
-      progress_.load()->finish();
-      bool allDone = true;
-      for (const auto& file : report.dropped) {
-        const auto [text, done] = droppedText(file);
-        if (!done || options_.verbosity != Verbosity::quiet) {
-          (done ? std::cout : std::cerr) << printable(shortPath(file.path) + ": " + text) << "\n";
-        }
-        allDone = allDone && done;
-      }
-      if (report.sent + report.alreadyThere > 0) std::cout << report.summary() << "\n";
-      return static_cast<int>(allDone ? success : failure);
-    });
+  const ControlRequest request = this->request(ControlRequest::Command::send, options_.arguments);
+  return whileSending("quorvel-sync send", request, [&](const std::string& token) {
+    auto engine = this->engine(token);
+    return runHere(request, std::move(engine));
   });
 }
 
 int Cli::retryRefused() {
-  const int64_t count = store_->retryRefused();
-  std::cout << counted(count, "refused file", "refused files") << (count == 1 ? " is" : " are")
-            << " offered again at the next pass.\n";
-  return success;
+  const ControlRequest request = this->request(ControlRequest::Command::retryRefused, {});
+  // While a process sends, it makes them due itself, for its own next pass.
+  if (RunLock::holder(stateDir_)) {
+    if (const auto answered = askSender(request)) return *answered;
+  }
+  return runHere(request, nullptr);
 }
 
 }  // namespace quorvel::cli

@@ -16,7 +16,9 @@
 #include "folders/FolderIntake.h"
 #include "loop/SyncLoop.h"
 #include "service/APIClient.h"
+#include "setup/ControlMessage.h"
 #include "setup/Preferences.h"
+#include "setup/SenderCommands.h"
 #include "service/TokenStore.h"
 #include "state/StateStore.h"
 
@@ -67,11 +69,26 @@ class Cli {
   int send();
   int retryRefused();
   int daemon();
-  // Prints what a pass did; 0 only when everything asked for was done.
-  int reportPass(const SyncReport& report);
   int runLoop(const std::string& token, const SyncLoop::Timing& timing);
-  // Runs `work` with the device token, holding the state folder's run lock as `who`.
-  int whileSending(const std::string& who, const std::function<int(const std::string& token)>& work);
+  // Runs `work` with the device token, holding the state folder's run lock as
+  // `who`. While another process holds the lock, `forward` (when given) is
+  // asked of that process instead.
+  int whileSending(const std::string& who, const std::optional<ControlRequest>& forward,
+                   const std::function<int(const std::string& token)>& work);
+
+  // This command as a request, its paths taken from the working folder: the
+  // same for SenderCommands here and for the process that sends.
+  ControlRequest request(ControlRequest::Command command, const std::vector<std::string>& paths,
+                         bool asJson = false) const;
+  // The commands a sending process carries out, with this process's state
+  // and `engine` (none for status and retry-refused).
+  SenderCommands senderCommands(std::shared_ptr<SyncEngine> engine);
+  // Carries out `request` here, its answers on this terminal.
+  int runHere(const ControlRequest& request, std::shared_ptr<SyncEngine> engine);
+  // Asks the process that holds the run lock to carry out `request`, its
+  // answers shown here as they come; none when it does not answer (an older
+  // version, or one that is just starting or ending).
+  std::optional<int> askSender(const ControlRequest& request);
 
   void open();
   // The Secret Service when one answers, else token files in the state folder; made on first use.

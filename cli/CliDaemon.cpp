@@ -1,5 +1,7 @@
 // The daemon: `quorvel-sync run`, a loop over the approved folders that is
-// replaced when another command changes them, until SIGINT or SIGTERM.
+// replaced when another command changes them, until SIGINT or SIGTERM. While
+// it sends, it carries out the commands run beside it (`send`, `sync`,
+// `status`, `retry-refused`) on its control socket, with its own engine.
 #include "Cli.h"
 
 #include <atomic>
@@ -10,6 +12,8 @@
 #include "loop/PathMonitor.h"
 #include "loop/SyncLoop.h"
 #include "service/ClientVersion.h"
+#include "setup/ControlServer.h"
+#include "setup/ControlSocket.h"
 #include "setup/RunLock.h"
 #include "support/Cancelled.h"
 #include "support/Wait.h"
@@ -38,7 +42,8 @@ bool readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& ti
 int Cli::daemon() {
   SyncLoop::Timing timing;
   if (!readTimings(options_.arguments, timing)) return (std::cerr << commandUsage(options_.command), usage);
-  return whileSending(RunLock::daemonHolder, [&](const std::string& token) { return runLoop(token, timing); });
+  return whileSending(RunLock::daemonHolder, std::nullopt,
+                      [&](const std::string& token) { return runLoop(token, timing); });
 }
 
 int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
@@ -46,6 +51,29 @@ int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
   auto engine = this->engine(token);
   const auto logLine = [this](const std::string& line) { log(line); };
   log("quorvel-sync " + SyncVersion::current().header() + " sending from " + stateDir_ + " to " + apiUrl_);
+
+  // The commands run beside the daemon are carried out with the loop's engine:
+  // an engine keeps the contents in flight per instance, so that a `send` and
+  // a pass never send one content twice. A request's stop token (its client
+  // gone, or Ctrl-C there) ends that request only. Declared after the engine
+  // and destroyed before the run lock is let go (on the way out of this
+  // function): no one is told to ask a process that no longer sends.
+  const SenderCommands commands({store_, engine, stateDir_, apiUrl_,
+                                 [this, token](const std::stop_token& stop) -> std::optional<Me> {
+                                   return client(token).me(stop);
+                                 },
+                                 logLine});
+  std::optional<ControlServer> control;
+  if (const auto socket = ControlSocket::path(stateDir_, logLine)) {
+    control.emplace(*socket, logLine);
+    if (control->start([&commands](const ControlRequest& request, ControlReply& reply) {
+          return commands.answer(request, reply);
+        })) {
+      log("commands run beside the daemon are answered on " + *socket);
+    } else {
+      control.reset();
+    }
+  }
 
   // The loop runs over the approved folders; when another command changes
   // them, it is replaced by a new one over the new list.

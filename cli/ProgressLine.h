@@ -1,23 +1,23 @@
 #pragma once
-// ProgressLine: what `sync` and `send` show while they work. On a terminal,
-// one line redrawn in place (reading N of M files, then sending N of M with
-// the bytes sent, the speed and the time left) and the log only when asked
-// for; elsewhere (a pipe, a file, the journal) the log line by line and
-// nothing redrawn (a census before a folder is watched shows its count the
-// same way). Quiet shows neither: only errors and the final summary.
-// Events and log lines may arrive from several threads.
+// ProgressLine: what the standard error shows while `sync`, `send` and `add`
+// work. On a terminal, one line redrawn in place (its text comes from
+// PassProgress, made here or in the process that sends for this command) and
+// the log only when asked for; elsewhere (a pipe, a file, the journal) the log
+// line by line and nothing redrawn. Quiet shows neither: only errors and the
+// final summary. Any other output to the terminal clears the line first, so
+// that no text lands behind it.
+// Lines and log lines may arrive from several threads.
 
-#include <chrono>
-#include <cstdint>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <string_view>
 
-#include "engine/SyncReport.h"
+#include "setup/ControlMessage.h"
 
 namespace quorvel::cli {
 
-enum class Verbosity { quiet, normal, verbose };
+using Verbosity = ControlRequest::Verbosity;
 
 class ProgressLine {
  public:
@@ -26,11 +26,15 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  void event(const SyncEvent& event);
-  // A census before a folder is watched: the photos and videos found so far.
-  void counting(const std::string& folder, int64_t files, int64_t bytes);
-  // A log line, already stamped.
+  // Whether lines are drawn at all: a terminal, not quiet.
+  bool redraws() const { return redraw_; }
+  // Draws `line` in place of the one shown; "" clears it.
+  void show(std::string_view line);
+  // A log line, already stamped; the progress line is drawn again after it.
   void log(const std::string& line);
+  // Writes `text` to `stream` (this one's or another on the same terminal)
+  // with the line cleared first.
+  void print(std::ostream& stream, std::string_view text);
   // Clears the line, before the summary is printed.
   void finish();
 
@@ -39,32 +43,15 @@ class ProgressLine {
   static int stderrColumns();
 
  private:
-  using Clock = std::chrono::steady_clock;
-
-  std::string text(Clock::time_point now) const;
-  void draw(bool force);
+  void draw();
   void clear();
 
   std::ostream& out_;
-  const bool redraw_;     // a terminal, not quiet
+  const bool redraw_;  // a terminal, not quiet
   const bool showLog_;
   const size_t columns_;
   std::mutex mutex_;
-  bool drawn_ = false;
-  Clock::time_point lastDraw_{};
-
-  // What the census or the pass has done so far.
-  std::string folder_;
-  bool counting_ = false;
-  int64_t countedBytes_ = 0;
-  int64_t readDone_ = 0;
-  int64_t readTotal_ = 0;
-  bool sending_ = false;
-  Clock::time_point sendingSince_{};
-  int64_t toSend_ = 0;
-  int64_t toSendBytes_ = 0;
-  int64_t settled_ = 0;  // sent, or found in the library
-  int64_t sentBytes_ = 0;
+  std::string line_;  // what is drawn now, fitted to the width; "" when nothing is
 };
 
 }  // namespace quorvel::cli

@@ -104,13 +104,22 @@ SyncEngine::SyncEngine(std::shared_ptr<StateStore> store, APIClient api, int con
       log_(log ? std::move(log) : silentLog()), events_(events ? std::move(events) : [](const SyncEvent&) {}),
       dueClock_(nowSeconds) {}
 
-SyncReport SyncEngine::sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop) {
-  events_(SyncEvent{SyncEvent::PassStarted{}});
+thread_local const SyncEngine::EventFunction* SyncEngine::callEvents_ = nullptr;
+
+void SyncEngine::announce(const SyncEvent& event) const {
+  events_(event);
+  if (callEvents_ && *callEvents_) (*callEvents_)(event);
+}
+
+SyncReport SyncEngine::sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop,
+                            EventFunction callEvents) {
+  const CallScope call(&callEvents);
+  announce(SyncEvent{SyncEvent::PassStarted{}});
   try {
     return pass(folders, stop);
   } catch (const SyncError& error) {
     const SyncError confirmed = error.kind() == SyncError::Kind::signedOut ? confirmSignedOut(stop) : error;
-    if (confirmed.kind() != SyncError::Kind::signedOut) events_(SyncEvent{SyncEvent::PassFailed{confirmed}});
+    if (confirmed.kind() != SyncError::Kind::signedOut) announce(SyncEvent{SyncEvent::PassFailed{confirmed}});
     throw confirmed;
   }
 }
@@ -159,7 +168,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     }
     Scanner scanner(*store_, settleSeconds_, downloadLimits_, log_,
                     [this](const std::string& folder, int64_t done, int64_t total) {
-                      events_(SyncEvent{SyncEvent::Reading{folder, done, total}});
+                      announce(SyncEvent{SyncEvent::Reading{folder, done, total}});
                     });
     const auto waitingList = store_->waitingFolders();
     const std::set<std::string> waiting(waitingList.begin(), waitingList.end());
@@ -171,7 +180,12 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     }
     {
       // What each group of hashed files brought is offered while the scan goes on.
-      BackgroundSend sending([&](const std::stop_token& own) { sendSoFar(passId, me.libraryId, own); }, stop);
+      BackgroundSend sending(
+          [&, events = callEvents_](const std::stop_token& own) {
+            const CallScope call(events);
+            sendSoFar(passId, me.libraryId, own);
+          },
+          stop);
       for (const auto& folder : list) {
         if (waiting.count(folder)) continue;
         throwIfCancelled(stop);
@@ -203,7 +217,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     report.sentByDay = sending.sentByDay;
     report.nextRetryIn = nextRetryIn(startedAt);
     rememberPass([&] { LastPass::saveDone(*store_, report, nowSeconds()); });
-    events_(SyncEvent{SyncEvent::PassFinished{report}});
+    announce(SyncEvent{SyncEvent::PassFinished{report}});
     {
       std::lock_guard hold(mutex_);
       reports_.erase(passId);
@@ -253,7 +267,7 @@ void SyncEngine::send(const std::string& libraryId, SyncReport& report, const st
   acquire(holdId);
   try {
     log_(std::to_string(claimed.size()) + " files to check with the library");
-    events_(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size()), totalBytes(claimed)}});
+    announce(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size()), totalBytes(claimed)}});
     std::vector<Candidate> batch;
     int64_t batchTotal = 0;
     bool stopped = false;

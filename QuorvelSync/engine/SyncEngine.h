@@ -67,9 +67,16 @@ class SyncEngine {
              EventFunction events);
 
   // One pass over `folders`, or every folder of the state. Raises SyncError or Cancelled.
-  SyncReport sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop = {});
+  //
+  // `callEvents` hears the events of this call alone, while the engine's own
+  // function hears those of every call: a process that runs calls for several
+  // callers at once (the daemon answering `send` while its loop passes) shows
+  // each caller the progress of its own call, not a mix of all of them.
+  SyncReport sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop = {},
+                  EventFunction callEvents = {});
   // Sends dropped files once, taking back contents deleted in the library.
-  SyncReport sendFiles(const std::vector<std::string>& files, std::stop_token stop = {});
+  SyncReport sendFiles(const std::vector<std::string>& files, std::stop_token stop = {},
+                       EventFunction callEvents = {});
   // Makes every refused content due again; returns how many.
   int64_t retryRefused();
 
@@ -92,6 +99,23 @@ class SyncEngine {
   void setDueClock(std::function<double()> clock) { dueClock_ = std::move(clock); }
 
  private:
+  // The call running on a thread: its own event function, set for the call's
+  // thread and for the threads the engine starts for it (the sending beside a
+  // scan), so that events deep in a batch reach the call that caused them.
+  class CallScope {
+   public:
+    explicit CallScope(const EventFunction* events) : saved_(callEvents_) { callEvents_ = events; }
+    ~CallScope() { callEvents_ = saved_; }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+   private:
+    const EventFunction* saved_;
+  };
+  static thread_local const EventFunction* callEvents_;
+  // To the engine's function, and to the running call's own when it has one.
+  void announce(const SyncEvent& event) const;
+
   SyncReport pass(const std::optional<std::vector<std::string>>& folders, const std::stop_token& stop);
   Me bindAccount(const std::stop_token& stop, bool logChange);
   // After a 401: signedOut only when GET /me refuses the key too; otherwise

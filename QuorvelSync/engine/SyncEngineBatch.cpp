@@ -94,7 +94,7 @@ std::vector<SyncEngine::Job> SyncEngine::recordAnswers(const std::vector<Candida
     }
   });
   if (duplicates + forgotten >= 1) {
-    events_(SyncEvent{SyncEvent::Checked{duplicates, forgotten}});
+    announce(SyncEvent{SyncEvent::Checked{duplicates, forgotten}});
     std::string line = std::to_string(duplicates) + " already in the library";
     if (forgotten > 0) line += ", " + std::to_string(forgotten) + " deleted there";
     log_(line + ", " + std::to_string(jobs.size()) + " to send");
@@ -217,7 +217,7 @@ void SyncEngine::completeUploads(const std::vector<std::pair<Job, Outcome>>& fin
       report.sentBytes += item.bytes;
       report.sentByDay[dayKey(item.mtime)] += 1;
       log_("sent " + lastComponent(item.path) + " (" + byteCount(item.bytes) + ")");
-      events_(SyncEvent{SyncEvent::Sent{item.path, item.bytes}});
+      announce(SyncEvent{SyncEvent::Sent{item.path, item.bytes}});
     } else if (result.status == CompleteResult::Status::digestMismatch) {
       // Edited in place with its time kept: what was read is not what was
       // sent. Read it again: a new digest is a new content, due at once.

@@ -44,7 +44,9 @@ void SyncEngine::readAgain(const std::string& path, const std::stop_token& stop)
   }
 }
 
-SyncReport SyncEngine::sendFiles(const std::vector<std::string>& files, std::stop_token stop) {
+SyncReport SyncEngine::sendFiles(const std::vector<std::string>& files, std::stop_token stop,
+                                 EventFunction callEvents) {
+  const CallScope call(&callEvents);
   try {
     return sendDropped(files, stop);
   } catch (const SyncError& error) {
@@ -118,7 +120,7 @@ SyncReport SyncEngine::sendDropped(const std::vector<std::string>& files, const 
   report.alreadySending = static_cast<int64_t>(due.size() - claimed.size());
   const std::string unreachable = claimed.empty() ? "" : sendClaimed(claimed, me.libraryId, report, stop);
   settleDropped(report, readFiles, claimed, before, unreachable);
-  events_(SyncEvent{SyncEvent::DropFinished{report}});
+  announce(SyncEvent{SyncEvent::DropFinished{report}});
   return report;
 }
 
@@ -132,7 +134,7 @@ std::string SyncEngine::sendClaimed(const std::vector<Candidate>& claimed, const
     relinquish(holdId);
   };
   try {
-    events_(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size()), totalBytes(claimed)}});
+    announce(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size()), totalBytes(claimed)}});
     try {
       sendBatch(claimed, libraryId, report, true, stop);
     } catch (const SyncError& error) {

@@ -1,7 +1,10 @@
 // quorvel-sync as a user runs it: a real process against the emulator.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,16 +12,21 @@
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "folders/MediaFiles.h"
+#include "setup/ControlSocket.h"
 #include "support/AccessGuard.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
+#include "support/ForkedChild.h"
 #include "support/Process.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
@@ -29,6 +37,30 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// A bound for what comes soon: only reached when something is wrong.
+constexpr auto kPatience = 20s;
+
+// Waits until `done` holds, at most kPatience; whether it does.
+bool eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(25ms);
+  }
+  return true;
+}
+
+// The lines of a command's output without the log's (those start with their time).
+std::vector<std::string> withoutLog(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    const bool logged = line.size() > 20 && line[4] == '-' && line[7] == '-' && line[13] == ':' && line[16] == ':';
+    if (!logged) lines.push_back(line);
+  }
+  return lines;
+}
+
 class QuorvelSyncTest : public ::testing::Test {
  protected:
   test::EmulatorProcess emulator{{"--auto-approve", "--device-interval", "0", "--part-bytes", "100000",
@@ -36,7 +68,11 @@ class QuorvelSyncTest : public ::testing::Test {
   test::TempDir dir;
   std::string photos = dir / "photos";
 
-  QuorvelSyncTest() { fs::create_directories(photos); }
+  QuorvelSyncTest() {
+    fs::create_directories(photos);
+    // The test's own runtime folder: its daemons' control sockets are found there and nowhere else.
+    ::mkdir((dir / "runtime").c_str(), 0700);
+  }
 
   std::vector<std::string> command(const std::vector<std::string>& arguments) const {
     std::vector<std::string> argv{QUORVEL_CLI_PATH, "--state-dir", dir / "state", "--api", emulator.url()};
@@ -44,10 +80,61 @@ class QuorvelSyncTest : public ::testing::Test {
     return argv;
   }
   std::vector<std::string> environment() const {
-    return {"HOME=" + dir / "home", "XDG_CONFIG_HOME=" + dir / "config", "QUORVEL_TOKEN_STORE=file"};
+    return {"HOME=" + dir / "home", "XDG_CONFIG_HOME=" + dir / "config", "QUORVEL_TOKEN_STORE=file",
+            "XDG_RUNTIME_DIR=" + dir / "runtime"};
   }
   test::ProcessResult run(const std::vector<std::string>& arguments) {
     return test::runProcess(command(arguments), environment(), dir.path());
+  }
+
+  // `quorvel-sync run` on the test's state folder, stopped with SIGTERM at the
+  // latest when the test ends.
+  class Daemon {
+   public:
+    Daemon(QuorvelSyncTest& test, const std::vector<std::string>& timing)
+        : test_(test), out_(test.dir / "run.out"), err_(test.dir / "run.err") {
+      std::vector<std::string> arguments{"run"};
+      arguments.insert(arguments.end(), timing.begin(), timing.end());
+      pid_ = test::startProcess(test.command(arguments), test.environment(), out_, err_);
+    }
+    ~Daemon() { stop(); }
+    Daemon(const Daemon&) = delete;
+    Daemon& operator=(const Daemon&) = delete;
+
+    pid_t pid() const { return pid_; }
+    std::string log() const { return test::readFile(err_); }
+    // Whether it answers on its control socket and has ended its first pass
+    // (so that files written from now on are the test's to send).
+    bool serving() const {
+      return eventually([this] {
+        if (!fs::exists(test_.socketPath())) return false;
+        const auto status = test_.run({"status", "--json"});
+        const auto json = nlohmann::json::parse(status.out, nullptr, false);
+        return status.status == 0 && json.is_object() && !json["lastPass"].is_null() &&
+               log().find("status asked by pid") != std::string::npos;
+      });
+    }
+    test::ProcessResult stop() {
+      if (!ended_) {
+        ::kill(pid_, SIGTERM);
+        ended_ = test::waitProcess(pid_, out_, err_);
+      }
+      return *ended_;
+    }
+
+   private:
+    QuorvelSyncTest& test_;
+    std::string out_;
+    std::string err_;
+    pid_t pid_ = -1;
+    std::optional<test::ProcessResult> ended_;
+  };
+  // Long quiet and rescan times: the daemon's loop leaves alone what the test writes after its first pass.
+  std::unique_ptr<Daemon> startDaemon() {
+    return std::make_unique<Daemon>(*this, std::vector<std::string>{"--quiet", "600", "--rescan", "600", "--tick", "0.05"});
+  }
+  std::string socketPath() const {
+    return ControlSocket::pathIn(dir / "runtime/quorvel", dir / "state", [](const std::string&) {}).value_or("");
   }
 
   std::string photo(const std::string& name, size_t size, unsigned seed) {
@@ -186,27 +273,207 @@ TEST_F(QuorvelSyncTest, OnlyOneProcessSendsFromAStateFolder) {
   EXPECT_EQ(run({"sync"}).status, 0);
 }
 
-// While the daemon sends, `sync` names it, its pid and how to stop it.
-TEST_F(QuorvelSyncTest, SyncNamesTheDaemonThatSends) {
+// A holder of the run lock that does not answer on the control socket (a
+// daemon of an older version, one just starting or ending) is named, with its
+// pid and how to stop it, and nothing is sent.
+TEST_F(QuorvelSyncTest, AHolderThatDoesNotAnswerIsNamed) {
   ASSERT_EQ(run({"login"}).status, 0);
-  const pid_t daemon = test::startProcess(command({"run", "--quiet", "0.2", "--tick", "0.05"}), environment(),
-                                          dir / "run.out", dir / "run.err");
-  // Wait for the daemon to hold the lock (a sync started before would make the daemon refuse instead).
-  const auto lockHeld = [&] {
-    const int fd = ::open((dir / "state/sync.lock").c_str(), O_RDONLY);
-    const bool held = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-    if (fd >= 0) ::close(fd);
-    return held;
+  const std::string a = photo("a.jpg", 1000, 1);
+  const int lock = ::open((dir / "state/sync.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const std::string holder = std::to_string(::getpid()) + " the quorvel-sync daemon\n";
+  ASSERT_EQ(::pwrite(lock, holder.data(), holder.size(), 0), static_cast<ssize_t>(holder.size()));
+  const test::ProcessResult busySync = run({"sync"});
+  const test::ProcessResult busySend = run({"send", a});
+  ::close(lock);
+  for (const auto* busy : {&busySync, &busySend}) {
+    EXPECT_EQ(busy->status, 1);
+    EXPECT_NE(busy->err.find("the quorvel-sync daemon (pid " + std::to_string(::getpid()) + ")"), std::string::npos)
+        << busy->err;
+    EXPECT_NE(busy->err.find("systemctl --user stop quorvel-sync, or kill " + std::to_string(::getpid())),
+              std::string::npos)
+        << busy->err;
+  }
+  EXPECT_FALSE(emulator.requests().contains("prepare")) << "nothing was offered";
+}
+
+// `send` while the daemon runs is carried out by the daemon, with the same
+// answers, line for line, and the same exit status as the same command run
+// alone (on another state folder, against another library, the same files).
+TEST_F(QuorvelSyncTest, SendThroughTheDaemonAnswersAsItWouldAlone) {
+  test::EmulatorProcess otherLibrary{{"--auto-approve", "--device-interval", "0"}};
+  const auto alone = [&](const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{QUORVEL_CLI_PATH, "--state-dir", dir / "alone", "--api", otherLibrary.url()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return test::runProcess(argv, environment(), dir.path());
   };
-  for (int i = 0; i < 400 && !lockHeld(); ++i) std::this_thread::sleep_for(25ms);
-  const test::ProcessResult busy = run({"sync"});
-  ::kill(daemon, SIGTERM);
-  test::waitProcess(daemon, dir / "run.out", dir / "run.err");
-  EXPECT_EQ(busy.status, 1);
-  EXPECT_NE(busy.err.find("the quorvel-sync daemon (pid " + std::to_string(daemon) + ")"), std::string::npos)
-      << busy.err;
-  EXPECT_NE(busy.err.find("systemctl --user stop quorvel-sync, or kill " + std::to_string(daemon)), std::string::npos)
-      << busy.err;
+  // In a working folder of its own, which the daemon does not share: relative names are the client's.
+  const auto inElsewhere = [&](std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {"/usr/bin/env", "-C", dir / "elsewhere"});
+    return test::runProcess(argv, environment(), dir.path());
+  };
+  for (const auto& start : {run({"login"}), run({"add", photos}), alone({"login"}), alone({"add", photos})}) {
+    ASSERT_EQ(start.status, 0) << start.err;
+  }
+  const auto daemon = startDaemon();
+  ASSERT_TRUE(daemon->serving()) << daemon->log();
+
+  const std::string inside = photo("a.jpg", 1000, 1);
+  const std::string outside = dir / "elsewhere/outside.jpg";
+  test::writeSized(outside, 2000, 2);
+  test::writeFile(dir / "elsewhere/notes.txt", "hello");
+  const struct {
+    std::string argument;  // as typed in the test's folder
+    std::string shown;     // how the answer names it
+    bool toOut;            // on the standard output (else the standard error)
+    std::string said;
+  } cases[] = {
+      {"../photos/a.jpg", inside, true, "sent"},
+      {outside, outside, true, "sent"},
+      {"notes.txt", dir / "elsewhere/notes.txt", false, "not a photo or video Quorvel takes"},
+      {"./missing.jpg", dir / "elsewhere/missing.jpg", false, "no such file"},
+  };
+  std::vector<std::string> arguments{"send"};
+  for (const auto& c : cases) arguments.push_back(c.argument);
+
+  const auto forwarded = inElsewhere(command(arguments));
+  std::vector<std::string> aloneCommand{QUORVEL_CLI_PATH, "--state-dir", dir / "alone", "--api", otherLibrary.url()};
+  aloneCommand.insert(aloneCommand.end(), arguments.begin(), arguments.end());
+  const auto local = inElsewhere(aloneCommand);
+  EXPECT_EQ(forwarded.status, 1) << forwarded.err;
+  EXPECT_EQ(local.status, 1) << local.err;
+  EXPECT_EQ(forwarded.out, local.out);
+  EXPECT_EQ(withoutLog(forwarded.err), withoutLog(local.err));
+  for (const auto& c : cases) {
+    const std::string line = c.shown + ": " + c.said;
+    EXPECT_NE((c.toOut ? forwarded.out : forwarded.err).find(line), std::string::npos)
+        << line << "\n" << forwarded.out << forwarded.err;
+  }
+  EXPECT_NE(forwarded.out.find("2 sent (3.0 kB), 0 already there\n"), std::string::npos) << forwarded.out;
+  EXPECT_NE(daemon->log().find("control socket: send asked by pid"), std::string::npos) << daemon->log();
+
+  // Each photo once in the daemon's library, and the daemon still sends.
+  std::multiset<std::string> stored;
+  for (const auto& item : emulator.media()) stored.insert(item["sha256"].get<std::string>());
+  EXPECT_EQ(stored, (std::multiset<std::string>{MediaFiles::sha256(inside), MediaFiles::sha256(outside)}));
+  const auto again = run({"send", inside});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, inside + ": already in your library\n0 sent (0 bytes), 1 already there\n");
+  EXPECT_EQ(daemon->stop().status, 0);
+}
+
+// While the daemon runs, `sync` runs a pass in it (its progress drawn on the
+// client's terminal), `status` is the daemon's own answer, and
+// `retry-refused` makes the refused contents due again there.
+TEST_F(QuorvelSyncTest, TheDaemonCarriesOutSyncStatusAndRetryRefused) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const auto daemon = startDaemon();
+  ASSERT_TRUE(daemon->serving()) << daemon->log();
+  const std::string pid = std::to_string(daemon->pid());
+
+  const std::string a = photo("a.jpg", 1000, 1);
+  const auto sync = run({"sync"});
+  EXPECT_EQ(sync.status, 0) << sync.err;
+  EXPECT_EQ(sync.out, "1 sent (1.0 kB), 0 already there\n");
+  photo("b.jpg", 5000, 2);
+  const auto onTerminal = test::runInTerminal(command({"sync"}), environment());
+  EXPECT_EQ(onTerminal.status, 0) << onTerminal.out;
+  EXPECT_NE(onTerminal.out.find("\rSending 0 of 1"), std::string::npos) << onTerminal.out;
+  EXPECT_NE(onTerminal.out.find("1 sent (5.0 kB), 0 already there"), std::string::npos) << onTerminal.out;
+  EXPECT_EQ(emulator.media().size(), 2u);
+
+  // The library refuses a, as it may: the state says so.
+  test::SqliteFile state(dir / "state/mac-app.sqlite");
+  state.exec("UPDATE content SET state = 'rejected', last_error = 'unsupported image' WHERE sha256 = '" +
+             MediaFiles::sha256(a) + "'");
+  const auto text = run({"status"});
+  const auto json = nlohmann::json::parse(run({"status", "--json"}).out);
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Sending now: the quorvel-sync daemon (pid " + pid + ")"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("0 to send (0 bytes), 1 in the library, 0 deleted there, 0 failed, 1 refused"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(json["sender"], (nlohmann::json{{"pid", daemon->pid()}, {"who", "the quorvel-sync daemon"}}));
+  EXPECT_EQ(json["account"]["email"], "demo@quorvel.test");
+  EXPECT_EQ(json["lastPass"]["sent"], 1) << "the pass the daemon ran for the terminal's sync";
+  EXPECT_EQ(json["contents"]["refused"], 1);
+
+  const auto retried = run({"retry-refused"});
+  EXPECT_EQ(retried.status, 0) << retried.err;
+  EXPECT_EQ(retried.out, "1 refused file is offered again at the next pass.\n");
+  EXPECT_EQ(nlohmann::json::parse(run({"status", "--json"}).out)["contents"]["refused"], 0);
+
+  const std::string log = daemon->log();
+  for (const char* command : {"sync", "status", "retry-refused"}) {
+    EXPECT_NE(log.find(std::string("control socket: ") + command + " asked by pid"), std::string::npos)
+        << command << "\n" << log;
+  }
+  EXPECT_EQ(daemon->stop().status, 0);
+}
+
+// Ctrl-C on a `send` the daemon carries out stops that request there, and
+// only it: the client says "Stopped." and exits 1, the daemon goes on and
+// sends the same file at the next request.
+TEST_F(QuorvelSyncTest, CtrlCStopsAForwardedSendButNotTheDaemon) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const auto daemon = startDaemon();
+  ASSERT_TRUE(daemon->serving()) << daemon->log();
+  const std::string slow = dir / "elsewhere/slow.jpg";
+  test::writeSized(slow, 3000, 3);
+  // Storage holds the upload far longer than the test waits.
+  emulator.fault({{"route", "storage"}, {"delayMs", 60000}, {"count", 1}});
+
+  const pid_t client = test::startProcess(command({"send", slow}), environment(), dir / "send.out", dir / "send.err");
+  const bool uploading = eventually([&] { return emulator.requests().value("storage", 0) >= 1; });
+  ::kill(client, SIGINT);
+  const auto stopped = test::waitProcess(client, dir / "send.out", dir / "send.err");
+  ASSERT_TRUE(uploading);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(withoutLog(stopped.err), std::vector<std::string>{"Stopped."}) << stopped.err;
+  EXPECT_TRUE(eventually([&] { return daemon->log().find("send stopped before its end") != std::string::npos; }))
+      << daemon->log();
+  EXPECT_NE(daemon->log().find("went away; its request is cancelled"), std::string::npos) << daemon->log();
+
+  // The content is no longer held by the stopped request: sent now, not "already being sent".
+  const auto again = run({"send", slow});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, slow + ": sent\n1 sent (3.0 kB), 0 already there\n");
+  ASSERT_EQ(emulator.media().size(), 1u);
+  EXPECT_EQ(emulator.media()[0]["sha256"], MediaFiles::sha256(slow));
+  EXPECT_EQ(emulator.media()[0]["state"], "stored");
+  EXPECT_EQ(daemon->stop().status, 0);
+}
+
+// Only the user the daemon runs as reaches its socket: another user cannot
+// even enter the folder it lies in (the server also checks each client's
+// user, see the control socket's own tests).
+TEST_F(QuorvelSyncTest, AnotherUserCannotReachTheDaemon) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run a part of the test as another user";
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const auto daemon = startDaemon();
+  ASSERT_TRUE(daemon->serving()) << daemon->log();
+  // Everything up to the socket's own folder may be walked through.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+  ASSERT_EQ(::chmod((dir / "runtime").c_str(), 0711), 0);
+  const sockaddr_un address = ControlSocket::address(socketPath());
+  const int status = test::runInChild([&address] {
+    constexpr uid_t kNobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0) {
+      ::_exit(2);
+    }
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool refused = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                         errno == EACCES;
+    ::_exit(refused ? 0 : 1);
+  });
+  EXPECT_EQ(status, 0);
+  // Still serving its own user.
+  EXPECT_EQ(run({"status"}).status, 0);
+  EXPECT_EQ(daemon->stop().status, 0);
 }
 
 // Without a system bus, the line that says so comes once per state folder, not at every command.

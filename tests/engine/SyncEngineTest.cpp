@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -453,6 +455,71 @@ TEST_F(SyncEngineTest, DropOverlappingAPassCountsAsAlreadySending) {
   EXPECT_EQ(emulator.media().size(), 1u);
   EXPECT_EQ(requests("storage"), 1) << "uploaded once";
   EXPECT_EQ(keeper->active, 0) << "no hold is left after both calls returned";
+}
+
+// Events of one call, gathered from whatever thread the engine sends them on.
+class CallEvents {
+ public:
+  SyncEngine::EventFunction function() {
+    return [this](const SyncEvent& event) {
+      std::lock_guard hold(mutex_);
+      events_.push_back(event);
+    };
+  }
+  std::vector<SyncEvent> events() {
+    std::lock_guard hold(mutex_);
+    return events_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<SyncEvent> events_;
+};
+
+std::vector<std::string> sentPaths(const std::vector<SyncEvent>& events) {
+  std::vector<std::string> paths;
+  for (const auto& event : events) {
+    if (const auto* sent = std::get_if<SyncEvent::Sent>(&event.value)) paths.push_back(sent->path);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// A pass and a drop at once: each call hears its own events only (those of
+// the pass's sending beside its scan included), the engine's own function
+// hears them all.
+TEST_F(SyncEngineTest, EachCallHearsItsOwnEvents) {
+  // More files than a group of the scan: the first groups are sent beside the scan, on a thread of their own.
+  std::vector<std::string> passFiles;
+  for (int i = 0; i < 130; ++i) passFiles.push_back(photo("p" + std::to_string(i) + ".jpg", 50, static_cast<unsigned>(i + 1)));
+  std::sort(passFiles.begin(), passFiles.end());
+  const std::string dropped = dir / "elsewhere/drop.jpg";
+  test::writeSized(dropped, 80, 1000);
+  fault({{"route", "storage"}, {"delayMs", 20}, {"count", 1000}});
+
+  CallEvents passEvents;
+  CallEvents dropEvents;
+  SyncReport passReport;
+  std::jthread passing([&] { passReport = engine.sync(std::nullopt, {}, passEvents.function()); });
+  for (int i = 0; i < 250 && requests("storage") == 0; ++i) std::this_thread::sleep_for(20ms);
+  const SyncReport dropReport = engine.sendFiles({dropped}, {}, dropEvents.function());
+  passing.join();
+
+  ASSERT_EQ(passReport.sent, 130);
+  ASSERT_EQ(dropReport.sent, 1);
+  EXPECT_EQ(sentPaths(passEvents.events()), passFiles);
+  EXPECT_EQ(sentPaths(dropEvents.events()), std::vector<std::string>{dropped});
+  int64_t passToSend = 0;
+  for (const auto& event : passEvents.events()) {
+    if (const auto* toSend = std::get_if<SyncEvent::ToSend>(&event.value)) passToSend += toSend->count;
+    EXPECT_FALSE(std::holds_alternative<SyncEvent::DropFinished>(event.value));
+  }
+  EXPECT_EQ(passToSend, 130);
+  for (const auto& event : dropEvents.events()) {
+    EXPECT_FALSE(std::holds_alternative<SyncEvent::Reading>(event.value));
+    EXPECT_FALSE(std::holds_alternative<SyncEvent::PassFinished>(event.value));
+  }
+  EXPECT_EQ(countEvents<SyncEvent::Sent>(), 131) << "the engine's own function hears every call";
 }
 
 TEST_F(SyncEngineTest, UnreachableLibraryDuringADropLeavesThemForThePass) {

@@ -1,4 +1,4 @@
-#include "StatusReport.h"
+#include "setup/StatusReport.h"
 
 #include <ctime>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include "support/Paths.h"
 #include "support/Text.h"
 
-namespace quorvel::cli {
+namespace quorvel {
 
 namespace {
 
@@ -176,4 +176,4 @@ std::string StatusReport::json() const {
   return status.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-}  // namespace quorvel::cli
+}  // namespace quorvel

@@ -13,7 +13,7 @@
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
 
-namespace quorvel::cli {
+namespace quorvel {
 
 struct StatusReport {
   struct Account {
@@ -51,4 +51,4 @@ struct StatusReport {
   static std::vector<Folder> foldersOf(StateStore& store);
 };
 
-}  // namespace quorvel::cli
+}  // namespace quorvel

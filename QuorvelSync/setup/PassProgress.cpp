@@ -1,0 +1,113 @@
+#include "setup/PassProgress.h"
+
+#include <cmath>
+#include <type_traits>
+
+#include "support/ByteCount.h"
+#include "support/Paths.h"
+#include "support/Text.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string duration(double seconds) {
+  const auto whole = static_cast<int64_t>(std::ceil(seconds));
+  if (whole < 60) return std::to_string(whole) + " s";
+  if (whole < 3600) return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+  return std::to_string(whole / 3600) + " h " + std::to_string(whole % 3600 / 60) + " min";
+}
+
+}  // namespace
+
+PassProgress::PassProgress(Show show, std::function<Clock::time_point()> now)
+    : show_(std::move(show)), now_(std::move(now)) {}
+
+void PassProgress::event(const SyncEvent& event) {
+  std::lock_guard hold(mutex_);
+  bool phaseChanged = false;
+  std::visit(
+      [&](const auto& value) {
+        using Event = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Event, SyncEvent::Reading>) {
+          phaseChanged = value.folder != folder_;
+          folder_ = value.folder;
+          readDone_ = value.done;
+          readTotal_ = value.total;
+        } else if constexpr (std::is_same_v<Event, SyncEvent::ToSend>) {
+          phaseChanged = !sending_;
+          if (!sending_) sendingSince_ = now_();
+          sending_ = true;
+          toSend_ += value.count;
+          toSendBytes_ += value.bytes;
+        } else if constexpr (std::is_same_v<Event, SyncEvent::Sent>) {
+          settled_ += 1;
+          sentBytes_ += value.bytes;
+        } else if constexpr (std::is_same_v<Event, SyncEvent::Checked>) {
+          settled_ += value.alreadyThere + value.forgotten;
+        }
+      },
+      event.value);
+  showIfDue(phaseChanged);
+}
+
+void PassProgress::counting(const std::string& folder, int64_t files, int64_t bytes) {
+  std::lock_guard hold(mutex_);
+  const bool first = !counting_;
+  counting_ = true;
+  folder_ = folder;
+  readDone_ = files;
+  countedBytes_ = bytes;
+  showIfDue(first);
+}
+
+void PassProgress::finish() {
+  std::lock_guard hold(mutex_);
+  if (!shown_) return;
+  shown_ = false;
+  if (show_) show_("");
+}
+
+std::string PassProgress::text() const {
+  std::lock_guard hold(mutex_);
+  return textAt(now_());
+}
+
+std::string PassProgress::textAt(Clock::time_point now) const {
+  if (counting_) {
+    return "Counting photos and videos in " + shortPath(folder_) + ": " + std::to_string(readDone_) + " (" +
+           byteCount(countedBytes_) + ") so far";
+  }
+  if (!sending_) {
+    if (readTotal_ == 0) return {};
+    return "Reading " + std::to_string(readDone_) + " of " + counted(readTotal_, "file", "files") + " in " +
+           shortPath(folder_);
+  }
+  // Sending starts while the folders are still being read.
+  std::string line = readDone_ < readTotal_ ? "Read " + std::to_string(readDone_) + " of " +
+                                                  std::to_string(readTotal_) + " files; sending "
+                                            : "Sending ";
+  line += std::to_string(settled_) + " of " + std::to_string(toSend_) + ", " + byteCount(sentBytes_) + " sent";
+  const double elapsed = std::chrono::duration<double>(now - sendingSince_).count();
+  if (elapsed >= 1 && sentBytes_ > 0) {
+    const double speed = static_cast<double>(sentBytes_) / elapsed;
+    line += ", " + byteCount(static_cast<int64_t>(speed)) + "/s";
+    const auto left = static_cast<double>(toSendBytes_ - sentBytes_);
+    // Contents the library turns out to hold are never sent: no estimate once all are settled.
+    if (left > 0 && settled_ < toSend_) line += ", about " + duration(left / speed) + " left";
+  }
+  return line;
+}
+
+void PassProgress::showIfDue(bool phaseChanged) {
+  if (!show_) return;
+  const auto now = now_();
+  if (!phaseChanged && shown_ && now - lastShown_ < redrawEvery) return;
+  const std::string line = textAt(now);
+  if (line.empty()) return;
+  lastShown_ = now;
+  shown_ = true;
+  show_(line);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,239 @@
+#include "setup/SenderCommands.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+#include "folders/MediaFiles.h"
+#include "setup/PassProgress.h"
+#include "setup/StatusReport.h"
+#include "support/Cancelled.h"
+#include "support/Paths.h"
+#include "support/Text.h"
+
+namespace quorvel {
+
+namespace {
+
+using Command = ControlRequest::Command;
+
+// What became of one file given to `send`, and whether that is what was asked.
+std::pair<std::string, bool> droppedText(const DroppedFile& file) {
+  using Kind = DroppedFile::Kind;
+  const std::string detail = file.detail.empty() ? "" : " (" + file.detail + ")";
+  switch (file.kind) {
+    case Kind::sent: return {"sent", true};
+    case Kind::takenBack: return {"sent again (it had been deleted from your library)", true};
+    case Kind::alreadyThere: return {"already in your library", true};
+    case Kind::alreadySending: return {"already being sent", true};
+    case Kind::missing: return {"no such file", false};
+    case Kind::notAFile:
+      return {"not a plain file: give the file itself (links are not followed; folders are watched with "
+              "`quorvel-sync add`)", false};
+    case Kind::notMedia:
+      return {std::string("not a photo or video Quorvel takes: it takes ") + MediaFiles::takenKinds, false};
+    case Kind::tooLarge: return {"too large: Quorvel sends files up to 5 GiB", false};
+    case Kind::unreadable: return {"cannot be read" + detail, false};
+    case Kind::failed: return {"not sent" + detail + "; the next pass tries again", false};
+    case Kind::refused: return {"refused by the library" + detail, false};
+  }
+  return {"", false};
+}
+
+// The engine's events of one call drawn as the progress line, when the
+// request asked for one (quiet shows none).
+class CallProgress {
+ public:
+  CallProgress(const ControlRequest& request, CommandOutput& output)
+      : wanted_(request.progress && request.verbosity != ControlRequest::Verbosity::quiet),
+        line_(wanted_ ? PassProgress::Show([&output](const std::string& text) { output.progress(text); })
+                      : PassProgress::Show()) {}
+
+  SyncEngine::EventFunction events() {
+    if (!wanted_) return {};
+    return [this](const SyncEvent& event) { line_.event(event); };
+  }
+  void finish() { line_.finish(); }
+
+ private:
+  const bool wanted_;
+  PassProgress line_;
+};
+
+// A request's answer written on the control socket.
+class ReplyOutput : public CommandOutput {
+ public:
+  explicit ReplyOutput(ControlReply& reply) : reply_(reply) {}
+  // A client that went away is not written to again: its stop token ends the work.
+  void out(std::string_view text) override { reply_.out(text); }
+  void err(std::string_view text) override { reply_.err(text); }
+  void progress(std::string_view text) override { reply_.progress(text); }
+
+ private:
+  ControlReply& reply_;
+};
+
+std::vector<std::string> absoluteArguments(const ControlRequest& request) {
+  std::vector<std::string> paths;
+  paths.reserve(request.arguments.size());
+  for (const auto& argument : request.arguments) paths.push_back(SenderCommands::absoluteIn(request.directory, argument));
+  return paths;
+}
+
+}  // namespace
+
+SenderCommands::SenderCommands(Sender sender) : sender_(std::move(sender)) {
+  if (!sender_.log) sender_.log = silentLog();
+}
+
+std::string SenderCommands::absoluteIn(const std::string& directory, const std::string& path) {
+  const std::filesystem::path given(path);
+  if (given.is_absolute()) return given.lexically_normal().string();
+  return (std::filesystem::path(directory) / given).lexically_normal().string();
+}
+
+int SenderCommands::statusAfter(const SyncError& error) {
+  switch (error.kind()) {
+    case SyncError::Kind::signedOut:
+      return ControlAnswer::notConnected;
+    case SyncError::Kind::refusedHere:  // an address the key may not travel to: the user's to change
+    case SyncError::Kind::rejected:
+    case SyncError::Kind::transient:
+    case SyncError::Kind::state:
+    case SyncError::Kind::keyStore:
+    case SyncError::Kind::denied:
+    case SyncError::Kind::expired:
+      return ControlAnswer::failure;
+  }
+  return ControlAnswer::failure;
+}
+
+int SenderCommands::answer(const ControlRequest& request, ControlReply& reply) const {
+  ReplyOutput output(reply);
+  try {
+    return run(request, output, reply.stopToken());
+  } catch (const Cancelled&) {
+    // Said once the work has let go of what it held (the contents it was
+    // sending are free for the next request or pass).
+    sender_.log(std::string("control socket: ") + ControlRequest::name(request.command) + " stopped before its end");
+    throw;
+  }
+}
+
+int SenderCommands::run(const ControlRequest& request, CommandOutput& output, std::stop_token stop) const {
+  try {
+    switch (request.command) {
+      case Command::send: return send(request, output, stop);
+      case Command::sync: return sync(request, output, stop);
+      case Command::status: return status(request, output, stop);
+      case Command::retryRefused: return retryRefused(output);
+      case Command::show:
+        output.err("No panel here: the process that sends from this state folder has no window to show.\n");
+        return ControlAnswer::usage;
+    }
+    output.err("Unknown command.\n");
+    return ControlAnswer::usage;
+  } catch (const SyncError& error) {
+    output.err(error.description() + "\n");
+    return statusAfter(error);
+  }
+}
+
+SyncEngine& SenderCommands::engine() const {
+  if (!sender_.engine) throw std::logic_error("send and sync need the engine that sends");
+  return *sender_.engine;
+}
+
+int SenderCommands::send(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const {
+  if (request.arguments.empty()) {
+    output.err("Name the files to send: quorvel-sync send FILE...\n");
+    return ControlAnswer::usage;
+  }
+  CallProgress progress(request, output);
+  const SyncReport report = engine().sendFiles(absoluteArguments(request), stop, progress.events());
+  progress.finish();
+  bool allDone = true;
+  for (const auto& file : report.dropped) {
+    const auto [text, done] = droppedText(file);
+    if (!done || request.verbosity != ControlRequest::Verbosity::quiet) {
+      const std::string line = printable(shortPath(file.path) + ": " + text) + "\n";
+      if (done) {
+        output.out(line);
+      } else {
+        output.err(line);
+      }
+    }
+    allDone = allDone && done;
+  }
+  if (report.sent + report.alreadyThere > 0) output.out(report.summary() + "\n");
+  return allDone ? ControlAnswer::success : ControlAnswer::failure;
+}
+
+int SenderCommands::sync(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const {
+  std::optional<std::vector<std::string>> folders;
+  if (!request.arguments.empty()) {
+    folders.emplace();
+    const auto watched = sender_.store->folders();
+    for (const auto& argument : absoluteArguments(request)) {
+      const std::string folder = StateStore::canonicalFolder(argument);
+      if (std::find(watched.begin(), watched.end(), folder) == watched.end()) {
+        output.err(printable(shortPath(folder)) + " is not a watched folder (quorvel-sync add).\n");
+        return ControlAnswer::usage;
+      }
+      folders->push_back(folder);
+    }
+  }
+  CallProgress progress(request, output);
+  const SyncReport report = engine().sync(folders, stop, progress.events());
+  progress.finish();
+  return reportPass(report, output);
+}
+
+int SenderCommands::reportPass(const SyncReport& report, CommandOutput& output) {
+  for (const auto& folder : report.waitingFolders) {
+    output.out(printable(shortPath(folder)) + " waits for confirmation (quorvel-sync confirm).\n");
+  }
+  for (const auto& folder : report.deniedFolders) {
+    output.out("The system has not given Quorvel access to " + printable(shortPath(folder)) + ".\n");
+  }
+  for (const auto& folder : report.missingFolders) {
+    output.out(printable(shortPath(folder)) + " is not there (deleted, or its disk not mounted).\n");
+  }
+  if (report.scanned.unreadable > 0) {
+    output.out(counted(report.scanned.unreadable, "file", "files") + " could not be read (see the log).\n");
+  }
+  output.out(report.summary() + "\n");
+  if (const std::string skipped = report.skippedSummary(); !skipped.empty()) output.out(skipped + "\n");
+  const bool incomplete = report.failed + report.rejected + report.scanned.unreadable > 0 ||
+                          !report.deniedFolders.empty() || !report.missingFolders.empty();
+  return incomplete ? ControlAnswer::failure : ControlAnswer::success;
+}
+
+int SenderCommands::status(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const {
+  if (!request.arguments.empty()) {
+    output.err("status takes no arguments: quorvel-sync status [--json]\n");
+    return ControlAnswer::usage;
+  }
+  StatusReport::Account account;
+  try {
+    if (const auto me = sender_.account ? sender_.account(stop) : std::nullopt) {
+      account = {true, me->user.email, me->libraryId, ""};
+    }
+  } catch (const SyncError& error) {
+    // A refused key reads as not connected: no problem to tell beyond that.
+    if (error.kind() != SyncError::Kind::signedOut) account.problem = error.description();
+  }
+  const auto report = StatusReport::gather(*sender_.store, sender_.stateDir, sender_.api, account, sender_.log);
+  output.out(request.json ? report.json() : report.text());
+  return !account.connected && account.problem.empty() ? ControlAnswer::notConnected : ControlAnswer::success;
+}
+
+int SenderCommands::retryRefused(CommandOutput& output) const {
+  const int64_t count = sender_.store->retryRefused();
+  output.out(counted(count, "refused file", "refused files") + (count == 1 ? " is" : " are") +
+             " offered again at the next pass.\n");
+  return ControlAnswer::success;
+}
+
+}  // namespace quorvel

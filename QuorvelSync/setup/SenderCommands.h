@@ -1,0 +1,84 @@
+#pragma once
+// SenderCommands: the commands carried out by the process that sends from a
+// state folder — `send`, `sync`, `status` and `retry-refused` — with what
+// each prints and the exit status it ends with. The command-line tool runs
+// them itself when it takes the run lock; while another process holds the
+// lock (the daemon), that process runs them for the tool on its control
+// socket (ControlServer), with its own engine and store. The request is the
+// same ControlRequest either way, and so are the answers, the exit status
+// and the progress line.
+//
+// Exit statuses: ControlAnswer::success, failure, usage, notConnected. A
+// SyncError ends the command with its description on the standard error;
+// Cancelled and other exceptions are raised to the caller, who says
+// "Stopped." or the error (as the tool and ControlServer both do).
+//
+// Thread safety: run may be called from several threads at once (the control
+// socket serves each client on a thread of its own); the engine and the store
+// are monitors.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "engine/SyncEngine.h"
+#include "service/WireRecords.h"
+#include "setup/CommandOutput.h"
+#include "setup/ControlMessage.h"
+#include "setup/ControlServer.h"
+#include "state/StateStore.h"
+#include "support/LogFunction.h"
+
+namespace quorvel {
+
+class SenderCommands {
+ public:
+  // Who this computer is connected as, asked of the service; none when it has
+  // no device key. Raises SyncError.
+  using AccountReader = std::function<std::optional<Me>(const std::stop_token& stop)>;
+
+  // What a sending process has.
+  struct Sender {
+    std::shared_ptr<StateStore> store;
+    // The engine that sends from the state folder: in the daemon, the one its
+    // loop uses, since an engine keeps the contents in flight per instance (a
+    // second one could send a content twice). Needed by send and sync only.
+    std::shared_ptr<SyncEngine> engine;
+    std::string stateDir;
+    std::string api;
+    AccountReader account;
+    LogFunction log;
+  };
+
+  explicit SenderCommands(Sender sender);
+
+  // Carries out `request` (`show` is not among these commands: a usage error),
+  // writing what it says to `output`; returns its exit status.
+  int run(const ControlRequest& request, CommandOutput& output, std::stop_token stop) const;
+  // The same for a request that came over the control socket: answered on
+  // `reply`, cancelled when the client goes away.
+  int answer(const ControlRequest& request, ControlReply& reply) const;
+
+  // `path` taken from `directory` when it is relative, "." and ".." written
+  // out: how a request names the files and folders of a command line, so that
+  // the process that carries it out finds them wherever it runs.
+  static std::string absoluteIn(const std::string& directory, const std::string& path);
+  // The exit status a command ends with after `error`.
+  static int statusAfter(const SyncError& error);
+
+ private:
+  int send(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
+  int sync(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
+  int status(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
+  int retryRefused(CommandOutput& output) const;
+  // Prints what a pass did; success only when everything asked for was done.
+  static int reportPass(const SyncReport& report, CommandOutput& output);
+  SyncEngine& engine() const;
+
+  Sender sender_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "setup/PassProgress.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = PassProgress::Clock;
+
+// A progress line on a clock the test moves, with every line it showed.
+struct Shown {
+  Clock::time_point now{};
+  std::vector<std::string> lines;
+  PassProgress progress{[this](const std::string& line) { lines.push_back(line); }, [this] { return now; }};
+};
+
+SyncEvent reading(int64_t done, int64_t total, const std::string& folder = "/data/photos") {
+  return SyncEvent{SyncEvent::Reading{folder, done, total}};
+}
+
+TEST(PassProgress, ShowsAPhaseAtOnceAndOtherwiseAtMostEveryTenthOfASecond) {
+  Shown shown;
+  shown.progress.event(reading(0, 3));
+  shown.progress.event(reading(1, 3));  // at the same moment: not drawn again
+  shown.now += PassProgress::redrawEvery;
+  shown.progress.event(reading(2, 3));
+  shown.progress.event(reading(3, 3));
+  shown.progress.event(SyncEvent{SyncEvent::ToSend{2, 2000}});  // a new phase: at once
+  shown.progress.event(reading(0, 1, "/data/card"));  // another folder: at once
+  EXPECT_EQ(shown.lines, (std::vector<std::string>{
+                             "Reading 0 of 3 files in /data/photos",
+                             "Reading 2 of 3 files in /data/photos",
+                             "Sending 0 of 2, 0 bytes sent",
+                             "Read 0 of 1 files; sending 0 of 2, 0 bytes sent",
+                         }));
+}
+
+TEST(PassProgress, SendingSaysItsSpeedAndTheTimeLeft) {
+  Shown shown;
+  shown.progress.event(reading(2, 2));
+  shown.progress.event(SyncEvent{SyncEvent::ToSend{3, 3000}});
+  shown.now += 2s;
+  shown.progress.event(SyncEvent{SyncEvent::Sent{"/data/photos/a.jpg", 1000}});
+  EXPECT_EQ(shown.lines.back(), "Sending 1 of 3, 1.0 kB sent, 500 bytes/s, about 4 s left");
+  // What the library already holds is settled without bytes: no estimate once everything is.
+  shown.now += 1s;
+  shown.progress.event(SyncEvent{SyncEvent::Checked{2, 0}});
+  EXPECT_EQ(shown.lines.back(), "Sending 3 of 3, 1.0 kB sent, 333 bytes/s");
+}
+
+TEST(PassProgress, ACensusCountsWhatItFound) {
+  Shown shown;
+  shown.progress.counting("/data/card", 5, 12'000);
+  EXPECT_EQ(shown.lines, std::vector<std::string>{"Counting photos and videos in /data/card: 5 (12.0 kB) so far"});
+}
+
+TEST(PassProgress, FinishClearsOnlyALineThatWasShown) {
+  Shown shown;
+  shown.progress.finish();
+  EXPECT_TRUE(shown.lines.empty()) << "nothing to clear";
+  shown.progress.event(reading(0, 0));
+  EXPECT_TRUE(shown.lines.empty()) << "an empty folder says nothing";
+  shown.progress.event(reading(0, 1));
+  shown.progress.finish();
+  shown.progress.finish();
+  EXPECT_EQ(shown.lines, (std::vector<std::string>{"Reading 0 of 1 file in /data/photos", ""}));
+}
+
+}  // namespace
+}  // namespace quorvel
