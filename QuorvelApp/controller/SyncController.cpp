@@ -180,6 +180,13 @@ bool SyncController::takeRunLock() {
 void SyncController::startLoop(const std::string& token, const std::vector<std::string>& folders) {
   const uint64_t generation = ++loopGeneration_;
   auto engine = this->engine(token);
+  // While the loop sends, the tool's commands are carried out with its engine.
+  setSenderCommands(std::make_shared<const SenderCommands>(SenderCommands::Sender{
+      store_, engine, stateDir_, api_,
+      [api = api_, token](const std::stop_token& stop) -> std::optional<Me> {
+        return ServiceSetup::client(api, token).me(stop);
+      },
+      Log::function()}));
   auto network = setup_.network ? setup_.network() : std::make_shared<PathMonitor>();
   const bool allowRestricted = !pauseOnMetered_;
   const SyncLoop::Timing timing = setup_.loopTiming;
@@ -222,10 +229,22 @@ void SyncController::forgetDevice() {
   update(account_, std::optional<std::string>{});
   setPhase({Phase::SignedOut{}});
   // Signed out, this app sends nothing: the daemon or the tool may (once the stopped loop has ended).
+  setSenderCommands(nullptr);
   runLock_.reset();
 }
 
+std::shared_ptr<const SenderCommands> SyncController::senderCommands() const {
+  std::lock_guard hold(senderMutex_);
+  return senderCommands_;
+}
+
+void SyncController::setSenderCommands(std::shared_ptr<const SenderCommands> commands) {
+  std::lock_guard hold(senderMutex_);
+  senderCommands_ = std::move(commands);
+}
+
 void SyncController::stopLoop() {
+  setSenderCommands(nullptr);
   if (loopTask_) {
     loopTask_->cancel();
     // An earlier stopped task is let go here only once finished: the task

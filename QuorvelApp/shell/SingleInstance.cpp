@@ -1,72 +1,79 @@
 #include "SingleInstance.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
-#include <QLocalSocket>
+#include <QMetaObject>
 
 #include "Log.h"
+#include "setup/ControlClient.h"
+#include "setup/ControlSocket.h"
 
 namespace quorvel {
 
-SingleInstance::SingleInstance(const std::string& stateDir, QObject* parent)
-    : QObject(parent), path_(socketPath(stateDir)) {
-  connect(&server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-      connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        if (socket->readAll().contains("show")) emit showRequested();
-        socket->disconnectFromServer();
-      });
-      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    }
-  });
+namespace {
+
+std::string currentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) ? buffer : "/";
 }
 
-QString SingleInstance::socketFolder(const QString& runtime, const std::string& shared) {
-  if (!runtime.isEmpty()) return runtime;
-  // Without a runtime folder: a folder of our own in the shared one. One that
-  // someone else made, or that others may enter, is not used: a socket there
-  // could be another user's, waiting for our "show".
-  const std::string folder = shared + "/quorvel-" + std::to_string(getuid());
-  ::mkdir(folder.c_str(), 0700);
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-      (info.st_mode & 077) != 0) {
-    return {};
-  }
-  return QString::fromStdString(folder);
-}
+}  // namespace
 
-QString SingleInstance::socketPath(const std::string& stateDir) {
-  const QString hash = QString::fromLatin1(
-      QCryptographicHash::hash(QByteArray::fromStdString(stateDir), QCryptographicHash::Sha256).toHex().left(12));
-  const QString folder = socketFolder(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")), "/tmp");
-  return folder.isEmpty() ? QString() : folder + "/quorvel-" + hash + ".socket";
-}
+SingleInstance::SingleInstance(std::string stateDir, QObject* parent)
+    : QObject(parent), stateDir_(std::move(stateDir)) {}
+
+SingleInstance::~SingleInstance() { stop(); }
 
 bool SingleInstance::claim() {
-  const QString& path = path_;
-  if (path.isEmpty()) {
-    Log::info("! no private folder for the single-instance socket: a second launch starts a second app");
+  const auto socket = ControlSocket::path(stateDir_, Log::function());
+  if (!socket) {
+    Log::info("! no private folder for the control socket: a second launch starts a second app");
     return true;
   }
-  QLocalSocket other;
-  other.connectToServer(path);
-  if (other.waitForConnected(500)) {
-    other.write("show\n");
-    other.waitForBytesWritten(500);
-    other.waitForDisconnected(500);
-    return false;
+  if (auto other = ControlClient::connect(*socket, Log::function())) {
+    const ControlRequest show{ControlRequest::Command::show, {}, currentFolder()};
+    const int status = other->request(show, [](const ControlAnswer& line) {
+      if (line.kind == ControlAnswer::Kind::err) Log::info("the control socket answers: " + line.text);
+    });
+    if (status == ControlAnswer::success) return false;
+    // The daemon sends from this state folder and serves its socket: this app
+    // shows what is sent, without a socket of its own.
+    Log::info("the control socket is served by another program (the quorvel-sync daemon): not taken");
+    return true;
   }
-  // Nobody answers: a socket left by an instance that ended is taken over.
-  QLocalServer::removeServer(path);
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_.listen(path)) {
-    Log::info("! the single-instance socket " + path.toStdString() + " cannot be used: " +
-              server_.errorString().toStdString());
+  server_ = std::make_unique<ControlServer>(*socket, Log::function());
+  if (!server_->start([this](const ControlRequest& request, ControlReply& reply) { return answer(request, reply); })) {
+    server_.reset();
   }
   return true;
+}
+
+void SingleInstance::setSender(Sender sender) {
+  std::lock_guard hold(senderMutex_);
+  sender_ = std::move(sender);
+}
+
+void SingleInstance::stop() {
+  server_.reset();
+  setSender({});
+}
+
+int SingleInstance::answer(const ControlRequest& request, ControlReply& reply) {
+  if (request.command == ControlRequest::Command::show) {
+    QMetaObject::invokeMethod(this, [this] { emit showRequested(); }, Qt::QueuedConnection);
+    return ControlAnswer::success;
+  }
+  std::shared_ptr<const SenderCommands> commands;
+  {
+    std::lock_guard hold(senderMutex_);
+    if (sender_) commands = sender_();
+  }
+  if (!commands) {
+    reply.err("The Quorvel app is running but not sending from " + stateDir_ +
+              " now (not connected, paused, or no folder to send).\n");
+    return ControlAnswer::failure;
+  }
+  return commands->answer(request, reply);
 }
 
 }  // namespace quorvel

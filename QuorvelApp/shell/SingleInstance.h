@@ -1,14 +1,24 @@
 #pragma once
-// SingleInstance: one Quorvel app per user and state folder. The first
-// instance listens on a local socket in the user's runtime folder; a second
-// one connects, asks it to show its panel, and exits. An app started on
-// another state folder (the demo's, a test's) is an instance of its own.
+// SingleInstance: one Quorvel app per user and state folder, on the state
+// folder's control socket. The first instance serves it: a second app asks it
+// to show its panel and exits, and while this app sends, the command-line
+// tool's `send`, `sync`, `status` and `retry-refused` are carried out here,
+// with the app's own engine, as the daemon would. An app started on another
+// state folder (the demo's, a test's) is an instance of its own.
+//
+// Thread safety: requests are answered on the socket's threads; `sender` is
+// asked there, under its own lock, and showRequested is emitted on the
+// object's thread.
 
-#include <QLocalServer>
 #include <QObject>
-#include <QString>
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+
+#include "setup/ControlServer.h"
+#include "setup/SenderCommands.h"
 
 namespace quorvel {
 
@@ -16,25 +26,29 @@ class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
-  explicit SingleInstance(const std::string& stateDir, QObject* parent = nullptr);
+  // The commands of the app while it sends from the state folder; none while it does not.
+  using Sender = std::function<std::shared_ptr<const SenderCommands>()>;
 
-  // $XDG_RUNTIME_DIR/quorvel-HASH.socket, HASH naming the state folder; empty
-  // when there is no private folder for it.
-  static QString socketPath(const std::string& stateDir);
-  // `runtime` when set, else `shared`/quorvel-UID made only the user's (0700,
-  // theirs, not a link); empty when that folder is someone else's or open to others.
-  static QString socketFolder(const QString& runtime, const std::string& shared);
+  explicit SingleInstance(std::string stateDir, QObject* parent = nullptr);
+  ~SingleInstance() override;
 
-  // True when this is the first instance (it now listens); false when
-  // another one runs and was asked to show its panel.
+  // True when this is the first instance (it now serves the socket, or no
+  // socket can be had); false when another app runs and was asked to show its panel.
   bool claim();
+  void setSender(Sender sender);
+  // Stops answering: before what the sender reads goes away.
+  void stop();
 
  signals:
   void showRequested();
 
  private:
-  QString path_;
-  QLocalServer server_;
+  int answer(const ControlRequest& request, ControlReply& reply);
+
+  const std::string stateDir_;
+  std::unique_ptr<ControlServer> server_;
+  std::mutex senderMutex_;
+  Sender sender_;  // guarded by senderMutex_
 };
 
 }  // namespace quorvel

@@ -98,9 +98,11 @@ int main(int argc, char** argv) {
   setup.launchCommand = QCoreApplication::applicationFilePath().toStdString();
   AppDelegate delegate(std::move(setup));
   QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
+  instance.setSender([&delegate] { return delegate.controller().senderCommands(); });
   quitOnSignals(app);
   delegate.launch();
   const int status = app.exec();
+  instance.stop();  // no request reaches the controller once it is gone
   Log::info("quit");
   Log::flush();
   return status;

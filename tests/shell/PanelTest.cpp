@@ -25,7 +25,6 @@
 #include "PanelPlacement.h"
 #include "PanelWindow.h"
 #include "PanelView.h"
-#include "SingleInstance.h"
 #include "Snapshots.h"
 #include "Texts.h"
 #include "support/Paths.h"
@@ -395,21 +394,6 @@ TEST(Panel, AChangeOfSectionGivesTheNewSectionsHeight) {
   Previewed signedOut({P{P::SignedOut{}}});
   signedOut.view->setPanelWidth(window.view().QWidget::width());
   EXPECT_EQ(window.view().height(), signedOut.view->height());
-}
-
-// Without a runtime folder, the single-instance socket lives only in a folder of the user's own.
-TEST(SingleInstance, TheSocketFolderIsTheUsersOwn) {
-  QTemporaryDir shared;
-  const std::string base = shared.path().toStdString();
-  const std::string own = base + "/quorvel-" + std::to_string(getuid());
-  EXPECT_EQ(SingleInstance::socketFolder("/run/user/7", base), "/run/user/7");
-  EXPECT_EQ(SingleInstance::socketFolder({}, base).toStdString(), own);
-  EXPECT_EQ(std::filesystem::status(own).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
-  ::chmod(own.c_str(), 0777);  // made, or opened up, by someone else
-  EXPECT_TRUE(SingleInstance::socketFolder({}, base).isEmpty());
-  ::rmdir(own.c_str());
-  ASSERT_EQ(::symlink(base.c_str(), own.c_str()), 0);  // a link to a folder others can enter
-  EXPECT_TRUE(SingleInstance::socketFolder({}, base).isEmpty());
 }
 
 TEST(Panel, IconOnlyButtonsHaveNames) {

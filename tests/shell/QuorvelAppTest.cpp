@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "service/FileTokenStore.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
@@ -145,6 +147,44 @@ TEST_F(QuorvelAppTest, TheWholeAppWithoutADisplaySendsAndAnnounces) {
   const std::string settings = contents(home + "/.config/Quorvel/Quorvel.conf");
   EXPECT_EQ(settings.find("webURL"), std::string::npos) << settings;
   EXPECT_EQ(settings.find("lastAccount"), std::string::npos) << settings;
+}
+
+// While the app sends, the command-line tool's commands are carried out by
+// the app, as by the daemon: the same answers, the app named as the sender.
+TEST_F(QuorvelAppTest, WhileTheAppSendsTheToolsCommandsAreCarriedOutByIt) {
+  EmulatorProcess emulator{{"--auto-approve", "--device-interval", "0"}};
+  writeSized(photos + "/IMG_1.jpg", 2000, 1);
+  setAge(photos + "/IMG_1.jpg", 60);
+  const pid_t app = startProcess({QUORVEL_APP_PATH, "-automation", "true", "-autoConnect", "true", "-apiURL",
+                                  emulator.url(), "-stateDir", dir / "state", "-addFolder", photos},
+                                 environment("offscreen"), dir / "app.out", dir / "app.err");
+  Stopper stopper{app};
+  ASSERT_TRUE(eventually([&] { return emulator.media().size() == 1u; }, 30)) << log();
+
+  const auto tool = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), {QUORVEL_CLI_PATH, "--state-dir", dir / "state", "--api", emulator.url()});
+    return runProcess(words, environment("offscreen"), dir.path());
+  };
+  const auto status = tool({"status", "--json"});
+  ASSERT_EQ(status.status, 0) << status.err;
+  const auto json = nlohmann::json::parse(status.out);
+  EXPECT_EQ(json["sender"]["who"], "the Quorvel app");
+  EXPECT_EQ(json["sender"]["pid"], app);
+
+  const std::string outside = dir / "outside.jpg";
+  writeSized(outside, 3000, 2);
+  const auto send = tool({"send", outside, photos + "/IMG_1.jpg"});
+  EXPECT_EQ(send.status, 0) << send.err;
+  EXPECT_NE(send.out.find(outside + ": sent"), std::string::npos) << send.out;
+  EXPECT_NE(send.out.find("IMG_1.jpg: already in your library"), std::string::npos) << send.out;
+  EXPECT_EQ(emulator.media().size(), 2u);
+  const auto sync = tool({"sync"});
+  EXPECT_EQ(sync.status, 0) << sync.err;
+  EXPECT_NE(log().find("control socket"), std::string::npos) << log();
+
+  ::kill(app, SIGTERM);
+  EXPECT_EQ(waitProcess(app, dir / "app.out", dir / "app.err").status, 0);
+  stopper.pid = -1;
 }
 
 // An X server of the test's own, with no tray.
