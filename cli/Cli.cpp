@@ -110,11 +110,7 @@ void Cli::log(const std::string& line) const {
   if (options_.verbosity == Verbosity::quiet) return;
   // Uploads log from several threads: one line at a time.
   static std::mutex mutex;
-  const std::time_t now = std::time(nullptr);
-  std::tm local {};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  const std::string stamp = localTime(nowSeconds(), "%Y-%m-%d %H:%M:%S");
   std::lock_guard hold(mutex);
   if (ProgressLine* progress = progress_.load()) return progress->log(stamp + (" " + printable(line)));
   std::cerr << stamp << " " << printable(line) << std::endl;

@@ -357,13 +357,6 @@ PrepareFile SyncEngine::prepareFile(const Candidate& candidate) {
                      static_cast<int64_t>(std::floor(candidate.mtime * 1000))};
 }
 
-std::string SyncEngine::dayKey(double time) {
-  const auto seconds = static_cast<time_t>(std::floor(time));
-  std::tm local {};
-  localtime_r(&seconds, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
+std::string SyncEngine::dayKey(double time) { return localTime(time, "%Y-%m-%d"); }
 
 }  // namespace quorvel

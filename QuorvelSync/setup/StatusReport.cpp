@@ -1,12 +1,12 @@
 #include "setup/StatusReport.h"
 
-#include <ctime>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "folders/FolderWalk.h"
 #include "support/ByteCount.h"
+#include "support/Clock.h"
 #include "support/Paths.h"
 #include "support/Text.h"
 
@@ -15,14 +15,7 @@ namespace quorvel {
 namespace {
 
 // A moment in local time, to the minute: "2026-12-16 15:40".
-std::string localTime(double seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&time, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
-}
+std::string toTheMinute(double seconds) { return localTime(seconds, "%Y-%m-%d %H:%M"); }
 
 int64_t countOf(const StateCounts& counts, ContentState state) {
   const auto found = counts.byState.find(state);
@@ -38,7 +31,7 @@ std::string folderState(const StatusReport::Folder& folder) {
 
 std::string lastPassLine(const std::optional<LastPass>& pass) {
   if (!pass) return "Last pass: none yet.";
-  std::string line = "Last pass: " + localTime(pass->endedAt);
+  std::string line = "Last pass: " + toTheMinute(pass->endedAt);
   if (pass->failed) return line + ", failed: " + pass->error;
   const SyncReport& report = pass->report;
   line += ", " + counted(report.scanned.files, "file", "files") + " looked at: " + report.summary();
@@ -130,7 +123,7 @@ std::string StatusReport::text() const {
   for (const auto& content : unsent) {
     const bool refused = content.state == ContentState::rejected;
     add("  " + shortPath(content.path) + (refused ? ": refused" : ": failed") +
-        (content.error.empty() ? "" : " (" + content.error + ")") + "; offered again " + localTime(content.nextTry) +
+        (content.error.empty() ? "" : " (" + content.error + ")") + "; offered again " + toTheMinute(content.nextTry) +
         (refused ? ", or now with `quorvel-sync retry-refused`" : ""));
   }
   return text;
