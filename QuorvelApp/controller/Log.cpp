@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
-#include <mutex>
 #include <thread>
 #include <utility>
 
 #include "support/Paths.h"
 #include "support/Text.h"
+#include "support/ThreadSafety.h"
 #include "support/Threads.h"
 
 namespace quorvel::Log {
@@ -29,30 +29,30 @@ class Writer {
     std::thread([this] { run(); }).detach();
   }
 
-  void post(std::string text) {
-    std::lock_guard hold(mutex_);
+  void post(std::string text) EXCLUDES(mutex_) {
+    Lock hold(mutex_);
     lines_.push_back(std::move(text));
     ++posted_;
     wake_.notify_all();
   }
 
-  void flush() {
-    std::unique_lock hold(mutex_);
+  void flush() EXCLUDES(mutex_) {
+    Lock hold(mutex_);
     const unsigned long long target = posted_;
-    written_.wait(hold, [&] { return done_ >= target; });
+    written_.wait(hold.forWait(), [&]() REQUIRES(mutex_) { return done_ >= target; });
   }
 
-  std::string use(const std::string& path) {
-    std::lock_guard hold(mutex_);
+  std::string use(const std::string& path) EXCLUDES(mutex_) {
+    Lock hold(mutex_);
     return std::exchange(file_, path);
   }
 
  private:
-  void run() {
+  void run() EXCLUDES(mutex_) {
     nameThisThread("app.quorvel.log");
-    std::unique_lock hold(mutex_);
+    Lock hold(mutex_);
     for (;;) {
-      wake_.wait(hold, [&] { return !lines_.empty(); });
+      wake_.wait(hold.forWait(), [&]() REQUIRES(mutex_) { return !lines_.empty(); });
       const std::string text = std::move(lines_.front());
       lines_.pop_front();
       const std::string path = file_;
@@ -64,13 +64,13 @@ class Writer {
     }
   }
 
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable written_;
-  std::deque<std::string> lines_;   // guarded by mutex_
-  std::string file_;                // guarded by mutex_
-  unsigned long long posted_ = 0;   // guarded by mutex_
-  unsigned long long done_ = 0;     // guarded by mutex_
+  std::deque<std::string> lines_ GUARDED_BY(mutex_);
+  std::string file_ GUARDED_BY(mutex_);
+  unsigned long long posted_ GUARDED_BY(mutex_) = 0;
+  unsigned long long done_ GUARDED_BY(mutex_) = 0;
 };
 
 Writer& writer() {

@@ -234,12 +234,12 @@ void SyncController::forgetDevice() {
 }
 
 std::shared_ptr<const SenderCommands> SyncController::senderCommands() const {
-  std::lock_guard hold(senderMutex_);
+  Lock hold(senderMutex_);
   return senderCommands_;
 }
 
 void SyncController::setSenderCommands(std::shared_ptr<const SenderCommands> commands) {
-  std::lock_guard hold(senderMutex_);
+  Lock hold(senderMutex_);
   senderCommands_ = std::move(commands);
 }
 

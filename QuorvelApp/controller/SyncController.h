@@ -30,7 +30,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +48,7 @@
 #include "setup/RunLock.h"
 #include "setup/SenderCommands.h"
 #include "setup/StateFolder.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -124,7 +124,7 @@ class SyncController : public QObject {
   const std::string& api() const { return api_; }
   // The commands the tool hands to this app while it sends (with the loop's
   // engine); none while it does not. Called from any thread.
-  std::shared_ptr<const SenderCommands> senderCommands() const;
+  std::shared_ptr<const SenderCommands> senderCommands() const EXCLUDES(senderMutex_);
   const std::string& stateDir() const { return stateDir_; }
   StateStore& store() { return *store_; }
   Preferences& preferences() { return preferences_; }
@@ -197,7 +197,7 @@ class SyncController : public QObject {
   void changed();
 
  private:
-  void setSenderCommands(std::shared_ptr<const SenderCommands> commands);
+  void setSenderCommands(std::shared_ptr<const SenderCommands> commands) EXCLUDES(senderMutex_);
   template <class T>
   void update(T& field, T value) {
     if (field == value) return;
@@ -300,8 +300,8 @@ class SyncController : public QObject {
   std::map<std::string, std::shared_ptr<BackgroundTask>> intakeTasks_;
   std::vector<std::shared_ptr<BackgroundTask>> retiredTasks_;
   std::optional<std::pair<std::string, std::shared_ptr<SyncEngine>>> engine_;
-  mutable std::mutex senderMutex_;
-  std::shared_ptr<const SenderCommands> senderCommands_;  // guarded by senderMutex_; set while the loop runs
+  mutable Mutex senderMutex_;
+  std::shared_ptr<const SenderCommands> senderCommands_ GUARDED_BY(senderMutex_);  // set while the loop runs
   std::shared_ptr<RunLock> runLock_;      // while a loop should run
   std::weak_ptr<RunLock> heldRunLock_;     // the lock as long as any task of ours holds it
   bool lockRefused_ = false;

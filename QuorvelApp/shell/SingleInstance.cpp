@@ -49,7 +49,7 @@ bool SingleInstance::claim() {
 }
 
 void SingleInstance::setSender(Sender sender) {
-  std::lock_guard hold(senderMutex_);
+  Lock hold(senderMutex_);
   sender_ = std::move(sender);
 }
 
@@ -65,7 +65,7 @@ int SingleInstance::answer(const ControlRequest& request, ControlReply& reply) {
   }
   std::shared_ptr<const SenderCommands> commands;
   {
-    std::lock_guard hold(senderMutex_);
+    Lock hold(senderMutex_);
     if (sender_) commands = sender_();
   }
   if (!commands) {

@@ -14,11 +14,11 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "setup/ControlServer.h"
 #include "setup/SenderCommands.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -35,7 +35,7 @@ class SingleInstance : public QObject {
   // True when this is the first instance (it now serves the socket, or no
   // socket can be had); false when another app runs and was asked to show its panel.
   bool claim();
-  void setSender(Sender sender);
+  void setSender(Sender sender) EXCLUDES(senderMutex_);
   // Stops answering: before what the sender reads goes away.
   void stop();
 
@@ -43,12 +43,12 @@ class SingleInstance : public QObject {
   void showRequested();
 
  private:
-  int answer(const ControlRequest& request, ControlReply& reply);
+  int answer(const ControlRequest& request, ControlReply& reply) EXCLUDES(senderMutex_);
 
   const std::string stateDir_;
   std::unique_ptr<ControlServer> server_;
-  std::mutex senderMutex_;
-  Sender sender_;  // guarded by senderMutex_
+  Mutex senderMutex_;
+  Sender sender_ GUARDED_BY(senderMutex_);
 };
 
 }  // namespace quorvel

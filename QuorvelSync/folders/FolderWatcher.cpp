@@ -141,13 +141,13 @@ void FolderWatcher::stop() {
   inotify_ = wake_ = mounts_ = -1;
   rootStates_.clear();
   parentOfWatch_.clear();
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   pathOfWatch_.clear();
   watchOfPath_.clear();
 }
 
 size_t FolderWatcher::watchCount() const {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   return pathOfWatch_.size();
 }
 
@@ -165,7 +165,7 @@ void FolderWatcher::watchTree(const std::string& directory) {
       continue;  // vanished meanwhile, or unreadable: rescans cover it
     }
     {
-      std::lock_guard hold(mutex_);
+      Lock hold(mutex_);
       if (auto old = pathOfWatch_.find(wd); old != pathOfWatch_.end()) watchOfPath_.erase(old->second);
       pathOfWatch_[wd] = current;
       watchOfPath_[current] = wd;
@@ -177,7 +177,7 @@ void FolderWatcher::watchTree(const std::string& directory) {
 void FolderWatcher::unwatchTree(const std::string& directory) {
   std::vector<int> gone;
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     const std::string below = directory + "/";
     for (auto it = watchOfPath_.lower_bound(directory); it != watchOfPath_.end(); ++it) {
       if (it->first != directory && !it->first.starts_with(below)) {
@@ -194,7 +194,7 @@ void FolderWatcher::unwatchTree(const std::string& directory) {
 }
 
 void FolderWatcher::forgetWatch(int wd) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   auto found = pathOfWatch_.find(wd);
   if (found == pathOfWatch_.end()) return;
   if (auto path = watchOfPath_.find(found->second); path != watchOfPath_.end() && path->second == wd) {
@@ -205,7 +205,7 @@ void FolderWatcher::forgetWatch(int wd) {
 
 void FolderWatcher::reportWatchLimit() {
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     if (limitReported_) return;
     limitReported_ = true;
   }
@@ -238,7 +238,7 @@ void FolderWatcher::readEvents(std::set<std::string>& changedPaths, bool& overfl
       }
       std::string directory;
       {
-        std::lock_guard hold(mutex_);
+        Lock hold(mutex_);
         auto found = pathOfWatch_.find(event->wd);
         if (found == pathOfWatch_.end()) continue;
         directory = found->second;
@@ -325,7 +325,7 @@ void FolderWatcher::dropParentWatch(Root& root) {
   parentOfWatch_.erase(wd);
   bool inTree = false;
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     inTree = pathOfWatch_.contains(wd);
   }
   // A folder that is also part of a tree keeps its watch (with the parent's events, which do no harm).

@@ -24,7 +24,6 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +32,7 @@
 #include <vector>
 
 #include "support/LogFunction.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -53,10 +53,10 @@ class FolderWatcher {
   // cover the folders.
   void start();
   // Stops watching; does nothing when not started. A stopped watcher can start again.
-  void stop();
+  void stop() EXCLUDES(mutex_);
 
   // The number of folders being watched.
-  size_t watchCount() const;
+  size_t watchCount() const EXCLUDES(mutex_);
 
  private:
   // A watched folder, as passed in and as it stands on disk now.
@@ -69,20 +69,20 @@ class FolderWatcher {
     std::string parent;
   };
 
-  void watchTree(const std::string& directory);
-  void unwatchTree(const std::string& directory);
-  void forgetWatch(int wd);
-  void readEvents(std::set<std::string>& changedPaths, bool& overflowed);
+  void watchTree(const std::string& directory) EXCLUDES(mutex_);
+  void unwatchTree(const std::string& directory) EXCLUDES(mutex_);
+  void forgetWatch(int wd) EXCLUDES(mutex_);
+  void readEvents(std::set<std::string>& changedPaths, bool& overflowed) EXCLUDES(mutex_);
   // Looks again at every root: one that returned, or that is another folder
   // now (a file system mounted or taken off), is watched anew and its real
   // path added to `changedPaths`; one that is gone is watched for.
   void recheckRoots(std::set<std::string>& changedPaths);
   void placeRoot(Root& root, std::set<std::string>& changedPaths);
   void awaitReturn(Root& root);
-  void dropParentWatch(Root& root);
+  void dropParentWatch(Root& root) EXCLUDES(mutex_);
   std::set<std::string> rootsOf(const std::set<std::string>& paths) const;
   void run(std::stop_token stop);
-  void reportWatchLimit();
+  void reportWatchLimit() EXCLUDES(mutex_);
 
   // Constant after construction.
   const std::vector<std::string> roots_;
@@ -98,10 +98,10 @@ class FolderWatcher {
   std::vector<Root> rootStates_;
   std::map<int, std::string> parentOfWatch_;  // the watches that wait for a missing root
 
-  mutable std::mutex mutex_;
-  std::map<int, std::string> pathOfWatch_;  // guarded by mutex_
-  std::map<std::string, int> watchOfPath_;  // guarded by mutex_
-  bool limitReported_ = false;              // guarded by mutex_
+  mutable Mutex mutex_;
+  std::map<int, std::string> pathOfWatch_ GUARDED_BY(mutex_);
+  std::map<std::string, int> watchOfPath_ GUARDED_BY(mutex_);
+  bool limitReported_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace quorvel

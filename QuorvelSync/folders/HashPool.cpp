@@ -29,9 +29,10 @@ void HashPool::read(const std::stop_token& stop) {
   for (;;) {
     size_t index = 0;
     {
-      std::unique_lock hold(mutex_);
+      Lock hold(mutex_);
       // A stopped pool lets its readers through, to mark what is left cancelled.
-      changed_.wait(hold, [&] { return claimed_ < taken_ + window || stop.stop_requested(); });
+      changed_.wait(hold.forWait(),
+                    [&]() REQUIRES(mutex_) { return claimed_ < taken_ + window || stop.stop_requested(); });
       if (claimed_ >= files_.size()) return;
       index = claimed_++;
     }
@@ -42,7 +43,7 @@ void HashPool::read(const std::stop_token& stop) {
       outcome = hashOne(files_.at(index), stop);
     }
     {
-      std::lock_guard hold(mutex_);
+      Lock hold(mutex_);
       // Past the window only when stopped: nobody takes those outcomes any more.
       if (index < taken_ + window) outcomes_[index % window] = std::move(outcome);
     }
@@ -51,9 +52,9 @@ void HashPool::read(const std::stop_token& stop) {
 }
 
 HashPool::Outcome HashPool::next() {
-  std::unique_lock hold(mutex_);
+  Lock hold(mutex_);
   auto& slot = outcomes_[taken_ % window];
-  changed_.wait(hold, [&] { return slot.has_value(); });
+  changed_.wait(hold.forWait(), [&]() REQUIRES(mutex_) { return slot.has_value(); });
   Outcome outcome = std::move(*slot);
   slot.reset();
   ++taken_;

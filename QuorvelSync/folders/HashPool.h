@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "folders/FileList.h"
 #include "support/StopLink.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -48,22 +48,22 @@ class HashPool {
 
   // The outcome of the next file in list order, waiting for it if needed.
   // Raises what the reading of that file raised (SyncError, Cancelled).
-  Outcome next();
+  Outcome next() EXCLUDES(mutex_);
 
   // Reads one file the way each reader does: digest, then a look at whether
   // the file changed while it was read.
   static Outcome hashOne(const File& file, const std::stop_token& stop);
 
  private:
-  void read(const std::stop_token& stop);
+  void read(const std::stop_token& stop) EXCLUDES(mutex_);
 
   const FileList& files_;
   StopLink stop_;
-  std::mutex mutex_;
-  std::condition_variable changed_;              // an outcome arrived, or one was taken
-  size_t claimed_ = 0;                           // guarded by mutex_: the next file a reader takes
-  size_t taken_ = 0;                             // guarded by mutex_: the next outcome next() hands out
-  std::vector<std::optional<Outcome>> outcomes_;  // guarded by mutex_: file i in slot i % window
+  Mutex mutex_;
+  std::condition_variable changed_;  // an outcome arrived, or one was taken
+  size_t claimed_ GUARDED_BY(mutex_) = 0;  // the next file a reader takes
+  size_t taken_ GUARDED_BY(mutex_) = 0;    // the next outcome next() hands out
+  std::vector<std::optional<Outcome>> outcomes_ GUARDED_BY(mutex_);  // file i in slot i % window
   std::vector<std::jthread> readers_;
 };
 

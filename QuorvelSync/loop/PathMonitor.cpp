@@ -16,7 +16,7 @@ namespace quorvel {
 
 bool PathState::update(PathSnapshot snapshot) {
   std::sort(snapshot.interfaces.begin(), snapshot.interfaces.end());
-  std::lock_guard hold(lock_);
+  Lock hold(lock_);
   const bool changed = last_ && !(*last_ == snapshot);
   const bool usable = snapshot.usable;
   last_ = std::move(snapshot);
@@ -24,7 +24,7 @@ bool PathState::update(PathSnapshot snapshot) {
 }
 
 std::optional<NetworkConditions> PathState::conditions() const {
-  std::lock_guard hold(lock_);
+  Lock hold(lock_);
   if (!last_) return std::nullopt;
   return last_->conditions;
 }
@@ -103,7 +103,7 @@ PathMonitor::PathMonitor() = default;
 PathMonitor::~PathMonitor() { stop(); }
 
 void PathMonitor::start(std::function<void()> onChange) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   if (thread_.joinable() || stopped_) return;
   thread_ = std::thread([this, onChange = std::move(onChange)]() mutable { run(std::move(onChange)); });
 }
@@ -114,7 +114,7 @@ void PathMonitor::run(std::function<void()> onChange) {
   g_main_context_push_thread_default(context);
   GMainLoop* loop = g_main_loop_new(context, FALSE);
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     if (stopped_) {
       g_main_loop_unref(loop);
       g_main_context_pop_thread_default(context);
@@ -136,7 +136,7 @@ void PathMonitor::run(std::function<void()> onChange) {
   g_signal_handler_disconnect(monitor, connectivity);
   g_object_unref(monitor);
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     loop_ = nullptr;
   }
   g_main_loop_unref(loop);
@@ -146,7 +146,7 @@ void PathMonitor::run(std::function<void()> onChange) {
 
 void PathMonitor::stop() {
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     stopped_ = true;
     // Runs inside the loop, so that a stop that comes before the loop runs is not lost.
     if (loop_) g_main_context_invoke(g_main_loop_get_context(static_cast<GMainLoop*>(loop_)), quitLoop, loop_);

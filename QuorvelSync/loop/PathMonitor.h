@@ -8,7 +8,6 @@
 // any real network so that it can be fed snapshots.
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "loop/NetworkSignal.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -30,15 +30,15 @@ class PathState {
  public:
   // Records a path update; true when the loop should be nudged: the update is
   // a change from the previous one (the first never is) and the path is usable.
-  bool update(PathSnapshot snapshot);
+  bool update(PathSnapshot snapshot) EXCLUDES(lock_);
   // The conditions of the last update, if any came.
-  std::optional<NetworkConditions> conditions() const;
+  std::optional<NetworkConditions> conditions() const EXCLUDES(lock_);
   // Waits up to 40 looks 50 ms apart for a first update; `open` when none came.
   NetworkConditions awaitConditions(const std::stop_token& stop, int looks = 40, double every = 0.05) const;
 
  private:
-  mutable std::mutex lock_;
-  std::optional<PathSnapshot> last_;  // guarded by lock_
+  mutable Mutex lock_;
+  std::optional<PathSnapshot> last_ GUARDED_BY(lock_);
 };
 
 class PathMonitor : public NetworkSignal {
@@ -46,20 +46,20 @@ class PathMonitor : public NetworkSignal {
   PathMonitor();
   ~PathMonitor() override;
 
-  void start(std::function<void()> onChange) override;
-  void stop() override;
+  void start(std::function<void()> onChange) EXCLUDES(mutex_) override;
+  void stop() EXCLUDES(mutex_) override;
   NetworkConditions conditions(std::stop_token stop) override;
 
   static constexpr const char* queueLabel = "app.quorvel.network";
 
  private:
-  void run(std::function<void()> onChange);
+  void run(std::function<void()> onChange) EXCLUDES(mutex_);
 
   PathState state_;
   std::thread thread_;
-  std::mutex mutex_;
-  void* loop_ = nullptr;  // the GMainLoop of the monitor's thread; guarded by mutex_
-  bool stopped_ = false;  // guarded by mutex_
+  Mutex mutex_;
+  void* loop_ GUARDED_BY(mutex_) = nullptr;  // the GMainLoop of the monitor's thread
+  bool stopped_ GUARDED_BY(mutex_) = false;
 };
 
 // The names of the interfaces that are up and running, loopback aside, sorted.

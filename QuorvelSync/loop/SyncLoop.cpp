@@ -15,49 +15,49 @@ using Clock = std::chrono::steady_clock;
 // The pass that runs now, so that the network callback can stop it.
 class SyncLoop::PassHandle {
  public:
-  void set(std::stop_source* pass) {
-    std::lock_guard hold(mutex_);
+  void set(std::stop_source* pass) EXCLUDES(mutex_) {
+    Lock hold(mutex_);
     pass_ = pass;
   }
-  void cancel() {
-    std::lock_guard hold(mutex_);
+  void cancel() EXCLUDES(mutex_) {
+    Lock hold(mutex_);
     if (pass_) pass_->request_stop();
   }
 
  private:
-  std::mutex mutex_;
-  std::stop_source* pass_ = nullptr;  // guarded by mutex_
+  Mutex mutex_;
+  std::stop_source* pass_ GUARDED_BY(mutex_) = nullptr;
 };
 
 void SyncLoop::Pending::addRoots(const std::set<std::string>& roots) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   roots_.insert(roots.begin(), roots.end());
   last_ = Clock::now();
 }
 
 void SyncLoop::Pending::requestFull() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   full_ = true;
   last_ = Clock::time_point{};
 }
 
 void SyncLoop::Pending::requestSend() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   send_ = true;
 }
 
 void SyncLoop::Pending::markOffline() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   offline_ = true;
 }
 
 bool SyncLoop::Pending::takeOffline() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   return std::exchange(offline_, false);
 }
 
 std::optional<SyncLoop::Pending::Take> SyncLoop::Pending::take(double quietFor) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   if (!full_ && roots_.empty() && !send_) return std::nullopt;
   // A send waits for changes still arriving, so that one pass takes both.
   if (!roots_.empty() && Clock::now() - last_ < std::chrono::duration<double>(quietFor)) return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<SyncLoop::Pending::Take> SyncLoop::Pending::take(double quietFor) 
 }
 
 std::optional<double> SyncLoop::Pending::secondsUntilQuiet(double quietFor) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   if (!full_ && roots_.empty() && !send_) return std::nullopt;
   if (roots_.empty()) return 0.0;
   const double since = std::chrono::duration<double>(Clock::now() - last_).count();

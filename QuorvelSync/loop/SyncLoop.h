@@ -20,7 +20,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <stop_token>
@@ -31,6 +30,7 @@
 #include "engine/SyncEngine.h"
 #include "loop/NetworkSignal.h"
 #include "support/LogFunction.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -56,25 +56,25 @@ class SyncLoop {
       bool full = false;
       std::vector<std::string> roots;  // sorted; empty for a full pass, and for a pass that only sends
     };
-    void addRoots(const std::set<std::string>& roots);
-    void requestFull();
+    void addRoots(const std::set<std::string>& roots) EXCLUDES(mutex_);
+    void requestFull() EXCLUDES(mutex_);
     // A pass that sends what is due; it reads no folder unless changes are pending too.
-    void requestSend();
-    void markOffline();
+    void requestSend() EXCLUDES(mutex_);
+    void markOffline() EXCLUDES(mutex_);
     // Clears `offline`; true when it was set.
-    bool takeOffline();
+    bool takeOffline() EXCLUDES(mutex_);
     // Nothing yet, a full pass, or the changed roots, once `quietFor` has passed since the last change.
-    std::optional<Take> take(double quietFor);
+    std::optional<Take> take(double quietFor) EXCLUDES(mutex_);
     // Seconds until what is pending may be taken (0 when it may now); none when nothing is pending.
-    std::optional<double> secondsUntilQuiet(double quietFor);
+    std::optional<double> secondsUntilQuiet(double quietFor) EXCLUDES(mutex_);
 
    private:
-    std::mutex mutex_;
-    std::set<std::string> roots_;  // guarded by mutex_
-    bool full_ = false;            // guarded by mutex_
-    bool send_ = false;            // guarded by mutex_
-    std::chrono::steady_clock::time_point last_{};  // guarded by mutex_; the distant past at first
-    bool offline_ = false;         // guarded by mutex_
+    Mutex mutex_;
+    std::set<std::string> roots_ GUARDED_BY(mutex_);
+    bool full_ GUARDED_BY(mutex_) = false;
+    bool send_ GUARDED_BY(mutex_) = false;
+    std::chrono::steady_clock::time_point last_ GUARDED_BY(mutex_) = {};  // the distant past at first
+    bool offline_ GUARDED_BY(mutex_) = false;
   };
 
   SyncLoop(SyncEngine& engine, std::vector<std::string> folders, Timing timing,

@@ -14,6 +14,7 @@
 #include "state/SyncError.h"
 #include "support/RegularFile.h"
 #include "support/Text.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -112,12 +113,12 @@ std::optional<std::string> HttpResponse::header(const std::string& name) const {
 struct HttpSession::Share {
   CURLSH* handle = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
-  std::mutex poolMutex;
-  std::vector<CURL*> idle;  // guarded by poolMutex
+  Mutex poolMutex;
+  std::vector<CURL*> idle GUARDED_BY(poolMutex);
 
-  CURL* take() {
+  CURL* take() EXCLUDES(poolMutex) {
     {
-      std::lock_guard hold(poolMutex);
+      Lock hold(poolMutex);
       if (!idle.empty()) {
         CURL* curl = idle.back();
         idle.pop_back();
@@ -126,8 +127,8 @@ struct HttpSession::Share {
     }
     return curl_easy_init();
   }
-  void give(CURL* curl) {
-    std::lock_guard hold(poolMutex);
+  void give(CURL* curl) EXCLUDES(poolMutex) {
+    Lock hold(poolMutex);
     idle.push_back(curl);
   }
 

@@ -49,7 +49,7 @@ bool KeychainTokenStore::available() {
 
 std::optional<std::string> KeychainTokenStore::token(const std::string& url) {
   const std::string key = accountKey(url);
-  std::lock_guard hold(lock_);
+  Lock hold(lock_);
   if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
 
   GError* error = nullptr;
@@ -70,7 +70,7 @@ std::optional<std::string> KeychainTokenStore::token(const std::string& url) {
 
 void KeychainTokenStore::save(const std::string& token, const std::string& url) {
   const std::string key = accountKey(url);
-  std::lock_guard hold(lock_);
+  Lock hold(lock_);
   // A write that fails may already have deleted the old item: the cache must not answer it.
   cache_.erase(key);
   write(token, key);
@@ -79,14 +79,14 @@ void KeychainTokenStore::save(const std::string& token, const std::string& url) 
 
 void KeychainTokenStore::remove(const std::string& url) {
   const std::string key = accountKey(url);
-  std::lock_guard hold(lock_);
+  Lock hold(lock_);
   removeItem(key);
   cache_[key] = std::nullopt;
 }
 
 std::optional<std::string> KeychainTokenStore::storedToken(const std::string& url) {
   {
-    std::lock_guard hold(lock_);
+    Lock hold(lock_);
     cache_.erase(accountKey(url));
   }
   return token(url);
@@ -96,7 +96,7 @@ void KeychainTokenStore::adopt(const std::string& url) {
   const auto current = token(url);
   if (!current) return;
   const std::string key = accountKey(url);
-  std::lock_guard hold(lock_);
+  Lock hold(lock_);
   cache_.erase(key);
   write(*current, key);
   cache_[key] = current;

@@ -13,11 +13,11 @@
 // guards its cache of what it has read or written (not recursive).
 
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "service/TokenStore.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -25,14 +25,14 @@ class KeychainTokenStore : public TokenStore {
  public:
   explicit KeychainTokenStore(std::string service = "app.quorvel.mac");
 
-  std::optional<std::string> token(const std::string& url) override;
-  void save(const std::string& token, const std::string& url) override;
-  void remove(const std::string& url) override;
-  std::optional<std::string> storedToken(const std::string& url) override;
+  std::optional<std::string> token(const std::string& url) EXCLUDES(lock_) override;
+  void save(const std::string& token, const std::string& url) EXCLUDES(lock_) override;
+  void remove(const std::string& url) EXCLUDES(lock_) override;
+  std::optional<std::string> storedToken(const std::string& url) EXCLUDES(lock_) override;
 
   // Writes the token of that origin again, so that the item is created anew
   // with the current label. Nothing happens when there is no token.
-  void adopt(const std::string& url);
+  void adopt(const std::string& url) EXCLUDES(lock_);
 
   // Whether a Secret Service answers on the session bus.
   static bool available();
@@ -40,12 +40,12 @@ class KeychainTokenStore : public TokenStore {
   const std::string& service() const { return service_; }
 
  private:
-  void write(const std::string& token, const std::string& key);  // with lock_ held
-  void removeItem(const std::string& key);                       // with lock_ held
+  void write(const std::string& token, const std::string& key) REQUIRES(lock_);
+  void removeItem(const std::string& key) REQUIRES(lock_);
 
   const std::string service_;
-  std::mutex lock_;
-  std::map<std::string, std::optional<std::string>> cache_;  // guarded by lock_
+  Mutex lock_;
+  std::map<std::string, std::optional<std::string>> cache_ GUARDED_BY(lock_);
 };
 
 }  // namespace quorvel

@@ -20,7 +20,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +32,7 @@
 #include "state/Statement.h"
 #include "state/SyncError.h"
 #include "support/LogFunction.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -206,31 +206,31 @@ class StateStore {
   static std::optional<std::vector<FolderInfo>> savedFolders(const std::string& path);
 
  private:
-  using Lock = std::lock_guard<std::recursive_mutex>;
-
   void configure(const Options& options);
   void check();
   void migrate(const std::vector<std::string>& migrations);
   void checkTablesAreOurs();
   void checkNoForeignTables();
-  void execLocked(const std::string& sql);
-  Statement prepare(const std::string& sql, const std::vector<Value>& values);
+  void execLocked(const std::string& sql) REQUIRES(lock_);
+  Statement prepare(const std::string& sql, const std::vector<Value>& values) REQUIRES(lock_);
   int64_t run(const std::string& sql, const std::vector<Value>& values);
   void query(const std::string& sql, const std::vector<Value>& values, const std::function<void(Statement&)>& row);
   void close();
   // Gives the page cache room for a state that takes in new contents.
   void growCache();
 
-  std::recursive_mutex lock_;
-  sqlite3* db_ = nullptr;                                   // guarded by lock_
-  std::unique_ptr<WalCheckpointer> checkpointer_;           // guarded by lock_; none in memory
+  // Recursive: a transaction's body calls operations that take it again, so
+  // the functions that take it carry no EXCLUDES.
+  RecursiveMutex lock_;
+  sqlite3* db_ GUARDED_BY(lock_) = nullptr;
+  std::unique_ptr<WalCheckpointer> checkpointer_ GUARDED_BY(lock_);  // none in memory
   struct Prepared {
     sqlite3_stmt* stmt = nullptr;
     bool inUse = false;
   };
-  std::unordered_map<std::string, Prepared> prepared_;  // guarded by lock_
-  int transactionDepth_ = 0;                                // guarded by lock_
-  bool largeCache_ = false;                                 // guarded by lock_
+  std::unordered_map<std::string, Prepared> prepared_ GUARDED_BY(lock_);
+  int transactionDepth_ GUARDED_BY(lock_) = 0;
+  bool largeCache_ GUARDED_BY(lock_) = false;
 };
 
 }  // namespace quorvel

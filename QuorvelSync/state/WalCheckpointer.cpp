@@ -31,7 +31,7 @@ WalCheckpointer::~WalCheckpointer() {
 }
 
 int WalCheckpointer::copies() const {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   return copies_;
 }
 
@@ -43,7 +43,7 @@ int WalCheckpointer::afterCommit(void* self, sqlite3* db, const char* /*schema*/
 void WalCheckpointer::committed(sqlite3* db, int pages) {
   Stage stage;
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     logPages_ = pages;
     stage = stage_;
     if (stage == Stage::copied) stage_ = Stage::idle;
@@ -63,11 +63,11 @@ void WalCheckpointer::committed(sqlite3* db, int pages) {
 void WalCheckpointer::run(const std::stop_token& stop) {
   while (true) {
     {
-      std::unique_lock hold(mutex_);
-      if (!wake_.wait(hold, stop, [this] { return stage_ == Stage::copying; })) return;
+      Lock hold(mutex_);
+      if (!wake_.wait(hold.forWait(), stop, [this]() REQUIRES(mutex_) { return stage_ == Stage::copying; })) return;
     }
     copyInRounds(stop);
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     stage_ = Stage::copied;
     ++copies_;
   }
@@ -92,7 +92,7 @@ int WalCheckpointer::copyBack(sqlite3* db) {
   if (rc == SQLITE_OK) {
     // The log's length as the last commit announced it: the copy itself only
     // knows the length it started from.
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     return logPages_ - copiedPages;
   }
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return -1;

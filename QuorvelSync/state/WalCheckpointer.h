@@ -17,12 +17,12 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
-#include <mutex>
 #include <stop_token>
 #include <string>
 #include <thread>
 
 #include "support/LogFunction.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -50,7 +50,7 @@ class WalCheckpointer {
   WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
   // How many copies the thread has made; for tests.
-  int copies() const;
+  int copies() const EXCLUDES(mutex_);
 
  private:
   // idle -> copying (a commit found the log long) -> copied (the thread is
@@ -58,22 +58,22 @@ class WalCheckpointer {
   enum class Stage { idle, copying, copied };
 
   static int afterCommit(void* self, sqlite3* db, const char* schema, int pages);
-  void committed(sqlite3* db, int pages);
-  void run(const std::stop_token& stop);
+  void committed(sqlite3* db, int pages) EXCLUDES(mutex_);
+  void run(const std::stop_token& stop) EXCLUDES(mutex_);
   // Returns the pages the log still holds beyond those copied, or -1 when
   // nothing was copied (another copy under way, or a failure, logged).
-  int copyBack(sqlite3* db);
-  void copyInRounds(const std::stop_token& stop);
+  int copyBack(sqlite3* db) EXCLUDES(mutex_);
+  void copyInRounds(const std::stop_token& stop) EXCLUDES(mutex_);
 
   sqlite3* writer_;
   sqlite3* own_ = nullptr;
   LogFunction log_;
   Limits limits_;
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable_any wake_;
-  Stage stage_ = Stage::idle;  // guarded by mutex_
-  int copies_ = 0;             // guarded by mutex_
-  int logPages_ = 0;           // guarded by mutex_: the log's length at the last commit
+  Stage stage_ GUARDED_BY(mutex_) = Stage::idle;
+  int copies_ GUARDED_BY(mutex_) = 0;
+  int logPages_ GUARDED_BY(mutex_) = 0;  // the log's length at the last commit
   std::jthread thread_;
 };
 
