@@ -8,7 +8,7 @@ BackgroundSend::BackgroundSend(Round round, const std::stop_token& stop)
 BackgroundSend::~BackgroundSend() {
   stop_.requestStop();
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     closing_ = true;
   }
   changed_.notify_all();
@@ -16,9 +16,9 @@ BackgroundSend::~BackgroundSend() {
 }
 
 void BackgroundSend::serve(const std::stop_token& stop) {
-  std::unique_lock hold(mutex_);
+  Lock hold(mutex_);
   for (;;) {
-    changed_.wait(hold, [&] { return wanted_ || closing_; });
+    changed_.wait(hold.forWait(), [&]() REQUIRES(mutex_) { return wanted_ || closing_; });
     if (!wanted_) return;
     wanted_ = false;
     changed_.notify_all();  // a scan waiting to ask for the next round may go on
@@ -43,11 +43,13 @@ void BackgroundSend::raiseFailure() {
 }
 
 void BackgroundSend::poke() {
-  std::unique_lock hold(mutex_);
+  Lock hold(mutex_);
   // While a round runs and another is already asked for, the scan waits: it
   // stays a group or two ahead of the sending, instead of piling up pending
   // contents that every round would load at once.
-  changed_.wait(hold, [&] { return !(running_ && wanted_) || failure_ || stop_.token().stop_requested(); });
+  changed_.wait(hold.forWait(), [&]() REQUIRES(mutex_) {
+    return !(running_ && wanted_) || failure_ || stop_.token().stop_requested();
+  });
   raiseFailure();
   wanted_ = true;
   hold.unlock();
@@ -55,12 +57,12 @@ void BackgroundSend::poke() {
 }
 
 void BackgroundSend::finish() {
-  std::unique_lock hold(mutex_);
-  changed_.wait(hold, [&] { return (!wanted_ && !running_) || failure_; });
+  Lock hold(mutex_);
+  changed_.wait(hold.forWait(), [&]() REQUIRES(mutex_) { return (!wanted_ && !running_) || failure_; });
   closing_ = true;
   changed_.notify_all();
   // A failure is raised once the running round has ended.
-  changed_.wait(hold, [&] { return !running_; });
+  changed_.wait(hold.forWait(), [&]() REQUIRES(mutex_) { return !running_; });
   raiseFailure();
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/StopLink.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -39,16 +40,16 @@ class BackgroundSend {
 
  private:
   void serve(const std::stop_token& stop);
-  void raiseFailure();
+  void raiseFailure() REQUIRES(mutex_);
 
   Round round_;
   StopLink stop_;
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable changed_;
-  bool wanted_ = false;          // guarded by mutex_: a round was asked for
-  bool running_ = false;         // guarded by mutex_
-  bool closing_ = false;         // guarded by mutex_: no more pokes
-  std::exception_ptr failure_;   // guarded by mutex_
+  bool wanted_ GUARDED_BY(mutex_) = false;   // a round was asked for
+  bool running_ GUARDED_BY(mutex_) = false;
+  bool closing_ GUARDED_BY(mutex_) = false;  // no more pokes
+  std::exception_ptr failure_ GUARDED_BY(mutex_);
   std::jthread thread_;          // last: started once everything above exists
 };
 

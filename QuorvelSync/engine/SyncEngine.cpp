@@ -151,7 +151,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
   const double startedAt = dueClock_();
   const std::string passId = newId();
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     reports_[passId] = SyncReport();
   }
   try {
@@ -204,7 +204,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
 
     SyncReport sending;
     {
-      std::lock_guard hold(mutex_);
+      Lock hold(mutex_);
       sending = reports_[passId];
     }
     settleRefusals(sending);
@@ -219,7 +219,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     rememberPass([&] { LastPass::saveDone(*store_, report, nowSeconds()); });
     announce(SyncEvent{SyncEvent::PassFinished{report}});
     {
-      std::lock_guard hold(mutex_);
+      Lock hold(mutex_);
       reports_.erase(passId);
     }
     relinquish(passId);
@@ -227,7 +227,7 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
   } catch (...) {
     rememberFailure(std::current_exception());
     {
-      std::lock_guard hold(mutex_);
+      Lock hold(mutex_);
       reports_.erase(passId);
     }
     relinquish(passId);
@@ -238,17 +238,17 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
 void SyncEngine::sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop) {
   SyncReport report;
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     report = reports_[passId];
   }
   try {
     send(libraryId, report, passId, stop);
   } catch (...) {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     reports_[passId] = report;  // counters gathered before the failure stay
     throw;
   }
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   reports_[passId] = report;
 }
 
@@ -295,7 +295,7 @@ void SyncEngine::send(const std::string& libraryId, SyncReport& report, const st
 }
 
 std::vector<Candidate> SyncEngine::claim(const std::vector<Candidate>& candidates) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   std::vector<Candidate> claimed;
   for (const auto& candidate : candidates) {
     if (inFlight_.insert(candidate.sha256).second) claimed.push_back(candidate);
@@ -304,7 +304,7 @@ std::vector<Candidate> SyncEngine::claim(const std::vector<Candidate>& candidate
 }
 
 void SyncEngine::release(const std::vector<Candidate>& candidates) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   for (const auto& candidate : candidates) inFlight_.erase(candidate.sha256);
 }
 
@@ -325,13 +325,13 @@ void SyncEngine::settleRefusals(SyncReport& report) {
 }
 
 void SyncEngine::acquire(const std::string& id) {
-  std::lock_guard hold(holdMutex_);
+  Lock hold(holdMutex_);
   holders_.insert(id);
   if (!hold_ && activity_) hold_ = activity_->begin(activityReason);
 }
 
 void SyncEngine::relinquish(const std::string& id) {
-  std::lock_guard hold(holdMutex_);
+  Lock hold(holdMutex_);
   holders_.erase(id);
   if (holders_.empty() && hold_) {
     if (activity_) activity_->end(*hold_);

@@ -30,6 +30,7 @@
 #include "service/APIClient.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -187,13 +188,13 @@ class SyncEngine {
   std::atomic<bool> repairedContents_{false};  // the state's missing contents were looked for
   std::atomic<int> readAgainCount_{0};  // files read again since the last look, by any call
 
-  std::mutex mutex_;
-  std::map<std::string, SyncReport> reports_;  // guarded by mutex_: the sending counters of each running pass
-  std::set<std::string> inFlight_;             // guarded by mutex_: digests being offered or uploaded
+  Mutex mutex_;
+  std::map<std::string, SyncReport> reports_ GUARDED_BY(mutex_);  // the sending counters of each running pass
+  std::set<std::string> inFlight_ GUARDED_BY(mutex_);             // digests being offered or uploaded
 
-  std::mutex holdMutex_;
-  std::set<std::string> holders_;        // guarded by holdMutex_
-  std::optional<ActivityToken> hold_;    // guarded by holdMutex_
+  Mutex holdMutex_;
+  std::set<std::string> holders_ GUARDED_BY(holdMutex_);
+  std::optional<ActivityToken> hold_ GUARDED_BY(holdMutex_);
 };
 
 }  // namespace quorvel
