@@ -60,13 +60,7 @@ class BuildConnection {
   BuildConnection& operator=(const BuildConnection&) = delete;
 
   void exec(const std::string& sql) {
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-      std::string message = error ? error : engineMessage(db_);
-      sqlite3_free(error);
-      throw engineError(db_, rc, std::move(message));
-    }
+    execute(db_, sql);
   }
 
   void insertFolder(const FolderInfo& info, double now) {

@@ -238,13 +238,7 @@ bool StateStore::migrationRefusedByFile(const SyncError& error) {
 }
 
 void StateStore::execLocked(const std::string& sql) {
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
-  if (rc != SQLITE_OK) {
-    std::string message = error ? error : engineMessage(db_);
-    sqlite3_free(error);
-    throw engineError(db_, rc, std::move(message));
-  }
+  execute(db_, sql);
 }
 
 Statement StateStore::prepare(const std::string& sql, const std::vector<Value>& values) {

@@ -28,6 +28,15 @@ SyncError engineError(sqlite3* db, int rc, std::string message) {
   return SyncError::state(std::move(message), sameFailure ? extended : rc);
 }
 
+void execute(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  if (rc == SQLITE_OK) return;
+  std::string message = error ? error : engineMessage(db);
+  sqlite3_free(error);
+  throw engineError(db, rc, std::move(message));
+}
+
 Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* lease) : db_(db), stmt_(stmt), lease_(lease) {}
 
 Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), lease_(other.lease_) {

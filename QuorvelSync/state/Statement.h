@@ -71,5 +71,7 @@ std::string engineMessage(sqlite3* db);
 SyncError engineError(sqlite3* db, int rc);
 // The same with `message` in place of the connection's own (sqlite3_exec's).
 SyncError engineError(sqlite3* db, int rc, std::string message);
+// Runs `sql` (statements without results) on `db`; raises that state error.
+void execute(sqlite3* db, const std::string& sql);
 
 }  // namespace quorvel
