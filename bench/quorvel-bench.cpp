@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/SyncEngine.h"
+#include "engine/UploadRecords.h"
 #include "folders/MediaFiles.h"
 #include "service/APIClient.h"
 #include "service/HttpSession.h"
@@ -51,7 +52,7 @@ void plan(const std::string& url, const std::string& folder) {
   std::vector<Candidate> batch;
   const auto offer = [&] {
     std::vector<PrepareFile> files;
-    for (const auto& candidate : batch) files.push_back(SyncEngine::prepareFile(candidate));
+    for (const auto& candidate : batch) files.push_back(prepareFile(candidate));
     const auto results = api.prepare(libraryId, files, false);
     for (size_t i = 0; i < results.size() && i < batch.size(); ++i) {
       if (results[i].url) std::cout << batch[i].path << "\t" << *results[i].url << "\n";
@@ -94,7 +95,7 @@ void seed(const std::string& url, const std::string& folder) {
   nlohmann::json items = nlohmann::json::array();
   const auto post = [&] {
     const auto response = session->perform(HttpRequest{"POST", url + "/admin/media", {"Content-Type: application/json"},
-                                                       items.dump(), std::nullopt, std::nullopt});
+                                                       items.dump(), std::nullopt});
     if (response.status != 200) throw std::runtime_error("seeding answered HTTP " + std::to_string(response.status));
     items = nlohmann::json::array();
   };

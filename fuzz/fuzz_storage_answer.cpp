@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/SyncEngine.h"
+#include "engine/UploadRecords.h"
 #include "service/APIClient.h"
+#include "state/SyncError.h"
 #include "support/Utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quorvel::Utf8::prefix(body, 300);
   // A file name from a walk, offered to the library.
   const quorvel::PrepareFile file =
-      quorvel::SyncEngine::prepareFile(quorvel::Candidate{std::string(64, 'a'), "/p/" + body, 1, 0, 0});
+      quorvel::prepareFile(quorvel::Candidate{std::string(64, 'a'), "/p/" + body, 1, 0, 0});
   (void)nlohmann::json(file).dump();
   return 0;
 }

@@ -257,10 +257,9 @@ void SyncController::stopLoop() {
 
 std::shared_ptr<SyncEngine> SyncController::engine(const std::string& token) {
   if (engine_ && engine_->first == token) return engine_->second;
-  auto engine = ServiceSetup::engine(store_, api_, token, Log::function(), [this](const SyncEvent& event) {
-    onMain([this, event] { handle(event); });
-  });
-  if (setup_.settleSeconds) engine->setSettleSeconds(*setup_.settleSeconds);
+  auto engine = ServiceSetup::engine(
+      store_, api_, token, Log::function(), [this](const SyncEvent& event) { onMain([this, event] { handle(event); }); },
+      std::nullopt, setup_.settleSeconds);
   engine_ = std::pair{token, engine};
   return engine;
 }

@@ -1,13 +1,10 @@
-// The pass, the sending of what is due, the claim of contents in flight and
-// the activity hold.
 #include "engine/SyncEngine.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
-#include <ctime>
 #include <random>
+#include <set>
 
 #include "engine/BackgroundSend.h"
 #include "engine/LastPass.h"
@@ -15,8 +12,6 @@
 #include "folders/Scanner.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
-#include "support/Text.h"
-#include "support/Utf8.h"
 
 namespace quorvel {
 
@@ -44,10 +39,190 @@ void addScan(ScanReport& total, const ScanReport& scan) {
 
 }  // namespace
 
-int64_t SyncEngine::totalBytes(const std::vector<Candidate>& candidates) {
-  int64_t total = 0;
-  for (const auto& candidate : candidates) total += candidate.size;
-  return total;
+const std::vector<double>& SyncEngine::defaultRetryWaits() {
+  static const std::vector<double> waits{1, 4, 15};
+  return waits;
+}
+
+SyncEngine::SyncEngine(std::shared_ptr<StateStore> store, APIClient api, Parameters parameters,
+                       std::shared_ptr<ActivityKeeper> activity, LogFunction log, EventFunction events)
+    : store_(std::move(store)), api_(std::move(api)), parameters_(std::move(parameters)),
+      log_(log ? std::move(log) : silentLog()), events_(std::move(events)), dueClock_(nowSeconds),
+      hold_(std::move(activity)),
+      batches_(*store_, api_, parameters_.concurrency, parameters_.retryWaits, events_, log_),
+      drops_(*store_, claims_, hold_, batches_, events_, log_) {}
+
+SyncReport SyncEngine::sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop,
+                            EventFunction callEvents) {
+  const EventRelay::CallScope call(&callEvents);
+  events_.announce(SyncEvent{SyncEvent::PassStarted{}});
+  try {
+    return pass(folders, stop);
+  } catch (const SyncError& error) {
+    const SyncError confirmed = error.kind() == SyncError::Kind::signedOut ? confirmSignedOut(stop) : error;
+    if (confirmed.kind() != SyncError::Kind::signedOut) events_.announce(SyncEvent{SyncEvent::PassFailed{confirmed}});
+    throw confirmed;
+  }
+}
+
+SyncReport SyncEngine::sendFiles(const std::vector<std::string>& files, std::stop_token stop,
+                                 EventFunction callEvents) {
+  const EventRelay::CallScope call(&callEvents);
+  try {
+    const Me me = bindAccount(stop, false);
+    return drops_.send(files, me.libraryId, stop);
+  } catch (const SyncError& error) {
+    if (error.kind() == SyncError::Kind::signedOut) throw confirmSignedOut(stop);
+    throw;
+  }
+}
+
+SyncError SyncEngine::confirmSignedOut(const std::stop_token& stop) {
+  // A proxy or a load balancer can answer 401 once: the key is forgotten only
+  // when the service, asked who this is, refuses it too.
+  try {
+    api_.me(stop);
+  } catch (const SyncError& again) {
+    if (again.kind() != SyncError::Kind::signedOut) {
+      log_("the device key was refused and the service cannot be asked again (" + again.description() + "): kept");
+    }
+    return again;
+  }
+  log_("the device key was refused once, but the service still knows it: kept, tried again later");
+  return SyncError::transient("the device key was refused once");
+}
+
+Me SyncEngine::bindAccount(const std::stop_token& stop, bool logChange) {
+  const Me me = api_.me(stop);
+  if (store_->bind(api_.baseURL + "|" + me.user.id) && logChange) {
+    log_("account " + me.user.email + ": starting from what the server says");
+  }
+  return me;
+}
+
+SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folders, const std::stop_token& stop) {
+  const double startedAt = dueClock_();
+  const std::string passId = newId();
+  openReport(passId);
+  try {
+    const Me me = bindAccount(stop, true);
+    tidyState();
+    SyncReport report = readFolders(folders ? *folders : store_->folders(), passId, me.libraryId, stop);
+    logSkipped(report.scanned);
+    sendSoFar(passId, me.libraryId, stop);
+    // Files read again after the library found them changed are sent in this pass too.
+    if (batches_.takeReadAgain()) sendSoFar(passId, me.libraryId, stop);
+    addSending(report, passId);
+    report.nextRetryIn = nextRetryIn(startedAt);
+    rememberPass([&] { LastPass::saveDone(*store_, report, nowSeconds()); });
+    events_.announce(SyncEvent{SyncEvent::PassFinished{report}});
+    closeReport(passId);
+    return report;
+  } catch (...) {
+    rememberFailure(std::current_exception());
+    closeReport(passId);
+    throw;
+  }
+}
+
+void SyncEngine::tidyState() {
+  if (const int64_t cleared = store_->clearFinishedParts(); cleared > 0) {
+    log_("state: " + std::to_string(cleared) + " saved parts of finished uploads removed");
+  }
+  // Only an older version (or a crash between two commits) left such rows:
+  // once per engine is enough, not a look at every file row in every pass.
+  if (!repairedContents_.exchange(true)) {
+    if (const int64_t repaired = store_->repairMissingContents(nowSeconds()); repaired > 0) {
+      log_("state: " + std::to_string(repaired) + " recorded files had no content to send; they are offered again");
+    }
+  }
+}
+
+SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, const std::string& passId,
+                                   const std::string& libraryId, const std::stop_token& stop) {
+  Scanner scanner(*store_, parameters_.settleSeconds, parameters_.downloadLimits, log_,
+                  [this](const std::string& folder, int64_t done, int64_t total) {
+                    events_.announce(SyncEvent{SyncEvent::Reading{folder, done, total}});
+                  });
+  const auto waitingList = store_->waitingFolders();
+  const std::set<std::string> waiting(waitingList.begin(), waitingList.end());
+  SyncReport report;
+  for (const auto& folder : folders) {
+    if (waiting.count(folder)) report.waitingFolders.push_back(folder);
+  }
+  // What each group of hashed files brought is offered while the scan goes on.
+  BackgroundSend sending(
+      [&, events = EventRelay::runningCall()](const std::stop_token& own) {
+        const EventRelay::CallScope call(events);
+        sendSoFar(passId, libraryId, own);
+      },
+      stop);
+  for (const auto& folder : folders) {
+    if (waiting.count(folder)) continue;
+    throwIfCancelled(stop);
+    const ScanReport scan = scanner.scan(folder, 100, [&] { sending.poke(); }, stop);
+    report.scannedFolders.push_back(folder);
+    if (scan.accessDenied) report.deniedFolders.push_back(folder);
+    if (scan.missing) report.missingFolders.push_back(folder);
+    addScan(report.scanned, scan);
+  }
+  sending.finish();
+  return report;
+}
+
+void SyncEngine::sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop) {
+  SyncReport report = reportOf(passId);
+  try {
+    send(libraryId, report, passId, stop);
+  } catch (...) {
+    keepReport(passId, report);  // counters gathered before the failure stay
+    throw;
+  }
+  keepReport(passId, report);
+}
+
+void SyncEngine::send(const std::string& libraryId, SyncReport& report, const std::string& passId,
+                      const std::stop_token& stop) {
+  if (BatchSender::refusingEverything(report)) return;
+  std::vector<Candidate> due;
+  for (auto& candidate : store_->candidates(dueClock_())) {
+    if (!report.refusals.count(candidate.sha256) && fileExists(candidate.path)) due.push_back(std::move(candidate));
+  }
+  const ContentClaims::Claim claimed = claims_.claim(due);
+  if (claimed.empty()) return;
+  hold_.acquire(passId);  // until the pass ends
+  log_(std::to_string(claimed.candidates().size()) + " files to check with the library");
+  events_.announce(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.candidates().size()), claimed.bytes()}});
+  sendInBatches(claimed.candidates(), libraryId, report, stop);
+}
+
+void SyncEngine::sendInBatches(const std::vector<Candidate>& candidates, const std::string& libraryId,
+                               SyncReport& report, const std::stop_token& stop) {
+  std::vector<Candidate> batch;
+  int64_t batchTotal = 0;
+  for (const auto& candidate : candidates) {
+    batch.push_back(candidate);
+    batchTotal += candidate.size;
+    if (batch.size() >= batchFiles || batchTotal >= batchBytes) {
+      batches_.send(batch, libraryId, report, false, stop);
+      batch.clear();
+      batchTotal = 0;
+      if (BatchSender::refusingEverything(report)) return;
+    }
+  }
+  if (!batch.empty()) batches_.send(batch, libraryId, report, false, stop);
+}
+
+void SyncEngine::addSending(SyncReport& report, const std::string& passId) {
+  SyncReport sending = reportOf(passId);
+  batches_.settleRefusals(sending);
+  report.sent = sending.sent;
+  report.sentBytes = sending.sentBytes;
+  report.alreadyThere = sending.alreadyThere;
+  report.forgotten = sending.forgotten;
+  report.failed = sending.failed;
+  report.rejected = sending.rejected;
+  report.sentByDay = sending.sentByDay;
 }
 
 void SyncEngine::rememberPass(const std::function<void()>& save) const {
@@ -91,272 +266,27 @@ std::string SyncEngine::newId() {
   return id;
 }
 
-const std::vector<double>& SyncEngine::defaultRetryWaits() {
-  static const std::vector<double> waits{1, 4, 15};
-  return waits;
+void SyncEngine::openReport(const std::string& passId) {
+  Lock hold(mutex_);
+  reports_[passId] = SyncReport();
 }
 
-SyncEngine::SyncEngine(std::shared_ptr<StateStore> store, APIClient api, int concurrency, std::vector<double> retryWaits,
-                       std::shared_ptr<ActivityKeeper> activity, DownloadLimits downloadLimits, LogFunction log,
-                       EventFunction events)
-    : store_(std::move(store)), api_(std::move(api)), concurrency_(std::max(0, concurrency)),
-      retryWaits_(std::move(retryWaits)), activity_(std::move(activity)), downloadLimits_(downloadLimits),
-      log_(log ? std::move(log) : silentLog()), events_(events ? std::move(events) : [](const SyncEvent&) {}),
-      dueClock_(nowSeconds) {}
-
-thread_local const SyncEngine::EventFunction* SyncEngine::callEvents_ = nullptr;
-
-void SyncEngine::announce(const SyncEvent& event) const {
-  events_(event);
-  if (callEvents_ && *callEvents_) (*callEvents_)(event);
+SyncReport SyncEngine::reportOf(const std::string& passId) {
+  Lock hold(mutex_);
+  return reports_[passId];
 }
 
-SyncReport SyncEngine::sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop,
-                            EventFunction callEvents) {
-  const CallScope call(&callEvents);
-  announce(SyncEvent{SyncEvent::PassStarted{}});
-  try {
-    return pass(folders, stop);
-  } catch (const SyncError& error) {
-    const SyncError confirmed = error.kind() == SyncError::Kind::signedOut ? confirmSignedOut(stop) : error;
-    if (confirmed.kind() != SyncError::Kind::signedOut) announce(SyncEvent{SyncEvent::PassFailed{confirmed}});
-    throw confirmed;
-  }
-}
-
-SyncError SyncEngine::confirmSignedOut(const std::stop_token& stop) {
-  // A proxy or a load balancer can answer 401 once: the key is forgotten only
-  // when the service, asked who this is, refuses it too.
-  try {
-    api_.me(stop);
-  } catch (const SyncError& again) {
-    if (again.kind() != SyncError::Kind::signedOut) {
-      log_("the device key was refused and the service cannot be asked again (" + again.description() + "): kept");
-    }
-    return again;
-  }
-  log_("the device key was refused once, but the service still knows it: kept, tried again later");
-  return SyncError::transient("the device key was refused once");
-}
-
-Me SyncEngine::bindAccount(const std::stop_token& stop, bool logChange) {
-  const Me me = api_.me(stop);
-  if (store_->bind(api_.baseURL + "|" + me.user.id) && logChange) {
-    log_("account " + me.user.email + ": starting from what the server says");
-  }
-  return me;
-}
-
-SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folders, const std::stop_token& stop) {
-  const double startedAt = dueClock_();
-  const std::string passId = newId();
-  {
-    Lock hold(mutex_);
-    reports_[passId] = SyncReport();
-  }
-  try {
-    const Me me = bindAccount(stop, true);
-    if (const int64_t cleared = store_->clearFinishedParts(); cleared > 0) {
-      log_("state: " + std::to_string(cleared) + " saved parts of finished uploads removed");
-    }
-    // Only an older version (or a crash between two commits) left such rows:
-    // once per engine is enough, not a look at every file row in every pass.
-    if (!repairedContents_.exchange(true)) {
-      if (const int64_t repaired = store_->repairMissingContents(nowSeconds()); repaired > 0) {
-        log_("state: " + std::to_string(repaired) + " recorded files had no content to send; they are offered again");
-      }
-    }
-    Scanner scanner(*store_, settleSeconds_, downloadLimits_, log_,
-                    [this](const std::string& folder, int64_t done, int64_t total) {
-                      announce(SyncEvent{SyncEvent::Reading{folder, done, total}});
-                    });
-    const auto waitingList = store_->waitingFolders();
-    const std::set<std::string> waiting(waitingList.begin(), waitingList.end());
-    const std::vector<std::string> list = folders ? *folders : store_->folders();
-
-    SyncReport report;
-    for (const auto& folder : list) {
-      if (waiting.count(folder)) report.waitingFolders.push_back(folder);
-    }
-    {
-      // What each group of hashed files brought is offered while the scan goes on.
-      BackgroundSend sending(
-          [&, events = callEvents_](const std::stop_token& own) {
-            const CallScope call(events);
-            sendSoFar(passId, me.libraryId, own);
-          },
-          stop);
-      for (const auto& folder : list) {
-        if (waiting.count(folder)) continue;
-        throwIfCancelled(stop);
-        const ScanReport scan = scanner.scan(folder, 100, [&] { sending.poke(); }, stop);
-        report.scannedFolders.push_back(folder);
-        if (scan.accessDenied) report.deniedFolders.push_back(folder);
-        if (scan.missing) report.missingFolders.push_back(folder);
-        addScan(report.scanned, scan);
-      }
-      sending.finish();
-    }
-    logSkipped(report.scanned);
-    sendSoFar(passId, me.libraryId, stop);
-    // Files read again after the library found them changed are sent in this pass too.
-    if (readAgainCount_.exchange(0) > 0) sendSoFar(passId, me.libraryId, stop);
-
-    SyncReport sending;
-    {
-      Lock hold(mutex_);
-      sending = reports_[passId];
-    }
-    settleRefusals(sending);
-    report.sent = sending.sent;
-    report.sentBytes = sending.sentBytes;
-    report.alreadyThere = sending.alreadyThere;
-    report.forgotten = sending.forgotten;
-    report.failed = sending.failed;
-    report.rejected = sending.rejected;
-    report.sentByDay = sending.sentByDay;
-    report.nextRetryIn = nextRetryIn(startedAt);
-    rememberPass([&] { LastPass::saveDone(*store_, report, nowSeconds()); });
-    announce(SyncEvent{SyncEvent::PassFinished{report}});
-    {
-      Lock hold(mutex_);
-      reports_.erase(passId);
-    }
-    relinquish(passId);
-    return report;
-  } catch (...) {
-    rememberFailure(std::current_exception());
-    {
-      Lock hold(mutex_);
-      reports_.erase(passId);
-    }
-    relinquish(passId);
-    throw;
-  }
-}
-
-void SyncEngine::sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop) {
-  SyncReport report;
-  {
-    Lock hold(mutex_);
-    report = reports_[passId];
-  }
-  try {
-    send(libraryId, report, passId, stop);
-  } catch (...) {
-    Lock hold(mutex_);
-    reports_[passId] = report;  // counters gathered before the failure stay
-    throw;
-  }
+void SyncEngine::keepReport(const std::string& passId, const SyncReport& report) {
   Lock hold(mutex_);
   reports_[passId] = report;
 }
 
-void SyncEngine::send(const std::string& libraryId, SyncReport& report, const std::optional<std::string>& holdFor,
-                      const std::stop_token& stop) {
-  const auto refusalStop = [&report] { return report.refusals.size() >= 20 && report.wentThrough() == 0; };
-  if (refusalStop()) return;
-
-  std::vector<Candidate> due;
-  for (auto& candidate : store_->candidates(dueClock_())) {
-    if (!report.refusals.count(candidate.sha256) && fileExists(candidate.path)) due.push_back(std::move(candidate));
+void SyncEngine::closeReport(const std::string& passId) {
+  {
+    Lock hold(mutex_);
+    reports_.erase(passId);
   }
-  const std::vector<Candidate> claimed = claim(due);
-  if (claimed.empty()) return;
-  const std::string holdId = holdFor.value_or(newId());
-  acquire(holdId);
-  try {
-    log_(std::to_string(claimed.size()) + " files to check with the library");
-    announce(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.size()), totalBytes(claimed)}});
-    std::vector<Candidate> batch;
-    int64_t batchTotal = 0;
-    bool stopped = false;
-    for (const auto& candidate : claimed) {
-      batch.push_back(candidate);
-      batchTotal += candidate.size;
-      if (batch.size() >= batchFiles || batchTotal >= batchBytes) {
-        sendBatch(batch, libraryId, report, false, stop);
-        batch.clear();
-        batchTotal = 0;
-        if (refusalStop()) {
-          stopped = true;
-          break;
-        }
-      }
-    }
-    if (!stopped && !batch.empty()) sendBatch(batch, libraryId, report, false, stop);
-  } catch (...) {
-    release(claimed);
-    if (!holdFor) relinquish(holdId);
-    throw;
-  }
-  release(claimed);
-  if (!holdFor) relinquish(holdId);
+  hold_.relinquish(passId);
 }
-
-std::vector<Candidate> SyncEngine::claim(const std::vector<Candidate>& candidates) {
-  Lock hold(mutex_);
-  std::vector<Candidate> claimed;
-  for (const auto& candidate : candidates) {
-    if (inFlight_.insert(candidate.sha256).second) claimed.push_back(candidate);
-  }
-  return claimed;
-}
-
-void SyncEngine::release(const std::vector<Candidate>& candidates) {
-  Lock hold(mutex_);
-  for (const auto& candidate : candidates) inFlight_.erase(candidate.sha256);
-}
-
-void SyncEngine::settleRefusals(SyncReport& report) {
-  if (report.refusals.empty()) return;
-  const auto refusals = std::move(report.refusals);
-  report.refusals.clear();
-  if (report.wentThrough() < 1) {
-    log_(std::to_string(refusals.size()) +
-         " files refused and nothing else went through: kept as failed, asked again later");
-    return;
-  }
-  for (const auto& [digest, text] : refusals) {
-    store_->setContent(digest, ContentState::rejected, std::nullopt, text);
-    report.failed -= 1;
-    report.rejected += 1;
-  }
-}
-
-void SyncEngine::acquire(const std::string& id) {
-  Lock hold(holdMutex_);
-  holders_.insert(id);
-  if (!hold_ && activity_) hold_ = activity_->begin(activityReason);
-}
-
-void SyncEngine::relinquish(const std::string& id) {
-  Lock hold(holdMutex_);
-  holders_.erase(id);
-  if (holders_.empty() && hold_) {
-    if (activity_) activity_->end(*hold_);
-    hold_.reset();
-  }
-}
-
-int64_t SyncEngine::retryRefused() { return store_->retryRefused(); }
-
-bool SyncEngine::unchanged(const Candidate& candidate) {
-  struct stat info {};
-  if (::stat(candidate.path.c_str(), &info) != 0) return false;
-  if (static_cast<int64_t>(info.st_size) != candidate.size) return false;
-  const double mtime = static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec * 1e-9;
-  return std::fabs(mtime - candidate.mtime) < 0.001;
-}
-
-PrepareFile SyncEngine::prepareFile(const Candidate& candidate) {
-  const std::string name = lastComponent(candidate.path);
-  return PrepareFile{candidate.sha256, candidate.size,
-                     MediaFiles::mime(name).value_or("application/octet-stream"),
-                     Utf8::prefix(Utf8::makeValid(name), 255),
-                     static_cast<int64_t>(std::floor(candidate.mtime * 1000))};
-}
-
-std::string SyncEngine::dayKey(double time) { return localTime(time, "%Y-%m-%d"); }
 
 }  // namespace quorvel

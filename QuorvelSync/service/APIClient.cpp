@@ -64,7 +64,7 @@ json APIClient::call(const std::string& method, const std::string& path, const s
   }
   std::string base = baseURL;
   while (!base.empty() && base.back() == '/') base.pop_back();
-  HttpRequest request{method, base + path, {}, std::nullopt, std::nullopt, std::nullopt};
+  HttpRequest request{method, base + path, {}, std::nullopt, std::nullopt};
   request.headers.push_back("Accept: application/json");
   request.headers.push_back("User-Agent: quorvel-sync/" + version.version);
   request.headers.push_back("X-Client-Version: " + version.header());
@@ -140,10 +140,10 @@ HttpRequest APIClient::storageRequest(const std::string& url) const {
   if (!parsed || !parsed->host || parsed->host->empty() || (parsed->scheme != "http" && parsed->scheme != "https")) {
     throw SyncError::refusedHere("bad upload URL");
   }
-  return HttpRequest{"PUT", url, {}, std::nullopt, std::nullopt, std::nullopt};
+  return HttpRequest{"PUT", url, {}, std::nullopt, std::nullopt};
 }
 
-void APIClient::putFile(const std::string& url, const std::string& file,
+void APIClient::putFile(const std::string& url, const FileSlice& file,
                         const std::map<std::string, std::string>& headers, std::stop_token stop) const {
   HttpRequest request = storageRequest(url);
   for (const auto& [name, value] : headers) request.headers.push_back(name + ": " + value);
@@ -157,11 +157,9 @@ std::string APIClient::putPart(const std::string& url, const std::string& data, 
   return partETag(send(request, stop));
 }
 
-std::string APIClient::putPart(const std::string& url, const std::string& file, int64_t offset, int64_t length,
-                               std::stop_token stop) const {
+std::string APIClient::putPart(const std::string& url, const FileSlice& part, std::stop_token stop) const {
   HttpRequest request = storageRequest(url);
-  request.bodyFile = file;
-  request.bodyRange = {offset, length};
+  request.bodyFile = part;
   return partETag(send(request, stop));
 }
 

@@ -43,14 +43,13 @@ class APIClient {
   std::vector<CompleteResult> complete(const std::string& libraryId, const CompleteBody& body,
                                        std::stop_token stop = {}) const;
 
-  // Sends a whole file to a storage URL with exactly `headers`.
-  void putFile(const std::string& url, const std::string& file, const std::map<std::string, std::string>& headers,
+  // Sends a whole file (the slice of all its bytes) to a storage URL with exactly `headers`.
+  void putFile(const std::string& url, const FileSlice& file, const std::map<std::string, std::string>& headers,
                std::stop_token stop = {}) const;
   // Sends one part to a storage URL; returns its ETag exactly as received.
   std::string putPart(const std::string& url, const std::string& data, std::stop_token stop = {}) const;
-  // The same for `length` bytes of `file` from `offset`, read as they are sent.
-  std::string putPart(const std::string& url, const std::string& file, int64_t offset, int64_t length,
-                      std::stop_token stop = {}) const;
+  // The same for a slice of an open file, read as it is sent.
+  std::string putPart(const std::string& url, const FileSlice& part, std::stop_token stop = {}) const;
 
   // A JSON request to the service: `path` is appended to the base URL; with
   // `auth` the bearer token is required. Returns the answer body as JSON, or

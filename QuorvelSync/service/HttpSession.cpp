@@ -1,18 +1,17 @@
 #include "service/HttpSession.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "service/TransportError.h"
 #include "state/SyncError.h"
-#include "support/RegularFile.h"
 #include "support/Text.h"
 #include "support/ThreadSafety.h"
 
@@ -31,7 +30,8 @@ struct Transfer {
   size_t maxAnswerBytes = 0;
   bool tooLarge = false;
   std::stop_token stop;
-  FILE* upload = nullptr;
+  int uploadFile = -1;
+  int64_t uploadAt = 0;    // in the file, where the next bytes are read
   int64_t uploadLeft = 0;  // of the file, the bytes still to send
   bool uploadShort = false;  // the file ended before them
   const std::string* uploadBytes = nullptr;
@@ -73,8 +73,11 @@ size_t onUpload(char* buffer, size_t size, size_t count, void* user) {
     return bytes;
   }
   const size_t wanted = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(room), transfer->uploadLeft));
-  const size_t bytes = std::fread(buffer, 1, wanted, transfer->upload);
-  if (bytes == 0 && std::ferror(transfer->upload)) {
+  ssize_t bytes = 0;
+  do {
+    bytes = ::pread(transfer->uploadFile, buffer, wanted, static_cast<off_t>(transfer->uploadAt));
+  } while (bytes < 0 && errno == EINTR);
+  if (bytes < 0) {
     transfer->uploadErrno = errno ? errno : EIO;
     return CURL_READFUNC_ABORT;
   }
@@ -83,20 +86,14 @@ size_t onUpload(char* buffer, size_t size, size_t count, void* user) {
     transfer->uploadShort = true;
     return CURL_READFUNC_ABORT;
   }
-  transfer->uploadLeft -= static_cast<int64_t>(bytes);
-  return bytes;
+  transfer->uploadAt += bytes;
+  transfer->uploadLeft -= bytes;
+  return static_cast<size_t>(bytes);
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
 }
-
-struct OpenFile {
-  FILE* file;
-  ~OpenFile() {
-    if (file) std::fclose(file);
-  }
-};
 
 }  // namespace
 
@@ -224,29 +221,21 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
   easy.headers = curl_slist_append(easy.headers, "Expect:");
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, easy.headers);
 
-  OpenFile file{nullptr};
   if (request.method == "PUT") {
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &onUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
     if (request.bodyFile) {
-      const int fd = openRegularFile(*request.bodyFile);
-      file.file = ::fdopen(fd, "rb");
-      if (!file.file) {
-        const int error = errno;
-        ::close(fd);
-        throw std::system_error(error, std::generic_category(), "open " + *request.bodyFile);
+      // A file that ends before the slice does is found by the read itself,
+      // which ends the transfer: no look at its size first.
+      const FileSlice& slice = *request.bodyFile;
+      if (slice.descriptor < 0 || slice.offset < 0 || slice.length < 0) {
+        throw SyncError::refusedHere("bad file range");
       }
-      std::fseek(file.file, 0, SEEK_END);
-      const int64_t size = std::ftell(file.file);
-      const auto [offset, length] = request.bodyRange.value_or(std::pair<int64_t, int64_t>{0, size});
-      if (offset < 0 || length < 0 || offset + length > size) {
-        throw SyncError::transient("the part lies outside " + *request.bodyFile + " (the file changed)");
-      }
-      std::fseek(file.file, static_cast<long>(offset), SEEK_SET);
-      transfer.upload = file.file;
-      transfer.uploadLeft = length;
-      curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
+      transfer.uploadFile = slice.descriptor;
+      transfer.uploadAt = slice.offset;
+      transfer.uploadLeft = slice.length;
+      curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(slice.length));
     } else {
       static const std::string empty;
       transfer.uploadBytes = request.body ? &*request.body : &empty;

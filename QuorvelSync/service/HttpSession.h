@@ -18,20 +18,27 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace quorvel {
+
+// `length` bytes of an open file from `offset`, read as they are sent rather
+// than held in memory: a whole file, or one part of it. The descriptor is the
+// caller's, open for as long as the request runs; it is read at its offsets
+// (pread), never moved, so that requests may share it and a retry reads the
+// same bytes again.
+struct FileSlice {
+  int descriptor = -1;
+  int64_t offset = 0;
+  int64_t length = 0;
+};
 
 struct HttpRequest {
   std::string method;                        // "GET", "POST", "PUT"
   std::string url;
   std::vector<std::string> headers;          // "Name: value", sent as given
   std::optional<std::string> body;           // bytes sent from memory
-  std::optional<std::string> bodyFile;       // or streamed from this file (PUT)
-  // Only this range of bodyFile (offset, length): one part of a file, read
-  // from disk as it is sent rather than held in memory.
-  std::optional<std::pair<int64_t, int64_t>> bodyRange;
+  std::optional<FileSlice> bodyFile;         // or read from an open file (PUT)
 };
 
 struct HttpResponse {

@@ -19,13 +19,15 @@ APIClient client(const std::string& api, std::optional<std::string> token) {
 
 std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std::string& api, const std::string& token,
                                    const LogFunction& log, SyncEngine::EventFunction events,
-                                   const std::optional<std::string>& noteFolder) {
+                                   const std::optional<std::string>& noteFolder, std::optional<double> settleSeconds) {
   auto keeper = std::make_shared<ProcessActivityKeeper>(
       log, noteFolder ? std::optional<std::string>(*noteFolder + "/no-system-bus.noted") : std::nullopt);
   if (noteFolder) keeper->checkBus();
-  return std::make_shared<SyncEngine>(std::move(store), client(api, token), concurrency,
-                                      SyncEngine::defaultRetryWaits(), std::move(keeper),
-                                      DownloadLimits::standard(), log, std::move(events));
+  SyncEngine::Parameters parameters;
+  parameters.concurrency = concurrency;
+  if (settleSeconds) parameters.settleSeconds = *settleSeconds;
+  return std::make_shared<SyncEngine>(std::move(store), client(api, token), std::move(parameters), std::move(keeper),
+                                      log, std::move(events));
 }
 
 void logoutAndForget(const std::string& api, TokenStore& tokens, const LogFunction& log, std::stop_token stop) {

@@ -30,11 +30,13 @@ std::string origin(const std::optional<std::string>& configured, const std::func
 
 APIClient client(const std::string& api, std::optional<std::string> token);
 
+// `settleSeconds`: the settle time when not the standard one (tests).
 // `noteFolder`: where a process that runs again and again (the command-line
 // tool) notes what it said once, so that it is not said at every run.
 std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std::string& api, const std::string& token,
                                    const LogFunction& log, SyncEngine::EventFunction events = {},
-                                   const std::optional<std::string>& noteFolder = std::nullopt);
+                                   const std::optional<std::string>& noteFolder = std::nullopt,
+                                   std::optional<double> settleSeconds = std::nullopt);
 
 // Tells the service (when there is a token; its answer is only logged) and
 // forgets the token of `api` at once. Never raises except Cancelled.

@@ -3,6 +3,8 @@
 // (a FIFO or a device swapped in after the walk must not freeze a pass) and
 // only when what was opened is a plain file.
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace quorvel {
@@ -10,6 +12,8 @@ namespace quorvel {
 // A read-only descriptor of the plain file at `path` (close-on-exec, in
 // blocking mode once it is known to be a plain file). Raises
 // std::system_error: the open's own error, or EINVAL "not a regular file".
-int openRegularFile(const std::string& path);
+// With `info`, it receives what the opened file was found to be, so that a
+// caller that checks the file's size or time needs no stat of its own.
+int openRegularFile(const std::string& path, struct stat* info = nullptr);
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/SyncEngine.h"
+#include "engine/UploadRecords.h"
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
 #include "support/Cancelled.h"
@@ -52,7 +53,7 @@ class SyncEngineTest : public ::testing::Test {
   std::vector<std::string> lines;
   std::vector<SyncEvent> events;
   APIClient api{emulator.url(), emulator.signIn(), HttpSession::shared(), ClientVersion("1", "1")};
-  SyncEngine engine{store, api, 4, {0.01, 0.02, 0.03}, keeper, DownloadLimits::standard(),
+  SyncEngine engine{store, api, {.concurrency = 4, .retryWaits = {0.01, 0.02, 0.03}}, keeper,
                     [this](const std::string& line) {
                       std::lock_guard hold(mutex);
                       lines.push_back(line);
@@ -123,7 +124,7 @@ TEST_F(SyncEngineTest, IdenticalFilesAreOfferedOnceAndNeverAgain) {
   EXPECT_EQ(store->contentState(digestOf(a)), ContentState::done);
   EXPECT_TRUE(logged("account demo@quorvel.test: starting from what the server says"));
   EXPECT_EQ(countEvents<SyncEvent::Sent>(), 2);
-  EXPECT_EQ(first.sentByDay.at(SyncEngine::dayKey(nowSeconds() - 60)), 2);
+  EXPECT_EQ(first.sentByDay.at(dayKey(nowSeconds() - 60)), 2);
 
   lines.clear();
   const SyncReport second = pass();
@@ -162,7 +163,7 @@ TEST_F(SyncEngineTest, DuplicateAndForgottenAnswersAreRecorded) {
   // A fresh state: everything is offered again and sorted out by the library's answers.
   auto fresh = std::make_shared<StateStore>(dir / "fresh.sqlite");
   fresh->addFolder(folder);
-  SyncEngine again(fresh, api, 4, {0.01}, keeper, DownloadLimits::standard(),
+  SyncEngine again(fresh, api, {.concurrency = 4, .retryWaits = {0.01}}, keeper,
                    [this](const std::string& line) { lines.push_back(line); },
                    [this](const SyncEvent& event) { events.push_back(event); });
   const SyncReport report = again.sync(std::nullopt);
@@ -292,7 +293,7 @@ TEST_F(SyncEngineTest, FileChangedDuringItsUploadIsNotCompleted) {
 // parts are dropped, since they hold bytes of the older version.
 TEST_F(SyncEngineTest, FileChangedBetweenTwoPartsEndsItsUploadAndDropsItsParts) {
   const std::string big = photo("big.mov", 3500, 5);
-  SyncEngine touching{store, api, 1, {0.01}, keeper, DownloadLimits::standard(),
+  SyncEngine touching{store, api, {.concurrency = 1, .retryWaits = {0.01}}, keeper,
                       [&](const std::string& line) {
                         if (line == "big.mov: part 1/4") test::setAge(big, 30);  // same bytes, a new time
                         std::lock_guard hold(mutex);
@@ -306,6 +307,50 @@ TEST_F(SyncEngineTest, FileChangedBetweenTwoPartsEndsItsUploadAndDropsItsParts) 
   EXPECT_EQ(lastError(digestOf(big)), "changed while it was being sent");
   EXPECT_TRUE(logged(big + ": changed while it was being sent, retried later"));
   EXPECT_EQ(test::SqliteFile(dir / "state/mac-app.sqlite").integer("SELECT count(*) FROM part"), 0);
+}
+
+// Another file renamed over the path while the parts are sent, or before the
+// upload is completed: every part still comes from the file that was opened,
+// and the completion looks at that file, so storage assembles the content
+// that was offered, never a mix of the two; the replacement, when its time
+// tells it apart, is a content of its own for a later pass.
+TEST_F(SyncEngineTest, AFileReplacedDuringItsUploadIsSentWholeFromTheFileThatWasOpened) {
+  const struct {
+    std::string name;
+    std::string replacedAfter;  // the log line on which the replacement lands
+    bool keepsTime;             // the original's size and time: no look at the path can tell them apart
+  } cases[] = {
+      {"kept-time.mov", "part 1/4", true},
+      {"new-time.mov", "part 1/4", false},
+      {"before-completion.mov", "part 4/4", false},
+  };
+  unsigned seed = 40;
+  for (const auto& c : cases) {
+    const std::string path = photo(c.name, 3500, ++seed);
+    const std::string offered = digestOf(path);
+    const std::string replacement = dir / ("other-" + c.name);
+    test::writeSized(replacement, 3500, ++seed);
+    if (c.keepsTime) {
+      fs::last_write_time(replacement, fs::last_write_time(path));
+    } else {
+      test::setAge(replacement, 30);
+    }
+    SyncEngine replacing{store, api, {.concurrency = 1, .retryWaits = {0.01}}, keeper,
+                         [&](const std::string& line) {
+                           if (line == c.name + ": " + c.replacedAfter) fs::rename(replacement, path);
+                           std::lock_guard hold(mutex);
+                           lines.push_back(line);
+                         },
+                         {}};
+    const SyncReport report = replacing.sync(std::nullopt);
+    ASSERT_FALSE(fs::exists(replacement)) << c.name << ": replaced during the pass";
+    EXPECT_EQ(report.failed, 0) << c.name << ": " << report.summary();
+    EXPECT_TRUE(logged("sent " + c.name + " (3.5 kB)")) << c.name;
+    EXPECT_EQ(store->contentState(offered), ContentState::done) << c.name;
+    bool stored = false;
+    for (const auto& item : emulator.media()) stored |= item["sha256"] == offered && item["state"] == "stored";
+    EXPECT_TRUE(stored) << c.name << ": the bytes that were offered";
+  }
 }
 
 TEST_F(SyncEngineTest, InterruptedMultipartUploadSendsOnlyTheMissingParts) {
@@ -347,7 +392,7 @@ TEST_F(SyncEngineTest, CancellingDuringABatchRecordsNothingOfIt) {
 TEST_F(SyncEngineTest, SignedOutPassSendsNoFailureEvent) {
   APIClient stranger = api;
   stranger.token = "not-a-token";
-  SyncEngine outsider(store, stranger, 4, {0.01}, keeper, DownloadLimits::standard(), {},
+  SyncEngine outsider(store, stranger, {.concurrency = 4, .retryWaits = {0.01}}, keeper, {},
                       [this](const SyncEvent& event) { events.push_back(event); });
   EXPECT_THROW(outsider.sync(std::nullopt), SyncError);
   EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 0);
@@ -533,15 +578,15 @@ TEST_F(SyncEngineTest, UnreachableLibraryDuringADropLeavesThemForThePass) {
 
 TEST(SyncEngineStatics, PrepareFileAndDayKeys) {
   const Candidate candidate{std::string(64, 'a'), "/x/IMG_1.HEIC", 5, 1683200000.999, 0};
-  const PrepareFile file = SyncEngine::prepareFile(candidate);
+  const PrepareFile file = prepareFile(candidate);
   EXPECT_EQ(file.mime, "image/heic");
   EXPECT_EQ(file.name, "IMG_1.HEIC");
   EXPECT_EQ(file.lastModified, 1683200000999);
-  EXPECT_EQ(SyncEngine::prepareFile({std::string(64, 'a'), "/x/" + std::string(300, 'n') + ".jpg", 1, 0, 0}).name->size(),
+  EXPECT_EQ(prepareFile({std::string(64, 'a'), "/x/" + std::string(300, 'n') + ".jpg", 1, 0, 0}).name->size(),
             255u);
   setenv("TZ", "UTC", 1);
   tzset();
-  EXPECT_EQ(SyncEngine::dayKey(1683200000), "2023-05-04");
+  EXPECT_EQ(dayKey(1683200000), "2023-05-04");
   SyncReport report;
   report.failed = 2;
   report.rejected = 1;
@@ -566,7 +611,7 @@ TEST_F(SyncEngineTest, AFileWhoseContentRowIsMissingIsSentAtTheNextStart) {
     state.exec("DELETE FROM content");
   }
   // The program starts again on that state: its engine looks for such rows once.
-  SyncEngine restarted{store, api, 4, {0.01}, keeper, DownloadLimits::standard(),
+  SyncEngine restarted{store, api, {.concurrency = 4, .retryWaits = {0.01}}, keeper,
                        [this](const std::string& line) {
                          std::lock_guard hold(mutex);
                          lines.push_back(line);
@@ -666,9 +711,9 @@ TEST(SyncEnginePlans, AMultipartPlanThatDoesNotFitTheFileIsRefusedBeforeAnything
   };
   for (const auto& c : cases) {
     if (c.fits) {
-      EXPECT_NO_THROW(SyncEngine::checkPlan(c.multipart, 2500)) << c.name;
+      EXPECT_NO_THROW(checkPlan(c.multipart, 2500)) << c.name;
     } else {
-      const SyncError error = test::syncErrorOf([&] { SyncEngine::checkPlan(c.multipart, 2500); });
+      const SyncError error = test::syncErrorOf([&] { checkPlan(c.multipart, 2500); });
       EXPECT_EQ(error, SyncError::refusedHere("bad upload plan")) << c.name;
     }
   }

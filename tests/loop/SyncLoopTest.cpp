@@ -43,15 +43,19 @@ class SyncLoopTest : public ::testing::Test {
   std::vector<std::optional<NetworkHold>> holds;
 
   APIClient api{emulator.url(), emulator.signIn(), HttpSession::shared(), ClientVersion("1", "1")};
-  SyncEngine engine{store, api, 4, {0.01, 0.01, 0.01}, nullptr, DownloadLimits::standard(),
-                    [this](const std::string& line) { record(line); },
-                    [this](const SyncEvent& event) {
-                      if (const auto* done = std::get_if<SyncEvent::PassFinished>(&event.value)) {
-                        std::lock_guard hold(mutex);
-                        passes.push_back(done->report.scannedFolders);
-                        changed.notify_all();
-                      }
-                    }};
+  // An engine whose passes are heard here, with `settleSeconds` as the scanner's settle time.
+  SyncEngine makeEngine(double settleSeconds) {
+    return SyncEngine{store, api, {.concurrency = 4, .retryWaits = {0.01, 0.01, 0.01}, .settleSeconds = settleSeconds},
+                      nullptr, [this](const std::string& line) { record(line); },
+                      [this](const SyncEvent& event) {
+                        if (const auto* done = std::get_if<SyncEvent::PassFinished>(&event.value)) {
+                          std::lock_guard hold(mutex);
+                          passes.push_back(done->report.scannedFolders);
+                          changed.notify_all();
+                        }
+                      }};
+  }
+  SyncEngine engine = makeEngine(5);
   SyncLoop::Timing timing{100, 0.3, 0.02, 0.5, 1, 0.1};
 
   SyncLoopTest() {
@@ -67,9 +71,10 @@ class SyncLoopTest : public ::testing::Test {
     changed.notify_all();
   }
 
-  std::unique_ptr<SyncLoop> loop(bool allowRestricted = false) {
+  std::unique_ptr<SyncLoop> loop(bool allowRestricted = false) { return loopWith(engine, allowRestricted); }
+  std::unique_ptr<SyncLoop> loopWith(SyncEngine& passing, bool allowRestricted = false) {
     return std::make_unique<SyncLoop>(
-        engine, std::vector<std::string>{a, b}, timing, network, allowRestricted,
+        passing, std::vector<std::string>{a, b}, timing, network, allowRestricted,
         [this](std::optional<NetworkHold> hold) {
           std::lock_guard guard(mutex);
           holds.push_back(hold);
@@ -182,10 +187,10 @@ TEST_F(SyncLoopTest, UnreachableLibraryWaitsForTheNetworkThenPassesEverything) {
 }
 
 TEST_F(SyncLoopTest, SettlingFilesAreLookedAtAgainAndRescansFollowFullPasses) {
-  engine.setSettleSeconds(0.3);
+  SyncEngine settling = makeEngine(0.3);
   timing.rescanEvery = 1.5;
   test::writeSized(a + "/fresh.jpg", 100, 1);  // just written: still settling at the first pass
-  auto syncLoop = loop();
+  auto syncLoop = loopWith(settling);
   std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
   ASSERT_TRUE(waitFor([&] { return passes.size() >= 2; }));
   EXPECT_EQ(passes[1], (std::vector<std::string>{a, b})) << "the roots of the full pass, looked at again";
@@ -285,7 +290,7 @@ TEST_F(SyncLoopTest, AFailingStateIsTriedAgainOnTheBackOffAndItsRecoveryLogged) 
   StateStoreOptions options;
   options.busyTimeoutMs = 20;
   auto impatient = std::make_shared<StateStore>(dir / "state.sqlite", StateStore::builtInMigrations(), options);
-  SyncEngine stuck(impatient, api, 4, {0.01}, nullptr, DownloadLimits::standard(),
+  SyncEngine stuck(impatient, api, {.concurrency = 4, .retryWaits = {0.01}}, nullptr,
                    [this](const std::string& line) { record(line); }, {});
   photo(a + "/1.jpg", 1);
   test::SqliteFile other(dir / "state.sqlite");
@@ -329,7 +334,7 @@ TEST_F(SyncLoopTest, AFullStateDiskFreedSendsTheWaitingPhotos) {
           const std::string block(4096, 'x');
           while (fill.write(block.data(), block.size())) fill.flush();
         }
-        SyncEngine onSmallDisk(small, api, 4, {0.01}, nullptr, DownloadLimits::standard(),
+        SyncEngine onSmallDisk(small, api, {.concurrency = 4, .retryWaits = {0.01}}, nullptr,
                                [this](const std::string& line) { record(line); }, {});
         timing.rescanEvery = 600;
         timing.retryWaits = {0.2, 0.4};
@@ -359,7 +364,7 @@ TEST_F(SyncLoopTest, AFullStateDiskFreedSendsTheWaitingPhotos) {
 TEST_F(SyncLoopTest, SignedOutEndsTheLoop) {
   APIClient stranger = api;
   stranger.token = "revoked";
-  SyncEngine outsider(store, stranger, 4, {0.01}, nullptr, DownloadLimits::standard(), {}, {});
+  SyncEngine outsider(store, stranger, {.concurrency = 4, .retryWaits = {0.01}}, nullptr, {}, {});
   SyncLoop syncLoop(outsider, {a}, timing, network, false, {}, {});
   try {
     syncLoop.run({});

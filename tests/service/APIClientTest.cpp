@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "support/Cancelled.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
+#include "support/RegularFile.h"
 #include "support/SyncErrorOf.h"
 #include "support/TempDir.h"
 
@@ -22,6 +24,19 @@ using nlohmann::json;
 using namespace std::chrono_literals;
 
 using test::syncErrorOf;
+
+// A file of the test, open for reading for as long as it lives.
+class OpenedFile {
+ public:
+  explicit OpenedFile(const std::string& path) : descriptor_(openRegularFile(path)) {}
+  ~OpenedFile() { ::close(descriptor_); }
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+  FileSlice slice(int64_t offset, int64_t length) const { return {descriptor_, offset, length}; }
+
+ private:
+  const int descriptor_;
+};
 
 class APIClientTest : public ::testing::Test {
  protected:
@@ -204,7 +219,8 @@ TEST_F(APIClientTest, UploadsSingleAndInPartsWithQuotedETags) {
       false);
   ASSERT_EQ(results.size(), 2u);
   ASSERT_TRUE(results[0].url);
-  client.putFile(*results[0].url, dir / "small.jpg", results[0].headers.value_or(std::map<std::string, std::string>{}));
+  const OpenedFile smallFile(dir / "small.jpg");
+  client.putFile(*results[0].url, smallFile.slice(0, 10), results[0].headers.value_or(std::map<std::string, std::string>{}));
   ASSERT_TRUE(results[1].multipart);
   EXPECT_EQ(results[1].multipart->parts.size(), 3u);
   const std::string etag = client.putPart(results[1].multipart->parts[0].url, big.substr(0, 8));
@@ -212,12 +228,13 @@ TEST_F(APIClientTest, UploadsSingleAndInPartsWithQuotedETags) {
   EXPECT_EQ(etag.back(), '"');
   // A part read from the file as it is sent arrives as the same bytes.
   test::writeFile(dir / "big.mp4", big);
-  EXPECT_EQ(client.putPart(results[1].multipart->parts[0].url, dir / "big.mp4", 0, 8), etag);
-  const std::string last = client.putPart(results[1].multipart->parts[2].url, dir / "big.mp4", 16, 5);
+  const OpenedFile bigFile(dir / "big.mp4");
+  EXPECT_EQ(client.putPart(results[1].multipart->parts[0].url, bigFile.slice(0, 8)), etag);
+  const std::string last = client.putPart(results[1].multipart->parts[2].url, bigFile.slice(16, 5));
   EXPECT_EQ(last, client.putPart(results[1].multipart->parts[2].url, big.substr(16)));
-  EXPECT_EQ(syncErrorOf([&] { client.putPart(results[1].multipart->parts[2].url, dir / "big.mp4", 16, 8); }).kind(),
+  EXPECT_EQ(syncErrorOf([&] { client.putPart(results[1].multipart->parts[2].url, bigFile.slice(16, 8)); }).kind(),
             SyncError::Kind::transient)
-      << "a range past the end of the file (it got shorter) is not sent";
+      << "a range past the end of the file (it got shorter) is not taken";
 
   const auto completed = client.complete("lib-1", CompleteBody{{*results[0].mediaId}, std::nullopt});
   EXPECT_EQ(completed, (std::vector<CompleteResult>{{*results[0].mediaId, CompleteResult::Status::queued, ""}}));
@@ -252,9 +269,10 @@ TEST_F(APIClientTest, StorageStatusRules) {
 TEST_F(APIClientTest, StorageURLsMustBeHttpOrHttps) {
   test::TempDir dir;
   test::writeFile(dir / "a.jpg", "x");
+  const OpenedFile file(dir / "a.jpg");
   for (const std::string url : {"not a url", "", "file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://h/x", "http://"}) {
     EXPECT_EQ(syncErrorOf([&] { client.putPart(url, "x"); }), SyncError::refusedHere("bad upload URL")) << url;
-    EXPECT_EQ(syncErrorOf([&] { client.putFile(url, dir / "a.jpg", {}); }), SyncError::refusedHere("bad upload URL"));
+    EXPECT_EQ(syncErrorOf([&] { client.putFile(url, file.slice(0, 1), {}); }), SyncError::refusedHere("bad upload URL"));
   }
 }
 

@@ -3,6 +3,7 @@
 // go up through the real sync engine, so that the day each page gathers is
 // checked against the day the app announces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -10,11 +11,13 @@
 #include <optional>
 
 #include "engine/SyncEngine.h"
+#include "engine/UploadRecords.h"
 #include "folders/MediaFiles.h"
 #include "service/HttpSession.h"
 #include "support/Clock.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
+#include "support/RegularFile.h"
 #include "support/TempDir.h"
 
 namespace quorvel {
@@ -76,15 +79,9 @@ class EmulatorLibraryPageTest : public ::testing::Test {
   std::string folder = dir / "photos";
   std::shared_ptr<StateStore> store = std::make_shared<StateStore>(dir / "state/state.sqlite");
   APIClient api{emulator.url(), emulator.signIn(), HttpSession::shared(), ClientVersion("1", "1")};
-  SyncEngine engine{store,
-                    api,
-                    2,
-                    {0.01},
-                    nullptr,
-                    DownloadLimits::standard(),
-                    [](const std::string&) {},
+  SyncEngine engine{store, api, {.concurrency = 2, .retryWaits = {0.01}}, nullptr, [](const std::string&) {},
                     [](const SyncEvent&) {}};
-  std::string today = SyncEngine::dayKey(nowSeconds());
+  std::string today = dayKey(nowSeconds());
 
   EmulatorLibraryPageTest() {
     std::filesystem::create_directories(folder);
@@ -111,7 +108,7 @@ class EmulatorLibraryPageTest : public ::testing::Test {
 
   HttpResponse post(const std::string& path, const std::string& form) {
     return HttpSession::shared()->perform(HttpRequest{
-        "POST", emulator.url() + path, {"Content-Type: application/x-www-form-urlencoded"}, form, {}, {}});
+        "POST", emulator.url() + path, {"Content-Type: application/x-www-form-urlencoded"}, form, {}});
   }
 };
 
@@ -218,7 +215,12 @@ TEST_F(EmulatorLibraryPageTest, AResumedUploadTakesTheTimeOfferedLast) {
   touched.lastModified = static_cast<int64_t>(localTime(2022, 1, 11, 9, 0)) * 1000;
   const PrepareResult again = api.prepare("lib-1", {touched}, false).at(0);
   ASSERT_EQ(again.status, PrepareResult::Status::upload);
-  api.putFile(*again.url, path, again.headers.value_or(std::map<std::string, std::string>{}));
+  const struct Opened {
+    int descriptor;
+    ~Opened() { ::close(descriptor); }
+  } file{openRegularFile(path)};
+  api.putFile(*again.url, FileSlice{file.descriptor, 0, 13},
+              again.headers.value_or(std::map<std::string, std::string>{}));
   ASSERT_EQ(api.complete("lib-1", CompleteBody{{*again.mediaId}, std::nullopt}).at(0).status,
             CompleteResult::Status::queued);
 

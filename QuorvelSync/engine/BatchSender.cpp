@@ -1,0 +1,288 @@
+#include "engine/BatchSender.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "engine/Retries.h"
+#include "engine/UploadRecords.h"
+#include "folders/FolderWalk.h"
+#include "folders/MediaFiles.h"
+#include "support/ByteCount.h"
+#include "support/Cancelled.h"
+#include "support/Clock.h"
+#include "support/Text.h"
+
+namespace quorvel {
+
+BatchSender::BatchSender(StateStore& store, APIClient api, int concurrency, std::vector<double> retryWaits,
+                         const EventRelay& events, LogFunction log)
+    : store_(store), api_(api), concurrency_(std::max(0, concurrency)), retryWaits_(retryWaits),
+      uploader_(store, std::move(api), std::move(retryWaits), log), events_(events), log_(std::move(log)) {}
+
+bool BatchSender::refusingEverything(const SyncReport& report) {
+  return report.refusals.size() >= 20 && report.wentThrough() == 0;
+}
+
+void BatchSender::settleRefusals(SyncReport& report) const {
+  if (report.refusals.empty()) return;
+  const auto refusals = std::move(report.refusals);
+  report.refusals.clear();
+  if (report.wentThrough() < 1) {
+    log_(std::to_string(refusals.size()) +
+         " files refused and nothing else went through: kept as failed, asked again later");
+    return;
+  }
+  for (const auto& [digest, text] : refusals) {
+    store_.setContent(digest, ContentState::rejected, std::nullopt, text);
+    report.failed -= 1;
+    report.rejected += 1;
+  }
+}
+
+void BatchSender::send(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
+                       bool includeForgotten, const std::stop_token& stop) {
+  throwIfCancelled(stop);
+  std::vector<PrepareResult> answers;
+  try {
+    answers = offer(batch, libraryId, includeForgotten, stop);
+  } catch (const SyncError& error) {
+    if (error.kind() == SyncError::Kind::transient) {
+      log_("library unreachable: " + error.description() + "; pass stopped");
+      throw;
+    }
+    if (error.kind() != SyncError::Kind::rejected) throw;
+    if (batch.size() > 1) return sendSingly(batch, libraryId, report, includeForgotten, stop);
+    const std::string refusal = error.description();
+    store_.setContent(batch.front().sha256, ContentState::failed, std::nullopt, refusal);
+    report.refusals[batch.front().sha256] = refusal;
+    report.failed += 1;
+    return;
+  }
+
+  const std::vector<Job> jobs = recordAnswers(batch, answers, report);
+  if (jobs.empty()) return;
+  // Uploads are completed as they finish, while the others go on: a crash
+  // loses at most the uploads in flight. Once stopped, nothing more is
+  // recorded: those contents stay due, saved parts stay for resuming.
+  uploadAll(jobs, libraryId, includeForgotten, stop, [&](const Finished& finished) {
+    throwIfCancelled(stop);
+    completeUploads(finished, libraryId, report, stop);
+  });
+}
+
+void BatchSender::sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
+                             bool includeForgotten, const std::stop_token& stop) {
+  for (const auto& candidate : batch) {
+    if (refusingEverything(report)) return;
+    send({candidate}, libraryId, report, includeForgotten, stop);
+  }
+}
+
+std::vector<PrepareResult> BatchSender::offer(const std::vector<Candidate>& batch, const std::string& libraryId,
+                                              bool includeForgotten, const std::stop_token& stop) const {
+  return withRetries(retryWaits_, stop, [&] {
+    std::vector<PrepareFile> files;
+    for (const auto& candidate : batch) files.push_back(prepareFile(candidate));
+    return api_.prepare(libraryId, files, includeForgotten, stop);
+  });
+}
+
+std::vector<BatchSender::Job> BatchSender::recordAnswers(const std::vector<Candidate>& batch,
+                                                         const std::vector<PrepareResult>& answers,
+                                                         SyncReport& report) const {
+  std::map<std::string, Candidate> byDigest;
+  for (const auto& candidate : batch) byDigest.emplace(candidate.sha256, candidate);
+  std::vector<Job> jobs;
+  int64_t duplicates = 0;
+  int64_t forgotten = 0;
+  // The batch's answers are recorded in one commit, not one per file.
+  store_.transaction([&] {
+    for (const auto& answer : answers) {
+      duplicates += answer.status == PrepareResult::Status::duplicate ? 1 : 0;
+      forgotten += answer.status == PrepareResult::Status::forgotten ? 1 : 0;
+      const auto found = byDigest.find(answer.sha256);
+      if (found == byDigest.end()) continue;  // not ours: ignored
+      switch (answer.status) {
+        case PrepareResult::Status::duplicate:
+          store_.setContent(answer.sha256, ContentState::done, answer.mediaId);
+          report.alreadyThere += 1;
+          break;
+        case PrepareResult::Status::forgotten:
+          store_.setContent(answer.sha256, ContentState::forgotten);
+          report.forgotten += 1;
+          break;
+        case PrepareResult::Status::upload:
+          jobs.push_back(Job{found->second, answer});
+          break;
+        case PrepareResult::Status::unknown:
+          store_.setContent(answer.sha256, ContentState::failed, std::nullopt,
+                            "unknown status " + answer.statusName());
+          report.failed += 1;
+          break;
+      }
+    }
+  });
+  if (duplicates + forgotten >= 1) {
+    events_.announce(SyncEvent{SyncEvent::Checked{duplicates, forgotten}});
+    std::string line = std::to_string(duplicates) + " already in the library";
+    if (forgotten > 0) line += ", " + std::to_string(forgotten) + " deleted there";
+    log_(line + ", " + std::to_string(jobs.size()) + " to send");
+  }
+  return jobs;
+}
+
+void BatchSender::uploadAll(const std::vector<Job>& jobs, const std::string& libraryId, bool includeForgotten,
+                            const std::stop_token& stop, const FinishedFunction& finished) const {
+  // A sliding window: `concurrency` workers take the next job as soon as they
+  // finish one; results come back in the order they finish, and whatever has
+  // finished meanwhile is handed on together.
+  std::stop_source halt;
+  const std::stop_callback follow(stop, [&halt] { halt.request_stop(); });
+  std::mutex mutex;
+  std::condition_variable arrived;
+  size_t next = 0;
+  std::deque<std::pair<Job, Outcome>> done;
+  const size_t workers = std::min(jobs.size(), static_cast<size_t>(concurrency_));
+  std::vector<std::jthread> running;
+  for (size_t w = 0; w < workers; ++w) {
+    running.emplace_back([&] {
+      for (;;) {
+        size_t index = 0;
+        {
+          std::lock_guard hold(mutex);
+          if (next >= jobs.size()) return;
+          index = next++;
+        }
+        Outcome outcome = uploader_.upload(jobs[index], libraryId, includeForgotten, halt.get_token());
+        std::lock_guard hold(mutex);
+        done.emplace_back(jobs[index], std::move(outcome));
+        arrived.notify_one();
+      }
+    });
+  }
+  try {
+    const size_t expected = workers == 0 ? 0 : jobs.size();
+    size_t handed = 0;
+    while (handed < expected) {
+      Finished group;
+      {
+        std::unique_lock hold(mutex);
+        arrived.wait(hold, [&] { return !done.empty(); });
+        while (!done.empty()) {
+          group.push_back(std::move(done.front()));
+          done.pop_front();
+        }
+      }
+      handed += group.size();
+      finished(group);
+    }
+  } catch (...) {
+    halt.request_stop();  // the uploads still running end now
+    throw;
+  }
+}
+
+void BatchSender::completeUploads(const Finished& finished, const std::string& libraryId, SyncReport& report,
+                                  const std::stop_token& stop) {
+  CompleteBody body;
+  std::vector<CompleteBody::Multipart> multipart;
+  std::map<std::string, Completing> completing;  // by media id
+  for (const auto& [job, outcome] : finished) {
+    if (!completable(job.candidate, outcome, report)) continue;
+    body.mediaIds.push_back(outcome.mediaId);
+    if (outcome.multipart) multipart.push_back(*outcome.multipart);
+    const Candidate& candidate = job.candidate;
+    completing[outcome.mediaId] =
+        Completing{candidate.sha256, outcome.bytes,
+                   outcome.multipart ? std::optional(outcome.multipart->uploadId) : std::nullopt, candidate.path,
+                   candidate.mtime};
+  }
+  if (body.mediaIds.empty()) return;
+  if (!multipart.empty()) body.multipart = multipart;
+
+  std::vector<CompleteResult> results;
+  try {
+    results = withRetries(retryWaits_, stop, [&] { return api_.complete(libraryId, body, stop); });
+  } catch (const SyncError& error) {
+    if (error.kind() == SyncError::Kind::signedOut) throw;
+    // Saved parts stay: a multipart upload can resume.
+    for (const auto& id : body.mediaIds) {
+      if (auto found = completing.find(id); found != completing.end()) {
+        store_.setContent(found->second.sha256, ContentState::failed, std::nullopt, "complete: " + error.description());
+      }
+    }
+    report.failed += static_cast<int64_t>(body.mediaIds.size());
+    return;
+  }
+  for (const auto& result : results) {
+    if (const auto found = completing.find(result.mediaId); found != completing.end()) {
+      recordCompleted(result, found->second, report, stop);
+    }
+  }
+}
+
+bool BatchSender::completable(const Candidate& candidate, const Outcome& outcome, SyncReport& report) const {
+  if (!outcome.uploaded) {
+    store_.setContent(candidate.sha256, ContentState::failed, std::nullopt, outcome.failure);
+    report.failed += 1;
+    log_(candidate.path + ": " + outcome.failure + ", retried later");
+    return false;
+  }
+  // The file that was sent, as it is now: an edit in place since the upload
+  // began shows there, whatever the path names by now.
+  if (!outcome.source->unchanged()) {
+    const std::string why = "changed while it was being sent";
+    store_.setContent(candidate.sha256, ContentState::failed, std::nullopt, why);
+    if (outcome.multipart) store_.clearParts(outcome.multipart->uploadId);
+    report.failed += 1;
+    log_(candidate.path + ": " + why + ", not completed");
+    return false;
+  }
+  return true;
+}
+
+void BatchSender::recordCompleted(const CompleteResult& result, const Completing& item, SyncReport& report,
+                                  const std::stop_token& stop) {
+  if (result.status == CompleteResult::Status::queued) {
+    store_.setContent(item.sha256, ContentState::done, result.mediaId);
+    if (item.uploadId) store_.clearParts(*item.uploadId);
+    report.sent += 1;
+    report.sentContents.push_back(item.sha256);
+    report.sentBytes += item.bytes;
+    report.sentByDay[dayKey(item.mtime)] += 1;
+    log_("sent " + lastComponent(item.path) + " (" + byteCount(item.bytes) + ")");
+    events_.announce(SyncEvent{SyncEvent::Sent{item.path, item.bytes}});
+    return;
+  }
+  store_.setContent(item.sha256, ContentState::failed, std::nullopt, "complete: " + result.statusName());
+  if (item.uploadId) store_.clearParts(*item.uploadId);
+  report.failed += 1;
+  // Edited in place with its time kept: what was read is not what was sent.
+  // Read it again: a new digest is a new content, due at once.
+  if (result.status == CompleteResult::Status::digestMismatch) readAgain(item.path, stop);
+}
+
+void BatchSender::readAgain(const std::string& path, const std::stop_token& stop) {
+  const std::string folder = folderOf(path, store_.folders());
+  const auto values = FolderWalk::valuesOf(path);
+  if (!values || !values->isRegularFile || !values->size || !values->modified) {
+    log_(path + ": gone since it was sent; forgotten");
+    store_.forgetFile(path);
+    return;
+  }
+  try {
+    const std::string digest = MediaFiles::sha256(path, stop);
+    store_.upsertFile(path, folder, *values->size, *values->modified, digest, nowSeconds());
+    ++readAgain_;
+    log_(path + ": changed in place since it was read (its time kept); read again");
+  } catch (const std::system_error& error) {
+    log_(path + ": cannot read again (" + error.what() + "), left for the next pass");
+    store_.upsertFile(path, folder, *values->size, *values->modified, std::nullopt, nowSeconds());
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,96 @@
+#pragma once
+// BatchSender: one batch of contents to the library — offered in one
+// request (split into single files to find the one that spoils it, when the
+// library refuses it), the answers recorded, what the library lacks uploaded
+// by a sliding window of `concurrency` uploads, and each upload completed as
+// it finishes while the others go on. A file the library finds other bytes in
+// than its digest promised is read again, and its new content is due at once.
+//
+// Thread safety: batches of different calls may run at the same time; the
+// caller keeps two of them from holding the same content (ContentClaims).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/EventRelay.h"
+#include "engine/SyncReport.h"
+#include "engine/Uploader.h"
+#include "service/APIClient.h"
+#include "state/StateStore.h"
+#include "support/LogFunction.h"
+
+namespace quorvel {
+
+class BatchSender {
+ public:
+  BatchSender(StateStore& store, APIClient api, int concurrency, std::vector<double> retryWaits,
+              const EventRelay& events, LogFunction log);
+
+  // Sends `batch`, counting in `report`; `includeForgotten` takes back
+  // contents deleted in the library. Raises SyncError when the library cannot
+  // be reached or refuses the device, and Cancelled: contents not recorded by
+  // then stay due, and saved parts stay for resuming.
+  void send(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
+            bool includeForgotten, const std::stop_token& stop);
+
+  // Whether the refusals in `report` say the library refuses everything
+  // (twenty refused, nothing else through): no more is offered then.
+  static bool refusingEverything(const SyncReport& report);
+  // Makes the refusals in `report` rejections, once something else went
+  // through; otherwise they stay failed, asked again later.
+  void settleRefusals(SyncReport& report) const;
+  // Whether files were read again since the last call, by any call: their
+  // new contents are due now.
+  bool takeReadAgain() { return readAgain_.exchange(0) > 0; }
+
+ private:
+  using Job = Uploader::Job;
+  using Outcome = Uploader::Outcome;
+  using Finished = std::vector<std::pair<Job, Outcome>>;
+  using FinishedFunction = std::function<void(const Finished& finished)>;
+  // An upload to complete, as its result will be recorded.
+  struct Completing {
+    std::string sha256;
+    int64_t bytes = 0;
+    std::optional<std::string> uploadId;
+    std::string path;
+    double mtime = 0;
+  };
+
+  // Offers each file of a batch the library refused alone, to find the one that spoils it.
+  void sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
+                  bool includeForgotten, const std::stop_token& stop);
+  std::vector<PrepareResult> offer(const std::vector<Candidate>& batch, const std::string& libraryId,
+                                   bool includeForgotten, const std::stop_token& stop) const;
+  std::vector<Job> recordAnswers(const std::vector<Candidate>& batch, const std::vector<PrepareResult>& answers,
+                                 SyncReport& report) const;
+  void uploadAll(const std::vector<Job>& jobs, const std::string& libraryId, bool includeForgotten,
+                 const std::stop_token& stop, const FinishedFunction& finished) const;
+  void completeUploads(const Finished& finished, const std::string& libraryId, SyncReport& report,
+                       const std::stop_token& stop);
+  // Whether an upload may be completed: its bytes are in storage, and the
+  // file they were read from still has the size and time the state recorded.
+  // Records it failed when not.
+  bool completable(const Candidate& candidate, const Outcome& outcome, SyncReport& report) const;
+  void recordCompleted(const CompleteResult& result, const Completing& item, SyncReport& report,
+                       const std::stop_token& stop);
+  // Hashes a file again after the library found other bytes than its digest promised.
+  void readAgain(const std::string& path, const std::stop_token& stop);
+
+  StateStore& store_;
+  const APIClient api_;
+  const int concurrency_;
+  const std::vector<double> retryWaits_;
+  const Uploader uploader_;
+  const EventRelay& events_;
+  const LogFunction log_;
+  std::atomic<int> readAgain_{0};  // files read again since the last look, by any call
+};
+
+}  // namespace quorvel

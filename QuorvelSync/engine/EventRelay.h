@@ -1,0 +1,48 @@
+#pragma once
+// EventRelay: where the engine's progress events go — to the engine's own
+// function, which hears every call, and to the function of the call that
+// caused them, when it has one. A process that runs calls for several callers
+// at once (the daemon answering `send` while its loop passes) shows each
+// caller the progress of its own call, not a mix of all of them.
+//
+// The running call is known per thread: set for the call's thread by a
+// CallScope, and carried by hand to the threads the engine starts for it (the
+// sending beside a scan), so that events deep in a batch reach the call that
+// caused them. The upload workers send no events.
+
+#include <functional>
+
+#include "engine/SyncReport.h"
+
+namespace quorvel {
+
+class EventRelay {
+ public:
+  using EventFunction = std::function<void(const SyncEvent& event)>;
+
+  // Makes `events` (which may be empty) the running call's function on this thread for the scope's length.
+  class CallScope {
+   public:
+    explicit CallScope(const EventFunction* events) : saved_(callEvents_) { callEvents_ = events; }
+    ~CallScope() { callEvents_ = saved_; }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+   private:
+    const EventFunction* saved_;
+  };
+
+  explicit EventRelay(EventFunction events);
+
+  // The running call's function on this thread, to hand to a thread started for the call.
+  static const EventFunction* runningCall() { return callEvents_; }
+
+  // To the engine's function, and to the running call's own when it has one.
+  void announce(const SyncEvent& event) const;
+
+ private:
+  static thread_local const EventFunction* callEvents_;
+  const EventFunction events_;
+};
+
+}  // namespace quorvel
