@@ -24,7 +24,7 @@ int ProgressLine::stderrColumns() {
 
 void ProgressLine::show(std::string_view text) {
   if (!redraw_) return;
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   // The text may come from another process: never passed to the terminal as it is.
   std::string line = printable(text);
   // Longer than the terminal is wide, the line would wrap and "\r" would no longer reach its start.
@@ -48,7 +48,7 @@ void ProgressLine::clear() {
 
 void ProgressLine::log(const std::string& line) {
   if (!showLog_) return;
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   const std::string drawn = line_;
   clear();
   out_ << line << std::endl;
@@ -59,13 +59,13 @@ void ProgressLine::log(const std::string& line) {
 }
 
 void ProgressLine::print(std::ostream& stream, std::string_view text) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   clear();
   stream << text << std::flush;
 }
 
 void ProgressLine::finish() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   clear();
 }
 

@@ -24,10 +24,14 @@ PassProgress::PassProgress(Show show, std::function<Clock::time_point()> now)
     : show_(std::move(show)), now_(std::move(now)) {}
 
 void PassProgress::event(const SyncEvent& event) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
+  showIfDue(record(event));
+}
+
+bool PassProgress::record(const SyncEvent& event) {
   bool phaseChanged = false;
   std::visit(
-      [&](const auto& value) {
+      [&](const auto& value) REQUIRES(mutex_) {
         using Event = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<Event, SyncEvent::Reading>) {
           phaseChanged = value.folder != folder_;
@@ -48,11 +52,11 @@ void PassProgress::event(const SyncEvent& event) {
         }
       },
       event.value);
-  showIfDue(phaseChanged);
+  return phaseChanged;
 }
 
 void PassProgress::counting(const std::string& folder, int64_t files, int64_t bytes) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   const bool first = !counting_;
   counting_ = true;
   folder_ = folder;
@@ -62,14 +66,14 @@ void PassProgress::counting(const std::string& folder, int64_t files, int64_t by
 }
 
 void PassProgress::finish() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   if (!shown_) return;
   shown_ = false;
   if (show_) show_("");
 }
 
 std::string PassProgress::text() const {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   return textAt(now_());
 }
 

@@ -17,10 +17,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "engine/SyncReport.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -36,37 +36,39 @@ class PassProgress {
   PassProgress(const PassProgress&) = delete;
   PassProgress& operator=(const PassProgress&) = delete;
 
-  void event(const SyncEvent& event);
+  void event(const SyncEvent& event) EXCLUDES(mutex_);
   // A census before a folder is watched: the photos and videos found so far.
-  void counting(const std::string& folder, int64_t files, int64_t bytes);
+  void counting(const std::string& folder, int64_t files, int64_t bytes) EXCLUDES(mutex_);
   // Clears the line (shows ""), when one was shown: the summary comes next.
-  void finish();
+  void finish() EXCLUDES(mutex_);
 
   // The line as it reads now; "" before there is anything to say.
-  std::string text() const;
+  std::string text() const EXCLUDES(mutex_);
 
  private:
-  std::string textAt(Clock::time_point now) const;
-  void showIfDue(bool phaseChanged);
+  // Returns whether the event begins a new phase (another folder, the first sending).
+  bool record(const SyncEvent& event) REQUIRES(mutex_);
+  std::string textAt(Clock::time_point now) const REQUIRES(mutex_);
+  void showIfDue(bool phaseChanged) REQUIRES(mutex_);
 
   const Show show_;
   const std::function<Clock::time_point()> now_;
-  mutable std::mutex mutex_;
-  bool shown_ = false;  // guarded by mutex_, as everything below
-  Clock::time_point lastShown_{};
+  mutable Mutex mutex_;
+  bool shown_ GUARDED_BY(mutex_) = false;
+  Clock::time_point lastShown_ GUARDED_BY(mutex_);
 
   // What the census or the pass has done so far.
-  std::string folder_;
-  bool counting_ = false;
-  int64_t countedBytes_ = 0;
-  int64_t readDone_ = 0;
-  int64_t readTotal_ = 0;
-  bool sending_ = false;
-  Clock::time_point sendingSince_{};
-  int64_t toSend_ = 0;
-  int64_t toSendBytes_ = 0;
-  int64_t settled_ = 0;  // sent, or found in the library
-  int64_t sentBytes_ = 0;
+  std::string folder_ GUARDED_BY(mutex_);
+  bool counting_ GUARDED_BY(mutex_) = false;
+  int64_t countedBytes_ GUARDED_BY(mutex_) = 0;
+  int64_t readDone_ GUARDED_BY(mutex_) = 0;
+  int64_t readTotal_ GUARDED_BY(mutex_) = 0;
+  bool sending_ GUARDED_BY(mutex_) = false;
+  Clock::time_point sendingSince_ GUARDED_BY(mutex_);
+  int64_t toSend_ GUARDED_BY(mutex_) = 0;
+  int64_t toSendBytes_ GUARDED_BY(mutex_) = 0;
+  int64_t settled_ GUARDED_BY(mutex_) = 0;  // sent, or found in the library
+  int64_t sentBytes_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace quorvel

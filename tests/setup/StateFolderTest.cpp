@@ -1,0 +1,132 @@
+// Where the state lives and how it is opened, on real folders and files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "setup/StateFolder.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempDir.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScopedEnvironment;
+using test::TempDir;
+
+Preferences preferencesWithStateDir(const std::optional<std::string>& stateDir) {
+  return Preferences(SettingsFile::parse(stateDir ? "[General]\nstateDir=" + *stateDir + "\n" : ""));
+}
+
+TEST(StateFolder, ALaunchOptionWinsOverThePreferenceWhichWinsOverTheDefault) {
+  ScopedEnvironment home("HOME", "/home/ana");
+  ScopedEnvironment data("XDG_DATA_HOME", "/data/ana");
+  const struct {
+    std::optional<std::string> chosen;
+    std::optional<std::string> preference;
+    std::string path;
+  } cases[] = {
+      {"/chosen", "/preferred", "/chosen"},
+      {std::nullopt, "/preferred", "/preferred"},
+      {std::nullopt, "", "/data/ana/Quorvel"},  // an empty preference is no preference
+      {std::nullopt, std::nullopt, "/data/ana/Quorvel"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StateFolder::path(preferencesWithStateDir(c.preference), c.chosen), c.path)
+        << c.chosen.value_or("-") << " " << c.preference.value_or("-");
+  }
+}
+
+TEST(StateFolder, WithoutXdgDataHomeTheDefaultIsUnderTheHomeFolder) {
+  ScopedEnvironment home("HOME", "/home/ana");
+  for (const std::optional<std::string>& data : {std::optional<std::string>(""), std::optional<std::string>()}) {
+    ScopedEnvironment unset("XDG_DATA_HOME", data);
+    EXPECT_EQ(StateFolder::defaultPath(), "/home/ana/.local/share/Quorvel") << (data ? "empty" : "unset");
+  }
+}
+
+TEST(StateFolder, AMissingFolderIsMadePrivateWithItsParents) {
+  TempDir dir;
+  const std::string folder = dir / "share/Quorvel";
+  const auto opened = StateFolder::open(folder, silentLog());
+  EXPECT_EQ(opened.notice, StateFolder::Opened::Notice::none);
+  for (const std::string& made : {dir / "share", folder}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0) << made;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made << " holds the paths of the user's files";
+  }
+  EXPECT_TRUE(fs::is_regular_file(StateFolder::stateFile(folder)));
+}
+
+// Whatever is found where the state belongs, the program gets a state it can
+// use: its own file, a rebuilt one, or one in memory for this run.
+TEST(StateFolder, EveryProgramGetsAUsableState) {
+  using Notice = StateFolder::Opened::Notice;
+  const struct {
+    std::string name;
+    std::function<void(const TempDir& dir, const std::string& folder)> prepare;
+    Notice notice;
+  } cases[] = {
+      {"a link to a folder elsewhere",
+       [](const TempDir& dir, const std::string& folder) {
+         fs::create_directory(dir / "elsewhere");
+         fs::create_directory_symlink(dir / "elsewhere", folder);
+       },
+       Notice::none},
+      {"a damaged state file",
+       [](const TempDir&, const std::string& folder) {
+         test::writeFile(StateFolder::stateFile(folder), std::string(4096, '\x5a'));
+       },
+       Notice::rebuilt},
+      {"a folder where the state file belongs",
+       [](const TempDir&, const std::string& folder) { fs::create_directories(StateFolder::stateFile(folder)); },
+       Notice::inMemory},
+      {"a file where the folder belongs",
+       [](const TempDir&, const std::string& folder) { test::writeFile(folder, "not a folder"); }, Notice::inMemory},
+      {"a link to nothing where the folder belongs",
+       [](const TempDir& dir, const std::string& folder) { fs::create_symlink(dir / "nowhere", folder); },
+       Notice::inMemory},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string folder = dir / "Quorvel";
+    c.prepare(dir, folder);
+    std::vector<std::string> lines;
+    const auto opened = StateFolder::open(folder, [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(opened.notice, c.notice) << c.name;
+    ASSERT_NE(opened.store, nullptr) << c.name;
+    opened.store->addFolder("/photos");
+    EXPECT_EQ(opened.store->folders(), std::vector<std::string>{"/photos"}) << c.name;
+    const auto toldOfTheStateFile = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.starts_with("state file ");
+    });
+    EXPECT_EQ(toldOfTheStateFile, c.notice == Notice::none ? 0 : 1) << c.name << ": the user is told what happened";
+    EXPECT_EQ(opened.recovery.has_value(), c.notice == Notice::rebuilt) << c.name;
+    EXPECT_EQ(opened.error.empty(), c.notice != Notice::inMemory) << c.name;
+  }
+}
+
+TEST(StateFolder, ADamagedFileIsKeptBesideItsReplacement) {
+  TempDir dir;
+  const std::string damaged(4096, '\x5a');
+  test::writeFile(StateFolder::stateFile(dir.path()), damaged);
+  auto opened = StateFolder::open(dir.path(), silentLog());
+  ASSERT_TRUE(opened.recovery && opened.recovery->movedTo);
+  EXPECT_EQ(test::readFile(*opened.recovery->movedTo), damaged);
+  opened.store->addFolder("/photos");
+  opened.store.reset();
+
+  // Opened again, the rebuilt file is the state: nothing more is set aside.
+  const auto again = StateFolder::open(dir.path(), silentLog());
+  EXPECT_EQ(again.notice, StateFolder::Opened::Notice::none);
+  EXPECT_EQ(again.store->folders(), std::vector<std::string>{"/photos"});
+}
+
+}  // namespace
+}  // namespace quorvel
