@@ -3,28 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
-#include <cstdlib>
 #include <filesystem>
-#include <ctime>
 #include <iostream>
 
 #include "ConsoleOutput.h"
 #include "folders/FolderCensus.h"
-#include "folders/FolderIntake.h"
-#include "folders/FolderWalk.h"
-#include "loop/SyncLoop.h"
-#include "service/DeviceLogin.h"
 #include "setup/ControlClient.h"
 #include "setup/DeviceName.h"
 #include "setup/PassProgress.h"
-#include "setup/RunLock.h"
-#include "setup/ServiceSetup.h"
-#include "setup/StateFolder.h"
 #include "setup/StatusReport.h"
-#include "setup/TokenStoreChoice.h"
 #include "support/ByteCount.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
@@ -111,27 +100,41 @@ void Cli::log(const std::string& line) const {
   // Uploads log from several threads: one line at a time.
   static std::mutex mutex;
   const std::string stamp = localTime(nowSeconds(), "%Y-%m-%d %H:%M:%S");
+  std::shared_ptr<ProgressLine> progress;
+  {
+    Lock hold(progressMutex_);
+    progress = progress_;
+  }
   std::lock_guard hold(mutex);
-  if (ProgressLine* progress = progress_.load()) return progress->log(stamp + (" " + printable(line)));
+  if (progress) return progress->log(stamp + (" " + printable(line)));
   std::cerr << stamp << " " << printable(line) << std::endl;
 }
 
-int Cli::withProgress(const std::function<int()>& work) {
-  ProgressLine progress(std::cerr, ProgressLine::stderrIsTerminal(), options_.verbosity, ProgressLine::stderrColumns());
+int Cli::withProgress(const std::function<int(ProgressLine& line)>& work) {
+  auto progress = std::make_shared<ProgressLine>(std::cerr, ProgressLine::stderrIsTerminal(), options_.verbosity,
+                                                 ProgressLine::stderrColumns());
   struct Shown {
-    std::atomic<ProgressLine*>& slot;
-    ~Shown() { slot = nullptr; }
-  } shown{progress_};
-  progress_ = &progress;
-  return work();
+    Cli& cli;
+    ~Shown() {
+      Lock hold(cli.progressMutex_);
+      cli.progress_.reset();
+    }
+  } shown{*this};
+  {
+    Lock hold(progressMutex_);
+    progress_ = progress;
+  }
+  return work(*progress);
 }
 
 void Cli::open() {
   const auto logLine = [this](const std::string& line) { log(line); };
   preferences_ = Preferences::load(std::nullopt, logLine);
-  stateDir_ = StateFolder::path(preferences_, options_.stateDir);
-  const auto opened = StateFolder::open(stateDir_, logLine);
-  store_ = opened.store;
+  // The options of one run are laid over the preferences, never written into them.
+  if (options_.api) preferences_.override(PreferenceKey::apiURL, *options_.api);
+  if (options_.stateDir) preferences_.override(PreferenceKey::stateDir, *options_.stateDir);
+  session_ = std::make_unique<Session>(preferences_, logLine, Session::Options{nullptr, true, std::nullopt});
+  const auto& opened = session_->opened();
   if (opened.recovery) {
     std::cerr << "The state file was damaged (" << opened.recovery->reason << ") and has been rebuilt; "
               << opened.recovery->foldersKept << " watched folders were kept."
@@ -139,23 +142,9 @@ void Cli::open() {
   } else if (opened.notice == StateFolder::Opened::Notice::inMemory) {
     std::cerr << "The state file cannot be opened (" << opened.error << "); nothing is remembered after this command.\n";
   }
-  const auto configured = options_.api ? options_.api : preferences_.text(PreferenceKey::apiURL);
-  apiUrl_ = ServiceSetup::origin(configured, [this]() -> TokenStore& { return tokens(); }, *store_, logLine);
 }
 
-TokenStore& Cli::tokens() {
-  if (!tokens_) tokens_ = chooseTokenStore(stateDir_, [this](const std::string& line) { log(line); });
-  return *tokens_;
-}
-
-std::optional<std::string> Cli::token() { return tokens().token(apiUrl_); }
-
-APIClient Cli::client(std::optional<std::string> token) const { return ServiceSetup::client(apiUrl_, std::move(token)); }
-
-std::shared_ptr<SyncEngine> Cli::engine(const std::string& token) {
-  // Each command shows the events of its own call (SenderCommands): the engine's own go nowhere.
-  return ServiceSetup::engine(store_, apiUrl_, token, [this](const std::string& line) { log(line); }, {}, stateDir_);
-}
+std::optional<std::string> Cli::token() { return session_->tokens().token(session_->api()); }
 
 ControlRequest Cli::request(ControlRequest::Command command, const std::vector<std::string>& paths,
                             bool asJson) const {
@@ -172,29 +161,19 @@ ControlRequest Cli::request(ControlRequest::Command command, const std::vector<s
   return request;
 }
 
-SenderCommands Cli::senderCommands(std::shared_ptr<SyncEngine> engine) {
-  const auto account = [this](const std::stop_token& stop) -> std::optional<Me> {
-    const auto current = token();
-    if (!current) return std::nullopt;
-    return client(current).me(stop);
-  };
-  return SenderCommands({store_, std::move(engine), stateDir_, apiUrl_, account,
-                         [this](const std::string& line) { log(line); }});
-}
-
 int Cli::runHere(const ControlRequest& request, std::shared_ptr<SyncEngine> engine) {
-  const SenderCommands commands = senderCommands(std::move(engine));
-  return withProgress([&] {
-    ConsoleOutput output(*progress_.load());
+  const SenderCommands commands(session_->sender(std::move(engine)));
+  return withProgress([&](ProgressLine& line) {
+    ConsoleOutput output(line);
     return commands.run(request, output, stop_);
   });
 }
 
 std::optional<int> Cli::askSender(const ControlRequest& request) {
-  auto control = ControlClient::connectFor(stateDir_, [this](const std::string& line) { log(line); });
+  auto control = ControlClient::connectFor(stateDir(), [this](const std::string& line) { log(line); });
   if (!control) return std::nullopt;
-  return withProgress([&] {
-    ConsoleOutput output(*progress_.load());
+  return withProgress([&](ProgressLine& line) {
+    ConsoleOutput output(line);
     // Ctrl-C closes the connection, which cancels the command there, and ends this one with "Stopped.".
     return control->request(request, [&output](const ControlAnswer& line) { output.answer(line); }, stop_);
   });
@@ -245,6 +224,10 @@ int Cli::run() {
     words.insert(words.end(), std::next(end), arguments.end());
     options_.arguments = std::move(words);
   }
+  if (options_.api && !Session::isServiceAddress(*options_.api)) {
+    std::cerr << "quorvel-sync: --api needs an http or https address, such as https://api.example.org\n";
+    return usage;
+  }
   try {
     open();
     return (this->*command->run)();
@@ -255,8 +238,7 @@ int Cli::run() {
 
 int Cli::login() {
   if (!options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
-  tokens();
-  DeviceLogin login(client(std::nullopt), tokens_);
+  DeviceLogin login = session_->login();
   const Me me = login.run(deviceName(), [](const DeviceStart& start) {
     std::cout << "To connect this computer, open " << start.verifyUrl << " and approve the code " << start.userCode
               << "." << std::endl;
@@ -267,7 +249,7 @@ int Cli::login() {
 }
 
 int Cli::logout() {
-  ServiceSetup::logoutAndForget(apiUrl_, tokens(), [this](const std::string& line) { log(line); }, stop_);
+  session_->logoutAndForget(stop_);
   std::cout << "Disconnected. Nothing was deleted." << std::endl;
   return success;
 }
@@ -277,14 +259,14 @@ int Cli::status() {
   if (!asJson && !options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   const ControlRequest request = this->request(ControlRequest::Command::status, {}, asJson);
   // While a process sends, its own answer: what it is doing now, as it sees it.
-  if (RunLock::holder(stateDir_)) {
+  if (RunLock::holder(stateDir())) {
     if (const auto answered = askSender(request)) return *answered;
   }
   return runHere(request, nullptr);
 }
 
 int Cli::folders() {
-  const auto folders = StatusReport::foldersOf(*store_);
+  const auto folders = StatusReport::foldersOf(store());
   if (folders.empty()) std::cout << "No folders are watched. Add one with `quorvel-sync add PATH`.\n";
   for (const auto& folder : folders) std::cout << printable(StatusReport::folderLine(folder)) << "\n";
   return success;
@@ -294,55 +276,64 @@ int Cli::add() {
   if (options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   const FirstRunGuard guard = preferences_.firstRunGuard();
   int status = success;
+  bool changed = false;
   for (const auto& argument : options_.arguments) {
     const std::string path = StateStore::canonicalFolder(argument);
-    std::error_code ec;
-    const auto type = std::filesystem::status(path, ec).type();
-    if (type == std::filesystem::file_type::not_found) {
-      std::cerr << "No such folder: " << shortPath(path) << "\n";
-      status = failure;
-      continue;
-    }
-    if (!ec && type != std::filesystem::file_type::directory) {
-      std::cerr << shortPath(path) << " is not a folder.\n";
-      status = failure;
-      continue;
-    }
-    const auto known = store_->folders();
-    if (std::find(known.begin(), known.end(), path) != known.end()) continue;
-    if (const auto other = store_->overlappingFolder(path)) {
-      std::cerr << shortPath(path) << " is inside or around " << shortPath(*other) << ", already watched.\n";
-      status = failure;
-      continue;
-    }
     const auto outcome = withCensusProgress(path, guard);
-    switch (outcome.kind) {
-      case FolderIntake::Outcome::Kind::started:
-        std::cout << "Watching " << shortPath(path) << ".\n";
-        break;
-      case FolderIntake::Outcome::Kind::needsConfirmation:
-        std::cout << shortPath(path) << ": " << counted(outcome.count.files, "photo or video", "photos and videos") << ", "
-                  << byteCount(outcome.count.bytes) << ". Nothing is sent until you confirm:\n"
-                  << "  quorvel-sync confirm " << path << "               (everything)\n"
-                  << "  quorvel-sync confirm " << path << " --from-now-on (only what arrives from now on)\n";
-        log("folder waits for confirmation: " + std::to_string(outcome.count.files) + " files, " +
-            byteCount(outcome.count.bytes));
-        break;
-      case FolderIntake::Outcome::Kind::accessDenied:
-        std::cerr << "The system has not given Quorvel access to " << shortPath(path) << ".\n";
-        status = failure;
-        break;
-    }
+    if (!reportAdded(path, outcome)) status = failure;
+    changed = changed || outcome.added();
   }
+  if (changed) tellSender();
   return status;
+}
+
+bool Cli::reportAdded(const std::string& path, const FolderIntake::Outcome& outcome) {
+  using Kind = FolderIntake::Outcome::Kind;
+  switch (outcome.kind) {
+    case Kind::started:
+      std::cout << "Watching " << shortPath(path) << ".\n";
+      return true;
+    case Kind::needsConfirmation:
+      std::cout << shortPath(path) << ": " << counted(outcome.count.files, "photo or video", "photos and videos") << ", "
+                << byteCount(outcome.count.bytes) << ". Nothing is sent until you confirm:\n"
+                << "  quorvel-sync confirm " << path << "               (everything)\n"
+                << "  quorvel-sync confirm " << path << " --from-now-on (only what arrives from now on)\n";
+      log("folder waits for confirmation: " + std::to_string(outcome.count.files) + " files, " +
+          byteCount(outcome.count.bytes));
+      return true;
+    case Kind::accessDenied:
+      std::cerr << "The system has not given Quorvel access to " << shortPath(path) << ".\n";
+      return false;
+    case Kind::missing:
+      std::cerr << "No such folder: " << shortPath(path) << "\n";
+      return false;
+    case Kind::notAFolder:
+      std::cerr << shortPath(path) << " is not a folder.\n";
+      return false;
+    case Kind::alreadyWatched:
+      std::cout << "Already watching " << shortPath(path) << ".\n";
+      return true;
+    case Kind::overlapping:
+      std::cerr << shortPath(path) << " is inside or around " << shortPath(outcome.other) << ", already watched.\n";
+      return false;
+  }
+  return false;
+}
+
+void Cli::tellSender() {
+  if (!RunLock::holder(stateDir())) return;
+  ControlRequest request;
+  request.command = ControlRequest::Command::foldersChanged;
+  request.directory = "/";
+  // Not asked: the sender sees the new list at its next start.
+  if (!askSender(request)) log("the process that sends did not hear of the change: it sees it when it starts again");
 }
 
 FolderIntake::Outcome Cli::withCensusProgress(const std::string& path, const FirstRunGuard& guard) {
   FolderIntake::Outcome outcome;
-  withProgress([&] {
-    ProgressLine& line = *progress_.load();
+  withProgress([&](ProgressLine& line) {
     PassProgress progress([&line](const std::string& text) { line.show(text); });
-    outcome = FolderIntake::add(path, *store_, guard, [&](const std::string& folder) {
+    outcome = FolderIntake::add(path, store(), guard, [&](const std::string& folder) {
       return FolderCensus::count(folder, stop_, [&](const FolderCount& soFar) {
         progress.counting(folder, soFar.files, soFar.bytes);
       });
@@ -360,42 +351,44 @@ int Cli::confirm() {
   if (fromNowOn) arguments.erase(flag);
   if (arguments.size() != 1) return (std::cerr << commandUsage(options_.command), usage);
   const std::string path = StateStore::canonicalFolder(arguments[0]);
-  if (!store_->folderInfo(path)) {
+  if (!store().folderInfo(path)) {
     std::cerr << shortPath(path) << " is not a watched folder.\n";
     return failure;
   }
-  FolderIntake::confirm(path, *store_, fromNowOn ? std::optional(nowSeconds()) : std::nullopt);
+  FolderIntake::confirm(path, store(), fromNowOn ? std::optional(nowSeconds()) : std::nullopt);
   std::cout << "Watching " << shortPath(path) << (fromNowOn ? ": only what arrives from now on." : ".") << "\n";
+  tellSender();
   return success;
 }
 
 int Cli::remove() {
   if (options_.arguments.size() != 1) return (std::cerr << commandUsage(options_.command), usage);
   const std::string path = StateStore::canonicalFolder(options_.arguments[0]);
-  if (!store_->folderInfo(path)) {
+  if (!store().folderInfo(path)) {
     std::cerr << shortPath(path) << " is not a watched folder.\n";
     return failure;
   }
-  store_->removeFolder(path);
+  store().removeFolder(path);
   std::cout << "No longer watching " << shortPath(path) << ". Nothing was deleted.\n";
+  tellSender();
   return success;
 }
 
 int Cli::whileSending(const std::string& who, const std::optional<ControlRequest>& forward,
                       const std::function<int(const std::string& token)>& work) {
-  RunLock lock(stateDir_, who);
-  if (!lock.held()) {
+  const auto lock = session_->runLock(who);
+  if (!lock->held()) {
     // The process that sends carries the command out with the answers it would
     // have here; one that cannot be asked is named instead.
     if (forward) {
       if (const auto answered = askSender(*forward)) return *answered;
     }
-    const auto holder = RunLock::holder(stateDir_);
+    const auto holder = RunLock::holder(stateDir());
     if (holder && holder->who == RunLock::appHolder) {
-      std::cerr << "The Quorvel app is sending from " << stateDir_ << " (pid " << holder->pid
+      std::cerr << "The Quorvel app is sending from " << stateDir() << " (pid " << holder->pid
                 << "): it sends these folders already. Quit it first to send from here.\n";
     } else {
-      std::cerr << "Another Quorvel process is sending from " << stateDir_ << ": " << RunLock::describe(holder)
+      std::cerr << "Another Quorvel process is sending from " << stateDir() << ": " << RunLock::describe(holder)
                 << ".\n";
       if (holder && holder->who == RunLock::daemonHolder) {
         std::cerr << "It sends these folders already: let it do the work, or stop it first to send from here "
@@ -418,7 +411,7 @@ int Cli::sync() {
   const ControlRequest request = this->request(ControlRequest::Command::sync, folders);
   return whileSending("quorvel-sync sync", request, [&](const std::string& token) {
     // Made before the progress line is shown: what it says once (no system bus) stays visible.
-    auto engine = this->engine(token);
+    auto engine = session_->engine(token);
     return runHere(request, std::move(engine));
   });
 }
@@ -427,7 +420,8 @@ int Cli::send() {
   if (options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   const ControlRequest request = this->request(ControlRequest::Command::send, options_.arguments);
   return whileSending("quorvel-sync send", request, [&](const std::string& token) {
-    auto engine = this->engine(token);
+    // Each command shows the events of its own call (SenderCommands): the engine's own go nowhere.
+    auto engine = session_->engine(token);
     return runHere(request, std::move(engine));
   });
 }
@@ -435,7 +429,7 @@ int Cli::send() {
 int Cli::retryRefused() {
   const ControlRequest request = this->request(ControlRequest::Command::retryRefused, {});
   // While a process sends, it makes them due itself, for its own next pass.
-  if (RunLock::holder(stateDir_)) {
+  if (RunLock::holder(stateDir())) {
     if (const auto answered = askSender(request)) return *answered;
   }
   return runHere(request, nullptr);

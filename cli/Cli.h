@@ -1,9 +1,8 @@
 #pragma once
-// Cli: the commands of quorvel-sync, wired from the same library objects the
-// app uses: the state folder, the preferences file and the token store.
+// Cli: the commands of quorvel-sync, run on the same Session the app runs
+// on: the state folder, the preferences file, the token store and the service.
 // Exit status: 0 success, 1 failure, 2 usage error, 3 not connected.
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,15 +11,13 @@
 #include <vector>
 
 #include "ProgressLine.h"
-#include "engine/SyncEngine.h"
 #include "folders/FolderIntake.h"
 #include "loop/SyncLoop.h"
-#include "service/APIClient.h"
 #include "setup/ControlMessage.h"
 #include "setup/Preferences.h"
 #include "setup/SenderCommands.h"
-#include "service/TokenStore.h"
-#include "state/StateStore.h"
+#include "setup/Session.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel::cli {
 
@@ -70,6 +67,10 @@ class Cli {
   int retryRefused();
   int daemon();
   int runLoop(const std::string& token, const SyncLoop::Timing& timing);
+  // Tells the process that sends, if one does, that the folder list changed.
+  void tellSender();
+  // What `add` says of one folder; false when it was not added.
+  bool reportAdded(const std::string& path, const FolderIntake::Outcome& outcome);
   // Runs `work` with the device token, holding the state folder's run lock as
   // `who`. While another process holds the lock, `forward` (when given) is
   // asked of that process instead.
@@ -91,24 +92,23 @@ class Cli {
   std::optional<int> askSender(const ControlRequest& request);
 
   void open();
-  // The Secret Service when one answers, else token files in the state folder; made on first use.
-  TokenStore& tokens();
+  // The device key; raises what keeps it from being read (a locked keyring says so).
   std::optional<std::string> token();
-  APIClient client(std::optional<std::string> token) const;
-  std::shared_ptr<SyncEngine> engine(const std::string& token);
+  StateStore& store() const { return *session_->store(); }
+  const std::string& stateDir() const { return session_->stateDir(); }
   // Runs `work` with a progress line that shows the engine's events and carries the log.
-  int withProgress(const std::function<int()>& work);
+  int withProgress(const std::function<int(ProgressLine& line)>& work) EXCLUDES(progressMutex_);
   int failed(const std::exception& error) const;
-  void log(const std::string& line) const;
+  void log(const std::string& line) const EXCLUDES(progressMutex_);
 
   Options options_;
   std::stop_token stop_;
   Preferences preferences_;
-  std::string stateDir_;
-  std::string apiUrl_;
-  std::shared_ptr<TokenStore> tokens_;
-  std::shared_ptr<StateStore> store_;
-  std::atomic<ProgressLine*> progress_{nullptr};  // while one is shown
+  std::unique_ptr<Session> session_;
+  // The line shown while a command works. Shared: a log line from another
+  // thread keeps the one it writes to alive until it has written.
+  mutable Mutex progressMutex_;
+  std::shared_ptr<ProgressLine> progress_ GUARDED_BY(progressMutex_);
 };
 
 }  // namespace quorvel::cli

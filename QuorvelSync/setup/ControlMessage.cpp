@@ -198,12 +198,14 @@ const char* ControlRequest::name(Command command) {
     case Command::status: return "status";
     case Command::retryRefused: return "retry-refused";
     case Command::show: return "show";
+    case Command::foldersChanged: return "folders-changed";
   }
   return "status";
 }
 
 std::optional<ControlRequest::Command> ControlRequest::commandNamed(std::string_view name) {
-  for (const Command command : {Command::send, Command::sync, Command::status, Command::retryRefused, Command::show}) {
+  for (const Command command : {Command::send, Command::sync, Command::status, Command::retryRefused, Command::show,
+                                Command::foldersChanged}) {
     if (name == ControlRequest::name(command)) return command;
   }
   return std::nullopt;

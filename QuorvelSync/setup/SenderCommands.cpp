@@ -131,6 +131,9 @@ int SenderCommands::run(const ControlRequest& request, CommandOutput& output, st
       case Command::show:
         output.err("No panel here: the process that sends from this state folder has no window to show.\n");
         return ControlAnswer::usage;
+      case Command::foldersChanged:
+        if (sender_.foldersChanged) sender_.foldersChanged();
+        return ControlAnswer::success;
     }
     output.err("Unknown command.\n");
     return ControlAnswer::usage;

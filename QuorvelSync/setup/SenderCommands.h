@@ -51,6 +51,8 @@ class SenderCommands {
     std::string api;
     AccountReader account;
     LogFunction log;
+    // Another process changed the folder list: the sender watches the new one.
+    std::function<void()> foldersChanged{};
   };
 
   explicit SenderCommands(Sender sender);

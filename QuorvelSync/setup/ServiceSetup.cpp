@@ -30,25 +30,4 @@ std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std:
                                       log, std::move(events));
 }
 
-void logoutAndForget(const std::string& api, TokenStore& tokens, const LogFunction& log, std::stop_token stop) {
-  std::optional<std::string> token;
-  try {
-    token = tokens.token(api);
-  } catch (const SyncError& error) {
-    log("the device key cannot be read: " + error.description());
-  }
-  if (token) {
-    try {
-      client(api, token).logout(stop);
-    } catch (const SyncError& error) {
-      log("the service was not told of the logout: " + error.description());
-    }
-  }
-  try {
-    tokens.remove(api);
-  } catch (const SyncError& error) {
-    log("the device key cannot be forgotten: " + error.description());
-  }
-}
-
 }  // namespace quorvel::ServiceSetup

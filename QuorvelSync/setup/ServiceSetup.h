@@ -4,7 +4,7 @@
 // the legacy origin), a client with the process's shared HTTP client and
 // version, the engine with the standard parameters (4 uploads at once, retry
 // waits of 1, 4 and 15 seconds, the logind activity hold, the standard
-// download limits), and logging out.
+// download limits).
 
 #include <functional>
 #include <memory>
@@ -37,9 +37,5 @@ std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std:
                                    const LogFunction& log, SyncEngine::EventFunction events = {},
                                    const std::optional<std::string>& noteFolder = std::nullopt,
                                    std::optional<double> settleSeconds = std::nullopt);
-
-// Tells the service (when there is a token; its answer is only logged) and
-// forgets the token of `api` at once. Never raises except Cancelled.
-void logoutAndForget(const std::string& api, TokenStore& tokens, const LogFunction& log, std::stop_token stop = {});
 
 }  // namespace quorvel::ServiceSetup

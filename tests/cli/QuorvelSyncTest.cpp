@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -443,6 +444,38 @@ TEST_F(QuorvelSyncTest, CtrlCStopsAForwardedSendButNotTheDaemon) {
   ASSERT_EQ(emulator.media().size(), 1u);
   EXPECT_EQ(emulator.media()[0]["sha256"], MediaFiles::sha256(slow));
   EXPECT_EQ(emulator.media()[0]["state"], "stored");
+  EXPECT_EQ(daemon->stop().status, 0);
+}
+
+// `add` and `remove` beside the daemon tell it: it watches the new list at
+// once (its rescan is 600 s away), and a folder removed is no longer sent.
+TEST_F(QuorvelSyncTest, TheDaemonWatchesTheFoldersAddedAndRemovedBesideIt) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const auto daemon = startDaemon();
+  ASSERT_TRUE(daemon->serving()) << daemon->log();
+
+  const std::string more = dir / "more";
+  test::writeSized(more + "/card.jpg", 1500, 7);
+  test::setAge(more + "/card.jpg", 60);
+  const auto added = run({"add", more});
+  ASSERT_EQ(added.status, 0) << added.err;
+  const auto sentFrom = [&](const std::string& path) {
+    const auto media = emulator.media();
+    return std::any_of(media.begin(), media.end(),
+                       [&](const auto& item) { return item["sha256"] == MediaFiles::sha256(path); });
+  };
+  EXPECT_TRUE(eventually([&] { return sentFrom(more + "/card.jpg"); })) << daemon->log();
+  EXPECT_NE(daemon->log().find("the folder list changed"), std::string::npos) << daemon->log();
+  const auto again = run({"add", more});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "Already watching " + more + ".\n");
+
+  ASSERT_EQ(run({"remove", more}).status, 0);
+  EXPECT_TRUE(eventually([&] {
+    const std::string log = daemon->log();
+    return log.find("the folder list changed") != log.rfind("the folder list changed");
+  })) << daemon->log();
   EXPECT_EQ(daemon->stop().status, 0);
 }
 

@@ -27,38 +27,64 @@ TEST(FolderIntake, FirstRunThresholdsAtAndAboveEachLimit) {
       {counted(10, 5'000'000'000), FolderIntake::Outcome::Kind::started},
       {counted(10, 5'000'000'001), FolderIntake::Outcome::Kind::needsConfirmation},
   };
+  test::TempDir dir;
+  const std::string photos = dir / "photos";
+  fs::create_directories(photos);
   for (const auto& c : cases) {
     StateStore store(":memory:");
-    const auto outcome = FolderIntake::add("/photos", store, FirstRunGuard::standard(),
+    const auto outcome = FolderIntake::add(photos, store, FirstRunGuard::standard(),
                                            [&](const std::string&) { return c.count; });
-    EXPECT_EQ(outcome, (FolderIntake::Outcome{c.kind, c.count})) << c.count.files << " " << c.count.bytes;
-    const auto info = store.folderInfo("/photos");
+    EXPECT_EQ(outcome, (FolderIntake::Outcome{c.kind, c.count, {}})) << c.count.files << " " << c.count.bytes;
+    const auto info = store.folderInfo(photos);
     ASSERT_TRUE(info);
     const bool waits = c.kind == FolderIntake::Outcome::Kind::needsConfirmation;
-    EXPECT_EQ(*info, (FolderInfo{"/photos", !waits, std::nullopt, waits ? std::optional<int64_t>(c.count.files) : std::nullopt,
+    EXPECT_EQ(*info, (FolderInfo{photos, !waits, std::nullopt, waits ? std::optional<int64_t>(c.count.files) : std::nullopt,
                                  waits ? std::optional<int64_t>(c.count.bytes) : std::nullopt}));
   }
 }
 
-TEST(FolderIntake, MissingAndDeniedFoldersAreAddedApproved) {
+TEST(FolderIntake, AFolderThatCannotBeReadIsAddedApproved) {
   test::TempDir dir;
   fs::create_directories(dir / "closed");
   test::denyAccess((dir / "closed").c_str());
   test::AccessGuard guard;
   StateStore store(":memory:");
-  EXPECT_EQ(FolderIntake::add(dir / "missing", store, FirstRunGuard::standard()),
-            FolderIntake::Outcome::started(FolderCount()));
   EXPECT_EQ(FolderIntake::add(dir / "closed", store, FirstRunGuard::standard()), FolderIntake::Outcome::accessDenied());
-  EXPECT_EQ(store.syncableFolders(), (std::vector<std::string>{dir / "closed", dir / "missing"}));
+  EXPECT_EQ(store.syncableFolders(), (std::vector<std::string>{dir / "closed"}));
 }
 
-TEST(FolderIntake, ExistingFolderKeepsItsRowButGetsAFreshOutcome) {
+// The app and the tool give these answers alike: nothing is counted and no row changes.
+TEST(FolderIntake, RefusedFoldersAreNeitherCountedNorWritten) {
+  test::TempDir dir;
+  const std::string watched = dir / "watched";
+  fs::create_directories(watched + "/inner");
+  fs::create_directories(dir / "around");
+  test::writeSized(dir / "plain.jpg", 10);
   StateStore store(":memory:");
-  FolderIntake::add("/p", store, FirstRunGuard::standard(), [](const std::string&) { return counted(900, 9); });
-  const auto again = FolderIntake::add("/p", store, FirstRunGuard::standard(),
-                                       [](const std::string&) { return counted(1, 1); });
-  EXPECT_EQ(again, FolderIntake::Outcome::started(counted(1, 1)));
-  EXPECT_FALSE(store.folderInfo("/p")->approved);
+  store.addFolder(watched, counted(900, 9));
+  const std::string around = dir.path();
+  const struct {
+    std::string path;
+    FolderIntake::Outcome expected;
+  } cases[] = {
+      {dir / "missing", FolderIntake::Outcome::refused(FolderIntake::Outcome::Kind::missing)},
+      {dir / "plain.jpg", FolderIntake::Outcome::refused(FolderIntake::Outcome::Kind::notAFolder)},
+      {watched, FolderIntake::Outcome::refused(FolderIntake::Outcome::Kind::alreadyWatched)},
+      {watched + "/inner", FolderIntake::Outcome::refused(FolderIntake::Outcome::Kind::overlapping, watched)},
+      {around, FolderIntake::Outcome::refused(FolderIntake::Outcome::Kind::overlapping, watched)},
+  };
+  for (const auto& c : cases) {
+    bool counted = false;
+    const auto outcome = FolderIntake::add(c.path, store, FirstRunGuard::standard(), [&](const std::string&) {
+      counted = true;
+      return FolderCount{};
+    });
+    EXPECT_EQ(outcome, c.expected) << c.path;
+    EXPECT_FALSE(outcome.added()) << c.path;
+    EXPECT_FALSE(counted) << c.path;
+  }
+  EXPECT_EQ(store.folders(), std::vector<std::string>{watched});
+  EXPECT_FALSE(store.folderInfo(watched)->approved) << "the watched folder keeps its row";
 }
 
 TEST(FolderIntake, ConfirmWithAStartDateLimitsTheNextScan) {

@@ -1,0 +1,219 @@
+#include "setup/LoopSupervisor.h"
+
+#include <atomic>
+#include <chrono>
+
+#include "loop/PathMonitor.h"
+#include "support/Cancelled.h"
+
+namespace quorvel {
+
+void LoopSupervisor::Wakeups::folderListChanged(bool elsewhere) {
+  {
+    Lock hold(mutex_);
+    ++seen_.changes;
+    if (elsewhere) ++seen_.elsewhere;
+  }
+  changed_.notify_all();
+}
+
+void LoopSupervisor::Wakeups::loopEnded() {
+  {
+    Lock hold(mutex_);
+    ++seen_.endedLoops;
+  }
+  changed_.notify_all();
+}
+
+LoopSupervisor::Wakeups::Seen LoopSupervisor::Wakeups::now() const {
+  Lock hold(mutex_);
+  return seen_;
+}
+
+bool LoopSupervisor::Wakeups::waitPast(const Seen& seen, std::optional<double> seconds, const std::stop_token& stop) {
+  Lock hold(mutex_);
+  const auto moved = [&]() REQUIRES(mutex_) {
+    return seen_.changes != seen.changes || seen_.endedLoops != seen.endedLoops;
+  };
+  if (!seconds) return changed_.wait(hold.forWait(), stop, moved);
+  changed_.wait_for(hold.forWait(), stop, std::chrono::duration<double>(*seconds), moved);
+  return !stop.stop_requested();
+}
+
+LoopSupervisor::LoopSupervisor(Session& session, Setup setup, Listener listener)
+    : session_(session), setup_(std::move(setup)), listener_(std::move(listener)) {}
+
+LoopSupervisor::~LoopSupervisor() {
+  stop();
+  wait();
+}
+
+LoopSupervisor::Started LoopSupervisor::start(std::shared_ptr<SyncEngine> engine, const std::string& token) {
+  Lock hold(mutex_);
+  auto lock = session_.runLock(setup_.who);
+  if (!lock->held()) return Started::sendingElsewhere;
+  const Run run{++starts_, engine, !session_.preferences().pauseOnMetered(), std::move(lock)};
+  generation_ = run.generation;
+  SenderCommands::Sender sender = session_.sender(std::move(engine), token);
+  sender.foldersChanged = [wakeups = wakeups_] { wakeups->folderListChanged(true); };
+  commands_ = std::make_shared<const SenderCommands>(std::move(sender));
+  std::jthread previous = std::move(thread_);
+  previous.request_stop();
+  // The new loop begins once the stopped one has ended: two never send together.
+  thread_ = std::jthread([this, run, previous = std::move(previous)](std::stop_token stop) mutable {
+    if (previous.joinable()) previous.join();
+    supervise(run, stop);
+  });
+  return Started::yes;
+}
+
+void LoopSupervisor::stop() {
+  Lock hold(mutex_);
+  generation_ = 0;
+  commands_.reset();
+  thread_.request_stop();
+}
+
+void LoopSupervisor::wait() {
+  std::jthread thread;
+  {
+    Lock hold(mutex_);
+    thread = std::move(thread_);
+  }
+  if (thread.joinable()) thread.join();
+}
+
+void LoopSupervisor::foldersChanged() { wakeups_->folderListChanged(false); }
+
+bool LoopSupervisor::started() const {
+  Lock hold(mutex_);
+  return generation_ != 0;
+}
+
+std::shared_ptr<const SenderCommands> LoopSupervisor::commands() const {
+  Lock hold(mutex_);
+  return commands_;
+}
+
+void LoopSupervisor::tell(const Run& run, const std::function<void()>& call) const {
+  {
+    Lock hold(mutex_);
+    if (generation_ != run.generation) return;
+  }
+  call();
+}
+
+void LoopSupervisor::supervise(const Run& run, const std::stop_token& stop) {
+  const LogFunction& log = session_.log();
+  Wakeups::Seen seen = wakeups_->now();
+  bool saidNoFolders = false;
+  while (!stop.stop_requested()) {
+    const auto folders = readFolders();
+    if (!folders) {
+      waitForWakeup(run, seen, setup_.restartAfter, stop);
+      continue;
+    }
+    if (folders->empty()) {
+      if (!saidNoFolders) log("no approved folders yet: sending begins when one is added");
+      saidNoFolders = true;
+      waitForWakeup(run, seen, std::nullopt, stop);
+      continue;
+    }
+    saidNoFolders = false;
+    log("sending from " + std::to_string(folders->size()) + " folder(s)");
+    switch (runLoop(run, *folders, seen, stop)) {
+      case LoopEnd::stopped:
+        return;
+      case LoopEnd::signedOut:
+        return signOut(run);
+      case LoopEnd::folderListChanged:
+        log("the folder list changed: watching the new list");
+        break;
+      case LoopEnd::fault:
+        waitForWakeup(run, seen, setup_.restartAfter, stop);
+        break;
+    }
+  }
+}
+
+LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vector<std::string>& folders,
+                                                Wakeups::Seen& seen, const std::stop_token& stop) {
+  const LogFunction& log = session_.log();
+  auto network = setup_.network ? setup_.network() : std::make_shared<PathMonitor>();
+  std::atomic<bool> ended{false};
+  bool signedOut = false;  // written by the loop's thread before `ended`
+  std::jthread loop([&](std::stop_token loopStop) {
+    const auto onHold = [this, &run](std::optional<NetworkHold> hold) {
+      if (listener_.networkHold) tell(run, [&] { listener_.networkHold(hold); });
+    };
+    SyncLoop syncLoop(*run.engine, folders, setup_.timing, network, run.allowRestricted, onHold, log);
+    try {
+      syncLoop.run(loopStop);
+    } catch (const Cancelled&) {
+      // stopped: nothing to tell
+    } catch (const SyncError& error) {
+      signedOut = error.kind() == SyncError::Kind::signedOut;
+      if (!signedOut) log("the loop ended: " + error.description());
+    } catch (const std::exception& error) {
+      log(std::string("the loop ended: ") + error.what());
+    }
+    ended = true;
+    wakeups_->loopEnded();
+  });
+  for (;;) {
+    const uint64_t changesBefore = seen.changes;
+    waitForWakeup(run, seen, std::nullopt, stop);
+    if (stop.stop_requested()) break;
+    if (ended) {
+      loop.join();
+      return signedOut ? LoopEnd::signedOut : LoopEnd::fault;
+    }
+    if (seen.changes == changesBefore) continue;
+    // A folder waiting for its OK changes the list but not what is sent: the loop goes on.
+    const auto now = readFolders();
+    if (now && *now != folders) {
+      loop.request_stop();
+      loop.join();
+      return signedOut ? LoopEnd::signedOut : LoopEnd::folderListChanged;
+    }
+  }
+  loop.request_stop();
+  loop.join();
+  return signedOut ? LoopEnd::signedOut : LoopEnd::stopped;
+}
+
+void LoopSupervisor::waitForWakeup(const Run& run, Wakeups::Seen& seen, std::optional<double> seconds,
+                                   const std::stop_token& stop) {
+  const uint64_t elsewhereBefore = seen.elsewhere;
+  wakeups_->waitPast(seen, seconds, stop);
+  seen = wakeups_->now();
+  if (seen.elsewhere != elsewhereBefore && listener_.foldersChangedElsewhere) {
+    tell(run, listener_.foldersChangedElsewhere);
+  }
+}
+
+std::optional<std::vector<std::string>> LoopSupervisor::readFolders() const {
+  try {
+    return session_.store()->syncableFolders();
+  } catch (const SyncError& error) {
+    session_.log()("cannot read the folder list: " + error.description());
+    return std::nullopt;
+  }
+}
+
+void LoopSupervisor::signOut(const Run& run) {
+  session_.forgetToken();
+  bool current = false;
+  {
+    Lock hold(mutex_);
+    current = generation_ == run.generation;
+    if (current) {
+      generation_ = 0;
+      commands_.reset();
+    }
+  }
+  session_.log()("the service signed this computer out: the device key is forgotten");
+  if (current && listener_.signedOut) listener_.signedOut();
+}
+
+}  // namespace quorvel

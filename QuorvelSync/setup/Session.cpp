@@ -1,0 +1,125 @@
+#include "setup/Session.h"
+
+#include "service/ProductionAPI.h"
+#include "service/Url.h"
+#include "setup/ServiceSetup.h"
+#include "setup/TokenStoreChoice.h"
+
+namespace quorvel {
+
+namespace {
+
+// The configured address when it is an absolute address with a host; none
+// (the built-in service) otherwise, said once in the log.
+std::optional<std::string> usableApi(const std::optional<std::string>& configured, const LogFunction& log) {
+  if (!configured) return std::nullopt;
+  if (Session::isServiceAddress(*configured)) return configured;
+  log("the apiURL preference is not a web address (\"" + *configured + "\"): the built-in service is used");
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool Session::isServiceAddress(const std::string& text) {
+  const auto url = Url::parse(text);
+  return url && (url->scheme == "http" || url->scheme == "https") && url->host && !url->host->empty();
+}
+
+Session::Session(Preferences& preferences, LogFunction log, Options options)
+    : preferences_(preferences),
+      log_(std::move(log)),
+      options_(std::move(options)),
+      stateDir_(StateFolder::path(preferences_)),
+      opened_(StateFolder::open(stateDir_, log_)),
+      store_(opened_.store),
+      tokens_(options_.tokens) {
+  const auto configured = usableApi(preferences_.text(PreferenceKey::apiURL), log_);
+  api_ = ServiceSetup::origin(configured, [this]() -> TokenStore& { return tokens(); }, *store_, log_);
+  // A computer set up against the legacy server keeps the new address from now on.
+  if (configured && ProductionAPI::isLegacy(*configured)) remember(PreferenceKey::apiURL, api_);
+  moveOffLegacyWeb();
+}
+
+void Session::moveOffLegacyWeb() {
+  const auto storedWeb = preferences_.text(PreferenceKey::webURL);
+  if (!storedWeb || !isServiceAddress(*storedWeb) || !ProductionAPI::isLegacyWeb(*storedWeb)) return;
+  remember(PreferenceKey::webURL, ProductionAPI::web);
+  log_("web app is now " + ProductionAPI::web);
+}
+
+bool Session::apiForThisRunOnly() const { return preferences_.overridden(PreferenceKey::apiURL); }
+
+TokenStore& Session::tokens() { return *tokenStore(); }
+
+std::shared_ptr<TokenStore> Session::tokenStore() {
+  Lock hold(tokensMutex_);
+  if (!tokens_) tokens_ = chooseTokenStore(stateDir_, log_);
+  return tokens_;
+}
+
+std::optional<std::string> Session::token() {
+  try {
+    return tokens().token(api_);
+  } catch (const SyncError& error) {
+    log_("the device key cannot be read: " + error.description());
+    return std::nullopt;
+  }
+}
+
+void Session::forgetToken() {
+  try {
+    tokens().remove(api_);
+  } catch (const SyncError& error) {
+    log_("the device key cannot be forgotten: " + error.description());
+  }
+}
+
+std::optional<std::string> Session::signOff() {
+  const auto key = token();
+  forgetToken();
+  return key;
+}
+
+void Session::tellSignedOff(const std::optional<std::string>& token, std::stop_token stop) const {
+  if (!token) return;
+  try {
+    client(token).logout(stop);
+  } catch (const SyncError& error) {
+    log_("the service was not told of the logout: " + error.description());
+  }
+}
+
+void Session::remember(const std::string& key, const std::string& value) {
+  // What a launch option's server says belongs to that run, not to the computer's settings.
+  if (apiForThisRunOnly()) preferences_.override(key, value);
+  else preferences_.set(key, value);
+}
+
+APIClient Session::client(std::optional<std::string> token) const { return ServiceSetup::client(api_, std::move(token)); }
+
+DeviceLogin Session::login(DeviceLoginTiming timing) { return DeviceLogin(client(std::nullopt), tokenStore(), timing); }
+
+std::shared_ptr<SyncEngine> Session::engine(const std::string& token, SyncEngine::EventFunction events) const {
+  return ServiceSetup::engine(store_, api_, token, log_, std::move(events),
+                              options_.notesSaidOnce ? std::optional(stateDir_) : std::nullopt,
+                              options_.settleSeconds);
+}
+
+std::shared_ptr<RunLock> Session::runLock(const std::string& who) {
+  Lock hold(lockMutex_);
+  if (auto held = heldLock_.lock()) return held;
+  auto lock = std::make_shared<RunLock>(stateDir_, who);
+  if (lock->held()) heldLock_ = lock;
+  return lock;
+}
+
+SenderCommands::Sender Session::sender(std::shared_ptr<SyncEngine> engine, std::optional<std::string> token) {
+  auto account = [this, token](const std::stop_token& stop) -> std::optional<Me> {
+    const auto key = token ? token : this->token();
+    if (!key) return std::nullopt;
+    return client(key).me(stop);
+  };
+  return SenderCommands::Sender{store_, std::move(engine), stateDir_, api_, std::move(account), log_};
+}
+
+}  // namespace quorvel

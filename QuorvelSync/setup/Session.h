@@ -1,0 +1,119 @@
+#pragma once
+// Session: Quorvel on this computer, as the app and the command-line tool
+// both run it. From the preferences (launch options laid over them) it opens
+// the state folder and its state file, chooses the token store, settles the
+// service address (moving a computer off the legacy servers) and keeps what
+// follows from them: the client, the engine, the device login, logging out,
+// the run lock and the commands a sending process answers for the others.
+// The app and the tool decide nothing of this themselves, so they cannot
+// answer differently.
+//
+// Thread safety: everything is fixed at construction except the token store,
+// made on first use (the tool's commands that need no key never wake the
+// keyring), and the run lock shared by this process's holders; both are
+// guarded. Every method may be called from any thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "engine/SyncEngine.h"
+#include "service/APIClient.h"
+#include "service/DeviceLogin.h"
+#include "service/TokenStore.h"
+#include "setup/Preferences.h"
+#include "setup/RunLock.h"
+#include "setup/SenderCommands.h"
+#include "setup/StateFolder.h"
+#include "state/StateStore.h"
+#include "support/LogFunction.h"
+#include "support/ThreadSafety.h"
+
+namespace quorvel {
+
+class Session {
+ public:
+  struct Options {
+    // None: the Secret Service or token files, chosen when first needed.
+    std::shared_ptr<TokenStore> tokens;
+    // Where a process that runs again and again (the command-line tool) notes
+    // what it has said once, so that it is not said at every run.
+    bool notesSaidOnce = false;
+    // The engine's settle time, when not the standard one.
+    std::optional<double> settleSeconds;
+  };
+
+  // `preferences` with the launch options laid over them; kept by reference
+  // (the session writes back what it learns). Raises SyncError::state only
+  // when not even a state in memory opens.
+  Session(Preferences& preferences, LogFunction log, Options options);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // An absolute http or https address with a host: what a service address must be.
+  static bool isServiceAddress(const std::string& text);
+
+  const std::string& stateDir() const { return stateDir_; }
+  // The service's origin, after the move off the legacy servers.
+  const std::string& api() const { return api_; }
+  const std::shared_ptr<StateStore>& store() const { return store_; }
+  // How the state file opened: rebuilt from a damaged one, or in memory for this run.
+  const StateFolder::Opened& opened() const { return opened_; }
+  Preferences& preferences() const { return preferences_; }
+  const LogFunction& log() const { return log_; }
+  // Whether the service address was given for this run only (a launch option).
+  bool apiForThisRunOnly() const;
+
+  // --- The device key ---
+  TokenStore& tokens() EXCLUDES(tokensMutex_);
+  std::shared_ptr<TokenStore> tokenStore() EXCLUDES(tokensMutex_);
+  // The key of this service; none when there is none or it cannot be read (logged).
+  std::optional<std::string> token();
+  // Forgets the key: the service signed this computer out. A failure is logged.
+  void forgetToken();
+  // Logging out, in two steps: the key is forgotten at once (signOff), and
+  // the service told afterwards, however long it takes (tellSignedOff) — a
+  // connection begun meanwhile is not undone. tellSignedOff raises nothing
+  // but Cancelled; the service's answer is only logged.
+  std::optional<std::string> signOff();
+  void tellSignedOff(const std::optional<std::string>& token, std::stop_token stop = {}) const;
+  void logoutAndForget(std::stop_token stop = {}) { tellSignedOff(signOff(), stop); }
+  // Keeps a value learnt from the service in the preferences, or for this
+  // run only when the service address itself is for this run only.
+  void remember(const std::string& key, const std::string& value);
+
+  // --- Talking to the service ---
+  APIClient client(std::optional<std::string> token) const;
+  DeviceLogin login(DeviceLoginTiming timing = {});
+  // An engine with the standard parameters, its events to `events`.
+  std::shared_ptr<SyncEngine> engine(const std::string& token, SyncEngine::EventFunction events = {}) const;
+
+  // --- Sending ---
+  // The state folder's run lock for `who`: the one this process already
+  // holds, if any (a second lock of the same file would refuse it), else a
+  // new try. Check held().
+  std::shared_ptr<RunLock> runLock(const std::string& who) EXCLUDES(lockMutex_);
+  // What a sending process needs to answer the others' commands. `token`:
+  // the key it sends with; none to read it when a command needs it.
+  SenderCommands::Sender sender(std::shared_ptr<SyncEngine> engine, std::optional<std::string> token = std::nullopt);
+
+ private:
+  void moveOffLegacyWeb();
+
+  Preferences& preferences_;
+  const LogFunction log_;
+  const Options options_;
+  const std::string stateDir_;
+  const StateFolder::Opened opened_;
+  const std::shared_ptr<StateStore> store_;
+  std::string api_;  // set once in the constructor
+
+  Mutex tokensMutex_;
+  std::shared_ptr<TokenStore> tokens_ GUARDED_BY(tokensMutex_);
+  Mutex lockMutex_;
+  std::weak_ptr<RunLock> heldLock_ GUARDED_BY(lockMutex_);
+};
+
+}  // namespace quorvel
