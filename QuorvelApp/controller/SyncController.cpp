@@ -1,18 +1,12 @@
-// SyncController: construction, start, the loop's start and stop, the engine, notes.
+// SyncController: construction, the parts, start, the loop's start and stop, the engine, the run lock, the holds.
 #include "SyncController.h"
 
-#include <QMetaObject>
 #include <QProcess>
-#include <QUuid>
 
 #include "Log.h"
 #include "Texts.h"
-#include "loop/PathMonitor.h"
-#include "service/ClientVersion.h"
 #include "service/ProductionAPI.h"
-#include "setup/ServiceSetup.h"
-#include "setup/TokenStoreChoice.h"
-#include "support/Cancelled.h"
+#include "support/Paths.h"
 
 namespace quorvel {
 
@@ -29,65 +23,82 @@ std::optional<QUrl> parsedUrl(const std::optional<std::string>& text) {
 }  // namespace
 
 SyncController::SyncController(ControllerSetup setup, QObject* parent)
-    : QObject(parent),
+    : Published(parent),
       setup_(std::move(setup)),
       preferences_(setup_.preferences),
       loginItem_(setup_.autostartDir, setup_.launchCommand) {
   preferences_.setWarning(Log::function());
   launchAtLogin_ = loginItem_.isEnabled();
 
-  const auto configuredApi = preferences_.text(PreferenceKey::apiURL);
-  const auto apiUrl = parsedUrl(configuredApi);
-  stateDir_ = StateFolder::path(preferences_);
-  const StateFolder::Opened opened = StateFolder::open(stateDir_, Log::function());
-  store_ = opened.store;
-  if (opened.notice == StateFolder::Opened::Notice::rebuilt) stateNotice_ = Texts::stateRebuilt();
-  if (opened.notice == StateFolder::Opened::Notice::inMemory) stateNotice_ = Texts::stateInMemory();
+  session_ = std::make_unique<Session>(preferences_, Log::function(),
+                                       Session::Options{setup_.tokens, false, setup_.settleSeconds});
+  const auto notice = session_->opened().notice;
+  if (notice == StateFolder::Opened::Notice::rebuilt) stateNotice_ = Texts::stateRebuilt();
+  if (notice == StateFolder::Opened::Notice::inMemory) stateNotice_ = Texts::stateInMemory();
+  api_ = session_->api();
+  stateDir_ = session_->stateDir();
+  store_ = session_->store();
+  tokens_ = session_->tokenStore();
+  makeSupervisor();
+  makeParts();
+}
 
-  tokens_ = setup_.tokens ? setup_.tokens : chooseTokenStore(stateDir_, Log::function());
-  const auto chosenApi = apiUrl ? configuredApi : std::nullopt;
-  api_ = ServerMove::run(chosenApi.value_or(ProductionAPI::current), *tokens_, *store_, Log::function()).api;
-  if (chosenApi && ProductionAPI::isLegacy(*chosenApi)) remember(PreferenceKey::apiURL, api_);
+void SyncController::makeSupervisor() {
+  // The supervisor calls from its own thread, only for its current start;
+  // the generation also drops what a stopped start queued before it stopped.
+  const auto whileCurrent = [this](std::function<void()> work) {
+    onMain([this, generation = loopGeneration_.load(), work = std::move(work)] {
+      if (generation == loopGeneration_) work();
+    });
+  };
+  supervisor_ = std::make_unique<LoopSupervisor>(
+      *session_, LoopSupervisor::Setup{RunLock::appHolder, setup_.loopTiming, setup_.network, 2},
+      LoopSupervisor::Listener{
+          [this, whileCurrent](std::optional<NetworkHold> hold) {
+            whileCurrent([this, hold] { holds_->setNetworkHold(hold); });
+          },
+          [this, whileCurrent] { whileCurrent([this] { folders_->refresh(); }); },
+          [this, whileCurrent] { whileCurrent([this] { loopSignedOut(); }); }});
+}
 
-  const auto storedWeb = preferences_.text(PreferenceKey::webURL);
-  if (parsedUrl(storedWeb) && ProductionAPI::isLegacyWeb(*storedWeb)) {
-    preferences_.set(PreferenceKey::webURL, ProductionAPI::web);
-    Log::info("web app is now " + QUrl(QString::fromStdString(ProductionAPI::web)).host().toStdString());
+void SyncController::makeParts() {
+  activity_ = std::make_unique<ActivityList>();
+  announcer_ = std::make_unique<Announcer>(
+      preferences_.automation() ? setup_.announceAfterAutomationMs : setup_.announceAfterMs,
+      [this] { return libraryURL(); }, setup_.notify);
+  holds_ = std::make_unique<SendingHolds>(
+      preferences_, *activity_, SendingHolds::Power{setup_.powerSupplyRoot, setup_.powerSaver, setup_.powerEveryMs});
+  folders_ = std::make_unique<WatchedFolders>(
+      store_, preferences_.firstRunGuard(), *activity_,
+      WatchedFolders::Links{[this] { foldersChanged(); }, [this] { return dropSender(); },
+                            [this](const QUrl& url) { openUrl(url); }});
+  passes_ = std::make_unique<PassStatus>(
+      store_,
+      PassStatus::StatusLine{[this]() -> const Phase& { return phase_; }, [this](Phase phase) { setPhase(phase); },
+                             [this] { return resting(); }},
+      *activity_, *announcer_, *folders_, setup_.progressEveryMs);
+  for (Published* part : std::initializer_list<Published*>{activity_.get(), holds_.get(), folders_.get(), passes_.get()}) {
+    QObject::connect(part, &Published::changed, this, &Published::changed);
   }
-
-  userPaused_ = preferences_.paused();
-  pauseOnBattery_ = preferences_.pauseOnBattery();
-  pauseOnMetered_ = preferences_.pauseOnMetered();
-  firstRun_ = preferences_.firstRunGuard();
-  refreshFolders();
-
-  powerTimer_.setInterval(setup_.powerEveryMs);
-  QObject::connect(&powerTimer_, &QTimer::timeout, this, &SyncController::checkPower);
-  progressTimer_.setInterval(setup_.progressEveryMs);
-  QObject::connect(&progressTimer_, &QTimer::timeout, this, &SyncController::refreshLeft);
-  announceTimer_.setSingleShot(true);
-  QObject::connect(&announceTimer_, &QTimer::timeout, this, &SyncController::announce);
+  QObject::connect(holds_.get(), &SendingHolds::powerLookDue, this, &SyncController::checkPower);
 }
 
 SyncController::~SyncController() {
   // Cancel everything first, then wait: the tasks end sooner together.
-  for (const auto& task : {loopTask_, stoppedTask_, loginTask_, resumeTask_}) {
+  supervisor_->stop();
+  for (const auto& task : {loginTask_, resumeTask_}) {
     if (task) task->cancel();
   }
-  for (const auto& task : dropTasks_) task->cancel();
   for (const auto& task : retiredTasks_) task->cancel();
-  for (const auto& [path, task] : intakeTasks_) task->cancel();
-  loopTask_.reset();
-  stoppedTask_.reset();
+  folders_->cancelTasks();
+  supervisor_->wait();
   loginTask_.reset();
-  dropTasks_.clear();
   retiredTasks_.clear();
   resumeTask_.reset();
-  intakeTasks_.clear();
-}
-
-void SyncController::onMain(std::function<void()> work) {
-  QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+  // A drop's engine reports to this controller up to its end: wait for the
+  // folders' tasks while the controller is still whole.
+  passes_.reset();
+  folders_.reset();
 }
 
 void SyncController::openUrl(const QUrl& url) const {
@@ -102,44 +113,24 @@ void SyncController::openUrl(const QUrl& url) const {
 
 void SyncController::start() {
   if (stateNotice_) note(*stateNotice_, true);
-  try {
-    const auto counts = store_->counts();
-    const auto refused = counts.byState.find(ContentState::rejected);
-    update(refusedCount_, refused == counts.byState.end() ? int64_t{0} : refused->second);
-  } catch (const SyncError& error) {
-    Log::info("refused files not counted: " + error.description());
-  }
-  notifications_.install([this](const QUrl& url) { openUrl(url); });
-  powerTimer_.start();
+  passes_->countRefused();
+  announcer_->listenForClicks([this](const QUrl& url) { openUrl(url); });
+  holds_->startLooking();
   checkPower();
   resume();
 }
 
-std::optional<std::string> SyncController::readToken() {
-  try {
-    return tokens_->token(api_);
-  } catch (const SyncError& error) {
-    Log::info("the device key cannot be read: " + error.description());
-    return std::nullopt;
-  }
-}
+std::optional<std::string> SyncController::readToken() { return session_->token(); }
 
 void SyncController::restart() {
   stopLoop();
-  update(networkHold_, std::optional<NetworkHold>{});
-  if (!account_) {
-    runLock_.reset();
-    return setPhase({Phase::SignedOut{}});
-  }
+  holds_->setNetworkHold(std::nullopt);
+  if (!account_) return setPhase({Phase::SignedOut{}});
   const auto token = readToken();
-  if (!token) {
-    runLock_.reset();
-    return setPhase({Phase::SignedOut{}});
-  }
-  if (userPaused_ || batteryPaused_) {
-    runLock_.reset();
+  if (!token) return setPhase({Phase::SignedOut{}});
+  if (holds_->paused()) {
     setPhase({Phase::Paused{}});
-    Log::info(userPaused_ ? "paused (by hand)" : "paused (battery)");
+    Log::info(holds_->userPaused() ? "paused (by hand)" : "paused (battery)");
     return;
   }
   std::vector<std::string> folders;
@@ -149,125 +140,71 @@ void SyncController::restart() {
     Log::info("folders not read: " + error.description());
   }
   setPhase({Phase::Idle{}});
-  if (folders.empty()) {
-    runLock_.reset();
-    return;
+  // Without a folder to send the app holds nothing: the tool may send meanwhile.
+  if (folders.empty()) return;
+  startLoop(*token);
+}
+
+void SyncController::foldersChanged() {
+  // A running loop is replaced by the supervisor; one that should start or stop is decided here.
+  bool anyFolder = false;
+  try {
+    anyFolder = !store_->syncableFolders().empty();
+  } catch (const SyncError& error) {
+    Log::info("folders not read: " + error.description());
   }
-  if (!takeRunLock()) return;
-  Log::info("syncing " + std::to_string(folders.size()) + " folder(s)");
-  startLoop(*token, folders);
+  if (supervisor_->started() && anyFolder) return supervisor_->foldersChanged();
+  restart();
 }
 
 // The app sends only while no other program sends from the same state
 // folder; the one line saying so is shown once until the lock is ours.
-bool SyncController::takeRunLock() {
-  if (runLock_) return true;
-  // A stopped task may still hold the lock this app took: a second flock of
-  // the same file would refuse us, so take that one back.
-  auto lock = heldRunLock_.lock();
-  if (!lock) lock = std::make_shared<RunLock>(stateDir_, RunLock::appHolder);
-  if (lock->held()) {
-    heldRunLock_ = lock;
-    runLock_ = std::move(lock);
-    update(lockRefused_, false);
-    return true;
+void SyncController::startLoop(const std::string& token) {
+  ++loopGeneration_;
+  if (supervisor_->start(engine(token), token) == LoopSupervisor::Started::sendingElsewhere) {
+    if (!lockRefused_) note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), true);
+    update(lockRefused_, true);
+    return;
   }
-  if (!lockRefused_) note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), true);
-  update(lockRefused_, true);
-  return false;
+  update(lockRefused_, false);
 }
 
-void SyncController::startLoop(const std::string& token, const std::vector<std::string>& folders) {
-  const uint64_t generation = ++loopGeneration_;
-  auto engine = this->engine(token);
-  // While the loop sends, the tool's commands are carried out with its engine.
-  setSenderCommands(std::make_shared<const SenderCommands>(SenderCommands::Sender{
-      store_, engine, stateDir_, api_,
-      [api = api_, token](const std::stop_token& stop) -> std::optional<Me> {
-        return ServiceSetup::client(api, token).me(stop);
-      },
-      Log::function()}));
-  auto network = setup_.network ? setup_.network() : std::make_shared<PathMonitor>();
-  const bool allowRestricted = !pauseOnMetered_;
-  const SyncLoop::Timing timing = setup_.loopTiming;
-  auto onHold = [this, generation](std::optional<NetworkHold> hold) {
-    onMain([this, generation, hold] {
-      if (generation == loopGeneration_) update(networkHold_, hold);
-    });
-  };
-  loopTask_ = std::make_shared<BackgroundTask>(
-      "app.quorvel.loop",
-      [this, previous = stoppedTask_, engine, network, folders, timing, allowRestricted, onHold, generation,
-       lock = runLock_](std::stop_token stop) mutable {
-        if (previous) previous->wait();
-        previous.reset();
-        if (stop.stop_requested()) return;
-        SyncLoop loop(*engine, folders, timing, network, allowRestricted, onHold, Log::function());
-        try {
-          loop.run(stop);
-        } catch (const Cancelled&) {
-          // stopped by a restart or the end of the app: nothing to tell
-        } catch (const SyncError& error) {
-          if (error.kind() == SyncError::Kind::signedOut) onMain([this, generation] { loopSignedOut(generation); });
-          else Log::info("the loop ended: " + error.description());
-        }
-      });
-}
-
-void SyncController::loopSignedOut(uint64_t generation) {
-  if (generation != loopGeneration_) return;
-  forgetDevice();
+void SyncController::loopSignedOut() {
+  // The supervisor has forgotten the key and let the run lock go.
+  forgetAccount();
   note(Texts::disconnected(), true);
 }
 
 void SyncController::forgetDevice() {
-  try {
-    tokens_->remove(api_);
-  } catch (const SyncError& error) {
-    Log::info("the device key cannot be forgotten: " + error.description());
-  }
+  session_->forgetToken();
+  forgetAccount();
+}
+
+void SyncController::forgetAccount() {
+  // Signed out, this app sends nothing: the daemon or the tool may (once the stopped loop has ended).
+  stopLoop();
   update(account_, std::optional<std::string>{});
   setPhase({Phase::SignedOut{}});
-  // Signed out, this app sends nothing: the daemon or the tool may (once the stopped loop has ended).
-  setSenderCommands(nullptr);
-  runLock_.reset();
 }
 
-std::shared_ptr<const SenderCommands> SyncController::senderCommands() const {
-  Lock hold(senderMutex_);
-  return senderCommands_;
-}
+std::shared_ptr<const SenderCommands> SyncController::senderCommands() const { return supervisor_->commands(); }
 
-void SyncController::setSenderCommands(std::shared_ptr<const SenderCommands> commands) {
-  Lock hold(senderMutex_);
-  senderCommands_ = std::move(commands);
-}
+bool SyncController::loopRunning() const { return supervisor_->started(); }
 
 void SyncController::stopLoop() {
-  setSenderCommands(nullptr);
-  if (loopTask_) {
-    loopTask_->cancel();
-    // An earlier stopped task is let go here only once finished: the task
-    // that replaced it holds it until then, waiting for it.
-    stoppedTask_ = std::move(loopTask_);
-    loopTask_.reset();
-  }
-  stopProgressTimer();
+  ++loopGeneration_;
+  supervisor_->stop();
+  passes_->stopRefreshing();
 }
 
 std::shared_ptr<SyncEngine> SyncController::engine(const std::string& token) {
   if (engine_ && engine_->first == token) return engine_->second;
-  auto engine = ServiceSetup::engine(
-      store_, api_, token, Log::function(), [this](const SyncEvent& event) { onMain([this, event] { handle(event); }); },
-      std::nullopt, setup_.settleSeconds);
+  auto engine = session_->engine(token, [this](const SyncEvent& event) { onMain([this, event] { handle(event); }); });
   engine_ = std::pair{token, engine};
   return engine;
 }
 
-void SyncController::remember(const std::string& key, const std::string& value) {
-  if (preferences_.overridden(PreferenceKey::apiURL)) preferences_.override(key, value);
-  else preferences_.set(key, value);
-}
+void SyncController::remember(const std::string& key, const std::string& value) { session_->remember(key, value); }
 
 QUrl SyncController::webURL() const {
   if (const auto stored = parsedUrl(preferences_.text(PreferenceKey::webURL))) return *stored;
@@ -289,12 +226,64 @@ QUrl SyncController::libraryURL() const {
   return target;
 }
 
-void SyncController::note(const QString& text, bool error) {
-  Log::info((error ? "! " : "") + text.toStdString());
-  activity_.push_front(Activity{QUuid::createUuid().toString(QUuid::WithoutBraces), QDateTime::currentDateTime(), text,
-                                error});
-  while (activity_.size() > activityLimit) activity_.pop_back();
-  emit changed();
+std::string SyncController::shortPath(const std::string& path) { return quorvel::shortPath(path); }
+
+PassStatus::Resting SyncController::resting() const {
+  if (holds_->paused()) return PassStatus::Resting::paused;
+  return account_ ? PassStatus::Resting::idle : PassStatus::Resting::untouched;
+}
+
+std::optional<WatchedFolders::DropSender> SyncController::dropSender() {
+  const auto token = account_ ? readToken() : std::nullopt;
+  if (!token) {
+    note(Texts::connectFirst(), true);
+    return std::nullopt;
+  }
+  // A drop sends, so it needs the state folder's run lock like a pass: the
+  // loop's when one runs, or one of its own for the time of the drop.
+  auto lock = session_->runLock(RunLock::appHolder);
+  if (!lock->held()) {
+    note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), true);
+    return std::nullopt;
+  }
+  return WatchedFolders::DropSender{engine(*token), lock};
+}
+
+void SyncController::stopDrops() {
+  for (auto& task : folders_->takeDrops()) retire(std::move(task));
+}
+
+void SyncController::checkPower() {
+  // The daemon may have stopped since the app found the state folder taken.
+  if (lockRefused_ && !supervisor_->started()) restart();
+  if (holds_->lookAtPower()) restart();
+}
+
+void SyncController::setUserPaused(bool paused) {
+  holds_->setUserPaused(paused);
+  if (paused) stopDrops();
+  restart();
+}
+
+void SyncController::setPauseOnBattery(bool on) {
+  holds_->setPauseOnBattery(on);
+  checkPower();
+}
+
+void SyncController::setPauseOnMetered(bool on) {
+  holds_->setPauseOnMetered(on);
+  restart();
+}
+
+void SyncController::setLaunchAtLogin(bool on) {
+  if (const auto failure = loginItem_.setEnabled(on)) note(Texts::startAtLoginFailed(*failure), true);
+  // The switch shows what is really there, not what was asked for.
+  update(launchAtLogin_, loginItem_.isEnabled());
+}
+
+void SyncController::retryRefused() {
+  passes_->retryRefused();
+  restart();
 }
 
 }  // namespace quorvel

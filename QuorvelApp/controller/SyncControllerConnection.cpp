@@ -1,15 +1,15 @@
-// SyncController: connecting this computer, the connection check at start, disconnecting, the web library.
+// SyncController: connecting this computer, the connection check at start, disconnecting, the web pages.
 #include <algorithm>
 #include <functional>
 
 #include "Log.h"
+#include "NotificationRouter.h"
 #include "SyncController.h"
 #include "Texts.h"
 #include "service/ClientVersion.h"
 #include "service/FallbackTokenStore.h"
 #include "service/KeychainTokenStore.h"
 #include "setup/DeviceName.h"
-#include "setup/ServiceSetup.h"
 #include "support/Cancelled.h"
 
 namespace quorvel {
@@ -52,7 +52,7 @@ void SyncController::keepUntilFinished(std::shared_ptr<BackgroundTask> task) {
 void SyncController::connect() {
   retire(std::exchange(loginTask_, nullptr));
   const uint64_t generation = ++loginGeneration_;
-  DeviceLogin login(ServiceSetup::client(api_, std::nullopt), tokens_, setup_.loginTiming);
+  DeviceLogin login = session_->login(setup_.loginTiming);
   const std::string name = deviceName(setup_.machineInfo);
   loginTask_ = std::make_shared<BackgroundTask>("app.quorvel.login", [this, login, name, generation](std::stop_token stop) {
     runLogin(login, name, generation, stop);
@@ -82,30 +82,15 @@ void SyncController::runLogin(const DeviceLogin& login, const std::string& name,
   } catch (const std::exception& error) {
     // The user's line is plain; the cause, with its error codes, goes to the log.
     Log::info("the connection failed: " + std::string(error.what()));
-    whileCurrent([this, text = describe(error)] {
+    whileCurrent([this, text = Texts::describe(error)] {
       setPhase({Phase::SignedOut{}});
-      noteConnectionError(text);
+      activity_->noteConnectionError(text);
     });
   }
 }
 
-void SyncController::noteConnectionError(const QString& text) {
-  note(text, true);
-  connectionErrors_.push_back(activity_.front().id);
-}
-
-void SyncController::forgetConnectionErrors() {
-  // Why an earlier attempt failed only misleads once the computer is connected.
-  const size_t before = activity_.size();
-  std::erase_if(activity_, [this](const Activity& line) {
-    return std::find(connectionErrors_.begin(), connectionErrors_.end(), line.id) != connectionErrors_.end();
-  });
-  connectionErrors_.clear();
-  if (activity_.size() != before) emit changed();
-}
-
 void SyncController::loggedIn(const Me& me) {
-  forgetConnectionErrors();
+  activity_->forgetConnectionErrors();
   update(account_, std::optional(me.user.email));
   remember(PreferenceKey::lastAccount, me.user.email);
   note(Texts::connectedAs(me.user.email), false);
@@ -154,7 +139,7 @@ void SyncController::resume() {
   resumeLoginGeneration_ = loginGeneration_;
   resumeTask_ = std::make_shared<BackgroundTask>(
       "app.quorvel.resume",
-      [this, tokens = tokens_, api = api_, build, adoptKey = adopt ? keyringAdopter(tokens_) : nullptr](
+      [this, tokens = tokens_, api = api_, session = session_.get(), build, adoptKey = adopt ? keyringAdopter(tokens_) : nullptr](
           std::stop_token stop) {
         std::optional<std::string> token;
         try {
@@ -173,7 +158,7 @@ void SyncController::resume() {
           onMain([this, build, failure] { keyAdopted(build, failure); });
         }
         try {
-          const Me me = ServiceSetup::client(api, token).me(stop);
+          const Me me = session->client(token).me(stop);
           onMain([this, token, me] { resumed(token, me, std::nullopt); });
         } catch (const SyncError& error) {
           onMain([this, token, error] { resumed(token, std::nullopt, error); });
@@ -208,27 +193,29 @@ void SyncController::resumed(const std::optional<std::string>& token, const std:
 
 void SyncController::disconnect() {
   stopLoop();
-  for (auto& task : dropTasks_) retire(task);
-  dropTasks_.clear();
+  stopDrops();
   engine_.reset();
-  const auto token = readToken();
+  // The key is forgotten at once; telling the service is not awaited, its outcome only logged.
+  const auto token = session_->signOff();
   if (token) {
-    // Telling the service is not awaited; its outcome is only logged.
-    keepUntilFinished(std::make_shared<BackgroundTask>("app.quorvel.logout", [api = api_, token](std::stop_token stop) {
-      try {
-        ServiceSetup::client(api, token).logout(stop);
-      } catch (const SyncError& error) {
-        Log::info("the service was not told of the logout: " + error.description());
-      }
-    }));
+    keepUntilFinished(std::make_shared<BackgroundTask>(
+        "app.quorvel.logout",
+        [session = session_.get(), token](std::stop_token stop) { session->tellSignedOff(token, stop); }));
   }
-  forgetDevice();
+  forgetAccount();
 }
 
 void SyncController::openWeb() {
   const QUrl target = libraryURL();
   if (!NotificationRouter::isWebAddress(target)) return Log::info("! web library not opened: not a web address");
   openUrl(target);
+}
+
+void SyncController::openConnectPage() {
+  const auto* connecting = phase_.as<Phase::Connecting>();
+  if (!connecting) return;
+  const QUrl url(QString::fromStdString(connecting->url), QUrl::StrictMode);
+  if (NotificationRouter::isWebAddress(url)) openUrl(url);
 }
 
 }  // namespace quorvel

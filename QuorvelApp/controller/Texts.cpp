@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "state/SyncError.h"
+
 namespace quorvel {
 
 namespace {
@@ -40,6 +42,20 @@ QString Texts::daemonSending(const std::string& holder) {
       .arg(text(holder));
 }
 
+QString Texts::describe(const std::exception& error) {
+  const auto* sync = dynamic_cast<const SyncError*>(&error);
+  if (!sync) return QString::fromStdString(error.what());
+  switch (sync->kind()) {
+    case SyncError::Kind::transient: return unreachable();
+    case SyncError::Kind::signedOut: return notConnected();
+    case SyncError::Kind::denied: return refusedOnTheWeb();
+    case SyncError::Kind::expired: return codeExpired();
+    case SyncError::Kind::refusedHere: return notSentFromHere(sync->text());
+    case SyncError::Kind::keyStore: return keyNotSaved();
+    default: return QString::fromStdString(sync->description());
+  }
+}
+
 QString Texts::photosSent(int64_t count) {
   return count == 1 ? tr("1 photo sent.") : tr("%1 photos sent.").arg(grouped(count));
 }
@@ -76,6 +92,8 @@ QString Texts::waitsForConfirmation(const std::string& folder, int64_t files, co
 QString Texts::noLongerWatching(const std::string& folder) {
   return tr("No longer watching %1. Nothing was deleted.").arg(text(folder));
 }
+QString Texts::noSuchFolder(const std::string& folder) { return tr("There is no folder %1.").arg(text(folder)); }
+QString Texts::notAFolder(const std::string& folder) { return tr("%1 is not a folder.").arg(text(folder)); }
 QString Texts::chooseFoldersButton() { return tr("Watch"); }
 QString Texts::chooseFoldersTitle() { return tr("Add a folder"); }
 QString Texts::showInFiles() { return tr("Show in Files"); }

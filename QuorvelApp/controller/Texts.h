@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace quorvel {
@@ -29,6 +30,8 @@ class Texts {
   static QString notSentFromHere(const std::string& why);
   static QString disconnected();
   static QString daemonSending(const std::string& holder);
+  // Any error: a SyncError by its kind (the key store's own words stay in the log), another by its message.
+  static QString describe(const std::exception& error);
 
   // Results of a pass or a drop.
   static QString photosSent(int64_t count);
@@ -51,6 +54,8 @@ class Texts {
   static QString watchingFromNowOn(const std::string& folder);
   static QString waitsForConfirmation(const std::string& folder, int64_t files, const std::string& size);
   static QString noLongerWatching(const std::string& folder);
+  static QString noSuchFolder(const std::string& folder);
+  static QString notAFolder(const std::string& folder);
   static QString chooseFoldersButton();
   static QString chooseFoldersTitle();
   static QString showInFiles();

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "ControllerPreview.h"
 #include "Log.h"
 #include "Symbols.h"
 #include "Texts.h"
@@ -56,7 +57,7 @@ void AppDelegate::launch() {
   if (preferences.flag(PreferenceKey::autoConnect, false) && !connected) controller_->connect();
   if (preferences.flag(PreferenceKey::showPanel, false)) QTimer::singleShot(1500, this, [this] { showPanel(); });
   if (preferences.flag(PreferenceKey::growTest, false)) {
-    QTimer::singleShot(3500, this, [this] { controller_->debugGrow(); });
+    QTimer::singleShot(3500, this, [this] { ControllerPreview::growPanel(*controller_); });
   }
   if (const auto folder = preferences.text(PreferenceKey::addFolder); folder && !folder->empty()) {
     controller_->addFolders({*folder});

@@ -45,7 +45,7 @@ std::vector<Case> cases() {
   const std::string movies = home + "/Movies/Drone";
   const std::string pictures = home + "/Pictures";
   const std::string documents = home + "/Documents/Scans";
-  const auto with = [&](SyncController::Preview state) {
+  const auto with = [&](ControllerPreview::State state) {
     if (!state.phase.is<Phase::SignedOut>() && !state.phase.is<Phase::Connecting>()) state.account = account;
     return state;
   };
@@ -88,7 +88,7 @@ int render(const std::string& folder) {
   for (const PanelStyle& style : {PanelStyle::light(), PanelStyle::darkStyle()}) {
     for (const Case& c : cases()) {
       const std::string state = (scratch.path() + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces)).toStdString();
-      auto controller = SyncController::preview(c.state, state);
+      auto controller = ControllerPreview::make(c.state, state);
       PanelView view(*controller, style);
       view.setAttribute(Qt::WA_DontShowOnScreen);
       view.show();

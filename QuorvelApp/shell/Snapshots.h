@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "SyncController.h"
+#include "ControllerPreview.h"
 
 namespace quorvel::Snapshots {
 
 struct Case {
   std::string name;
-  SyncController::Preview state;
+  ControllerPreview::State state;
 };
 
 std::vector<Case> cases();

@@ -39,6 +39,7 @@ ControllerTest::ControllerTest() {
   setup.powerSaver = [] { return false; };
   setup.autostartDir = dir / "autostart";
   setup.openUrl = [this](const QUrl& url) { opened.push_back(url); };
+  setup.notify = [this](const Announcement& announcement) { announcements.push_back(announcement); };
   setup.build = "7";
   setup.loopTiming.quietFor = 0.2;
   setup.loopTiming.tick = 0.05;

@@ -41,6 +41,7 @@ class ControllerTest : public ::testing::Test {
   std::shared_ptr<FileTokenStore> tokens;
   std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
   std::vector<QUrl> opened;  // what the controller asked the browser to open
+  std::vector<Announcement> announcements;  // what the controller announced, in order
   std::unique_ptr<SyncController> controller;
   std::vector<std::string> phases;  // every phase the controller went through, in order
 

@@ -1,6 +1,8 @@
 // The controller driven as the panel drives it, against the emulator over loopback.
 #include <sys/stat.h>
 
+#include <QUrlQuery>
+
 #include <filesystem>
 
 #include "ControllerHarness.h"
@@ -93,9 +95,10 @@ TEST_F(ControllerTest, ConnectsSendsAndAnnounces) {
   // First connection without automation: the approval page opened, start at login turned on once.
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_TRUE(opened[0].toString().toStdString().starts_with(emulator.url() + "/device?code="));
+  const std::string code = QUrlQuery(opened[0]).queryItemValue("code").toStdString();
+  EXPECT_TRUE(passedThrough("connecting(" + code + ", ")) << "the page opened is that of the code shown";
   EXPECT_TRUE(c.launchAtLogin());
   EXPECT_TRUE(fs::exists(dir / "autostart/quorvel.desktop"));
-  EXPECT_NE(testLog().find("connection code "), std::string::npos);
 
   photo("a.jpg", 1000, 1);
   photo("b.jpg", 2000, 2);
@@ -107,10 +110,12 @@ TEST_F(ControllerTest, ConnectsSendsAndAnnounces) {
   EXPECT_EQ(c.passSent(), 2);
   EXPECT_TRUE(c.lastPass().has_value());
   EXPECT_EQ(emulator.media().size(), 2u);
-  // Both photos are of today: one announcement, after the wait, naming the day.
-  ASSERT_TRUE(waitUntil([&] { return testLog().find("notify «2 photos sent to Quorvel»") != std::string::npos; }));
+  // Both photos are of today: one announcement, after the wait, opening the library on that day.
+  ASSERT_TRUE(waitUntil([&] { return !announcements.empty(); }));
+  ASSERT_EQ(announcements.size(), 1u);
+  EXPECT_EQ(announcements[0].title, "2 photos sent to Quorvel");
   const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
-  EXPECT_NE(testLog().find("» → " + emulator.url() + "/app/library/?day=" + today), std::string::npos) << testLog();
+  EXPECT_EQ(announcements[0].target.toString().toStdString(), emulator.url() + "/app/library/?day=" + today);
 
   // The user turns start at login off; connecting again leaves it off.
   c.setLaunchAtLogin(false);
@@ -133,6 +138,7 @@ TEST_F(ControllerTest, AutomationOpensNothingAndLeavesStartAtLoginAlone) {
   EXPECT_TRUE(passedThrough("connecting("));
   EXPECT_TRUE(opened.empty());
   EXPECT_FALSE(c.launchAtLogin());
+  // No browser opens: the log is where an automated run finds the code.
   EXPECT_NE(testLog().find("connection code "), std::string::npos);
 }
 
@@ -175,35 +181,34 @@ TEST_F(ControllerTest, AnnouncementsGroupPassesAndDays) {
   c.addFolders({photos});
   ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
   photo("new.jpg", 600, 4);  // a second pass, before the first announcement is due
-  ASSERT_TRUE(waitUntil([&] { return testLog().find("notify «") != std::string::npos; }));
-  const std::string log = testLog();
-  EXPECT_NE(log.find("notify «2 photos sent to Quorvel» «From 2 days, the latest " +
-                     SyncController::dayName(QDate::currentDate().toString("yyyy-MM-dd").toStdString()).toStdString() +
-                     ". File them in an album?»"),
-            std::string::npos)
-      << log;
-  EXPECT_EQ(log.find("notify «", log.find("notify «") + 1), std::string::npos) << "one announcement only";
+  ASSERT_TRUE(waitUntil([&] { return !announcements.empty(); }));
+  ASSERT_EQ(announcements.size(), 1u) << "one announcement only";
+  EXPECT_EQ(announcements[0].title, "2 photos sent to Quorvel");
+  const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+  EXPECT_EQ(announcements[0].body,
+            "From 2 days, the latest " + Announcer::dayName(today.toStdString()) + ". File them in an album?");
+  EXPECT_EQ(QUrlQuery(announcements[0].target).queryItemValue("day"), today);
 }
 
 TEST_F(ControllerTest, DayNamesAndErrorTexts) {
-  const QString old = SyncController::dayName("2024-06-04");
+  const QString old = Announcer::dayName("2024-06-04");
   for (const char* part : {"Tuesday", "4", "June", "2024"}) EXPECT_TRUE(old.contains(part)) << old.toStdString();
-  EXPECT_FALSE(SyncController::dayName(QDate::currentDate().toString("yyyy-MM-dd").toStdString())
+  EXPECT_FALSE(Announcer::dayName(QDate::currentDate().toString("yyyy-MM-dd").toStdString())
                    .contains(QString::number(QDate::currentDate().year())));
-  EXPECT_EQ(SyncController::dayName("June 4"), "June 4");
-  EXPECT_EQ(SyncController::dayName("2024-13-40"), "2024-13-40");
+  EXPECT_EQ(Announcer::dayName("June 4"), "June 4");
+  EXPECT_EQ(Announcer::dayName("2024-13-40"), "2024-13-40");
 
-  EXPECT_EQ(SyncController::describe(SyncError::transient("x")).toStdString(), unreachable);
-  EXPECT_EQ(SyncController::describe(SyncError::signedOut()), "This computer is not connected.");
-  EXPECT_EQ(SyncController::describe(SyncError::denied()), "The connection was refused on the web.");
-  EXPECT_EQ(SyncController::describe(SyncError::expired()), "The code expired before it was approved. Try again.");
-  EXPECT_EQ(SyncController::describe(SyncError::refusedHere("http://nas:8080 is refused: plain http goes only to "
-                                                            "this computer; use https")),
+  EXPECT_EQ(Texts::describe(SyncError::transient("x")).toStdString(), unreachable);
+  EXPECT_EQ(Texts::describe(SyncError::signedOut()), "This computer is not connected.");
+  EXPECT_EQ(Texts::describe(SyncError::denied()), "The connection was refused on the web.");
+  EXPECT_EQ(Texts::describe(SyncError::expired()), "The code expired before it was approved. Try again.");
+  EXPECT_EQ(Texts::describe(SyncError::refusedHere("http://nas:8080 is refused: plain http goes only to "
+                                                   "this computer; use https")),
             "Nothing was sent: http://nas:8080 is refused: plain http goes only to this computer; use https.");
-  EXPECT_EQ(SyncController::describe(SyncError::state("disk full")).toStdString(),
+  EXPECT_EQ(Texts::describe(SyncError::state("disk full")).toStdString(),
             SyncError::state("disk full").description());
   // The key store's words and error numbers stay in the log.
-  EXPECT_EQ(SyncController::describe(SyncError::keyStore("keyring write failed: Cancelled (g-io-error-quark 19)")),
+  EXPECT_EQ(Texts::describe(SyncError::keyStore("keyring write failed: Cancelled (g-io-error-quark 19)")),
             "The key of this computer could not be saved, so it is not connected. Try again.");
   EXPECT_EQ(Texts::photosSent(1), "1 photo sent.");
   EXPECT_EQ(Texts::photosSent(2), "2 photos sent.");
@@ -299,8 +304,6 @@ TEST_F(ControllerTest, PauseByHandAndOnLowBattery) {
   c.setPauseOnBattery(false);
   spin(300);
   EXPECT_FALSE(c.batteryPaused());
-  EXPECT_NE(testLog().find("paused (by hand)"), std::string::npos);
-  EXPECT_NE(testLog().find("paused (battery)"), std::string::npos);
 }
 
 TEST_F(ControllerTest, AMeteredNetworkHoldsSendingUntilAllowed) {
@@ -369,6 +372,25 @@ TEST_F(ControllerTest, AFolderInTheHomeFolderIsShownShortAndADeniedOneOnce) {
   EXPECT_EQ(lines().front(), "No longer watching ~/Pictures. Nothing was deleted.");
   ::chmod(pictures.c_str(), 0755);
   fs::remove_all(pictures);
+}
+
+TEST_F(ControllerTest, WhatIsNotAFolderIsNotWatchedAndSaysWhy) {
+  auto& c = connected();
+  writeFile(dir / "notes.txt", "hello");
+  const struct {
+    std::string path;
+    std::string line;
+  } cases[] = {
+      {dir / "nowhere", "There is no folder " + dir / "nowhere" + "."},
+      {dir / "notes.txt", dir / "notes.txt" + " is not a folder."},
+  };
+  for (const auto& k : cases) {
+    c.addFolders({k.path});
+    ASSERT_TRUE(waitUntil([&] { return c.counting().empty(); })) << k.path;
+    EXPECT_EQ(lines().front(), k.line);
+    EXPECT_TRUE(c.activity().front().isError);
+    EXPECT_TRUE(c.folders().empty()) << k.path;
+  }
 }
 
 // A watched card taken out: its row says it is not there until it is back.

@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include "AppDelegate.h"
+#include "ControllerPreview.h"
 #include "PanelPlacement.h"
 #include "PanelWindow.h"
 #include "PanelView.h"
@@ -37,8 +38,8 @@ struct Previewed {
   std::unique_ptr<SyncController> controller;
   std::unique_ptr<PanelView> view;
 
-  explicit Previewed(const SyncController::Preview& state)
-      : controller(SyncController::preview(state, scratch.path().toStdString())),
+  explicit Previewed(const ControllerPreview::State& state)
+      : controller(ControllerPreview::make(state, scratch.path().toStdString())),
         view(std::make_unique<PanelView>(*controller, PanelStyle::light())) {}
 
   QStringList texts() const {
@@ -67,7 +68,7 @@ TEST(Panel, StatusLineByState) {
   using P = Phase;
   const struct {
     std::string name;
-    SyncController::Preview state;
+    ControllerPreview::State state;
     QString text;
     QString symbol;
     bool attention;
@@ -120,7 +121,7 @@ TEST(Panel, SectionsFollowTheState) {
     EXPECT_TRUE(noAccount.texts().contains("Connect this computer"));
   }
   for (const size_t count : {4u, 5u}) {
-    SyncController::Preview state{.phase = P{P::Idle{}}, .account = "a@b"};
+    ControllerPreview::State state{.phase = P{P::Idle{}}, .account = "a@b"};
     for (size_t i = 0; i < count; ++i) state.folders.push_back("/f" + std::to_string(i));
     Previewed folders(state);
     const auto* list = folders.view->findChild<QScrollArea*>("folders");
@@ -167,7 +168,7 @@ TEST(Panel, TrayBadgesAndDimming) {
   using P = Phase;
   using T = PanelModel::BadgeTone;
   const struct {
-    SyncController::Preview state;
+    ControllerPreview::State state;
     PanelModel::Badge badge;
     bool dimmed;
   } cases[] = {
@@ -289,7 +290,7 @@ TEST(Panel, TheTrayIconReadsOnDarkAndLightBars) {
 // menu stays open and current, a pressed button's click arrives, the focus stays.
 TEST(Panel, ChangesKeepAnOpenMenuAPressedButtonAndTheFocus) {
   QTemporaryDir scratch;
-  auto controller = SyncController::preview(
+  auto controller = ControllerPreview::make(
       {.phase = Phase{Phase::Sending{40}}, .account = "a@b", .folders = {"/x", "/y"}}, scratch.path().toStdString());
   PanelWindow window(*controller, PanelStyle::light());
   window.show();
@@ -354,7 +355,7 @@ TEST(Panel, ConnectIsTheDefaultButtonWhenSignedOut) {
 
 // The panel never grows past its height limit: the middle scrolls, the header and the footer stay.
 TEST(Panel, ATallPanelFitsItsLimitWithTheFooterInView) {
-  SyncController::Preview state{.phase = Phase{Phase::Idle{}}, .account = "a@b"};
+  ControllerPreview::State state{.phase = Phase{Phase::Idle{}}, .account = "a@b"};
   for (int i = 0; i < 5; ++i) state.folders.push_back("/f" + std::to_string(i));
   for (int i = 0; i < 4; ++i) {
     state.activity.push_back({QString::number(i), QDateTime::currentDateTime(), Texts::growTestLine(i), false});
@@ -384,7 +385,7 @@ TEST(Panel, ATallPanelFitsItsLimitWithTheFooterInView) {
 TEST(Panel, AChangeOfSectionGivesTheNewSectionsHeight) {
   using P = Phase;
   QTemporaryDir scratch;
-  auto controller = SyncController::preview({P{P::Connecting{"ABCD-EFGH", "https://quorvel.app/device"}}},
+  auto controller = ControllerPreview::make({P{P::Connecting{"ABCD-EFGH", "https://quorvel.app/device"}}},
                                             scratch.path().toStdString());
   PanelWindow window(*controller, PanelStyle::light());
   window.show();
@@ -414,7 +415,7 @@ namespace {
 // Only local files and folders may be dropped on the panel.
 TEST(Panel, DropsTakeLocalFilesOnly) {
   QTemporaryDir scratch;
-  auto controller = SyncController::preview({Phase{Phase::SignedOut{}}}, scratch.path().toStdString());
+  auto controller = ControllerPreview::make({Phase{Phase::SignedOut{}}}, scratch.path().toStdString());
   PanelWindow window(*controller, PanelStyle::light());
   const auto accepted = [&](QMimeData& data) {
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -131,7 +131,7 @@ TEST_F(QuorvelAppTest, TheWholeAppWithoutADisplaySendsAndAnnounces) {
                                     emulator.url(), "-stateDir", dir / "state"},
                                    environment("offscreen"), dir / "app.out", dir / "app.err");
   Stopper againStopper{again};
-  ASSERT_TRUE(eventually([&] { return log().find("syncing 1 folder(s)", log().find("quit")) != std::string::npos; }, 10))
+  ASSERT_TRUE(eventually([&] { return log().find("sending from 1 folder(s)", log().find("quit")) != std::string::npos; }, 10))
       << log();
   ::kill(again, SIGTERM);
   EXPECT_EQ(waitProcess(again, dir / "app.out", dir / "app.err").status, 0);

@@ -1,0 +1,178 @@
+#include "PassStatus.h"
+
+#include "Log.h"
+#include "Texts.h"
+
+namespace quorvel {
+
+namespace {
+
+int64_t countIn(const StateCounts& counts, ContentState state) {
+  const auto found = counts.byState.find(state);
+  return found == counts.byState.end() ? int64_t{0} : found->second;
+}
+
+}  // namespace
+
+PassStatus::PassStatus(std::shared_ptr<StateStore> store, StatusLine status, ActivityList& activity,
+                       Announcer& announcer, WatchedFolders& folders, int refreshEveryMs, QObject* parent)
+    : Published(parent),
+      store_(std::move(store)),
+      status_(std::move(status)),
+      activity_(activity),
+      announcer_(announcer),
+      folders_(folders) {
+  refreshTimer_.setInterval(refreshEveryMs);
+  QObject::connect(&refreshTimer_, &QTimer::timeout, this, &PassStatus::refreshLeft);
+}
+
+void PassStatus::handle(const SyncEvent& event) {
+  std::visit(
+      [this](const auto& value) {
+        using Event = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Event, SyncEvent::PassStarted>) {
+          passStarted();
+        } else if constexpr (std::is_same_v<Event, SyncEvent::Reading>) {
+          reading(value);
+        } else if constexpr (std::is_same_v<Event, SyncEvent::ToSend>) {
+          sending();
+        } else if constexpr (std::is_same_v<Event, SyncEvent::Sent>) {
+          update(passSent_, passSent_ + 1);
+          sending();
+        } else if constexpr (std::is_same_v<Event, SyncEvent::Checked>) {
+          update(passAlreadyThere_, passAlreadyThere_ + value.alreadyThere);
+          update(passForgotten_, passForgotten_ + value.forgotten);
+        } else if constexpr (std::is_same_v<Event, SyncEvent::PassFinished>) {
+          passFinished(value.report);
+        } else if constexpr (std::is_same_v<Event, SyncEvent::PassFailed>) {
+          passFailed(value.error);
+        } else if constexpr (std::is_same_v<Event, SyncEvent::DropFinished>) {
+          dropFinished(value.report);
+        }
+      },
+      event.value);
+}
+
+void PassStatus::passStarted() {
+  passRunning_ = true;
+  sendingInPass_ = false;
+  readingNow_.reset();
+  if (status_.resting() == Resting::idle && !status_.phase().is<Phase::Offline>()) status_.show({Phase::Idle{}});
+  update(passSent_, int64_t{0});
+  update(passAlreadyThere_, int64_t{0});
+  update(passForgotten_, int64_t{0});
+}
+
+void PassStatus::reading(const SyncEvent::Reading& reading) {
+  if (reading.done < reading.total) readingNow_ = Phase::Reading{reading.done, reading.total};
+  else readingNow_.reset();
+  // While photos already go out, the refresh timer keeps "what is left" current.
+  if (readingNow_) {
+    if (!sendingInPass_) status_.show({*readingNow_});
+    return;
+  }
+  refreshLeft();
+}
+
+void PassStatus::sending() {
+  sendingInPass_ = true;
+  refreshLeft();
+  if (!refreshTimer_.isActive()) refreshTimer_.start();
+}
+
+void PassStatus::passFinished(const SyncReport& report) {
+  passRunning_ = false;
+  readingNow_.reset();
+  refreshTimer_.stop();
+  update(lastPass_, std::optional<QDateTime>(QDateTime::currentDateTime()));
+  switch (status_.resting()) {
+    case Resting::paused: status_.show({Phase::Paused{}}); break;
+    case Resting::idle: status_.show({Phase::Idle{}}); break;
+    case Resting::untouched: break;
+  }
+  folders_.passRead(report);
+  update(downloadsDeferred_, report.scanned.downloadsDeferred);
+  update(downloadingFromCloud_, report.scanned.downloading - report.scanned.downloadsDeferred);
+  noteResults(report);
+}
+
+void PassStatus::passFailed(const SyncError& error) {
+  passRunning_ = false;
+  readingNow_.reset();
+  refreshTimer_.stop();
+  if (status_.resting() != Resting::idle) return;
+  if (error.kind() == SyncError::Kind::transient) {
+    // One line for an unreachable service, however many passes fail in a row.
+    if (!status_.phase().is<Phase::Offline>()) activity_.note(Texts::describe(error), true);
+    status_.show({Phase::Offline{Texts::describe(error)}});
+    return;
+  }
+  status_.show({Phase::Idle{}});
+  activity_.note(Texts::describe(error), true);
+}
+
+void PassStatus::dropFinished(const SyncReport& report) {
+  if (!passRunning_) {
+    refreshTimer_.stop();
+    const Resting resting = status_.resting();
+    if (resting == Resting::paused) status_.show({Phase::Paused{}});
+    else if (resting == Resting::idle && !status_.phase().is<Phase::Offline>()) status_.show({Phase::Idle{}});
+  }
+  if (report.alreadySending >= 1) activity_.note(Texts::alreadyBeingSent(report.alreadySending), false);
+  noteResults(report);
+}
+
+void PassStatus::refreshLeft() {
+  int64_t pending = 0;
+  int64_t refused = 0;
+  try {
+    const StateCounts counts = store_->counts();
+    pending = countIn(counts, ContentState::pending);
+    refused = countIn(counts, ContentState::rejected);
+  } catch (const SyncError& error) {
+    Log::info("contents not counted: " + error.description());
+  }
+  update(refusedCount_, refused);
+  showProgress(pending);
+}
+
+void PassStatus::showProgress(int64_t pending) {
+  // Once photos go out while the folders are still read, what is left to send
+  // is what the user waits for: the reading shows only until then.
+  if (pending >= 1 && (sendingInPass_ || !readingNow_)) return status_.show({Phase::Sending{pending}});
+  if (readingNow_) return status_.show({*readingNow_});
+  const Phase& phase = status_.phase();
+  if (phase.is<Phase::Sending>() || phase.is<Phase::Reading>()) status_.show({Phase::Idle{}});
+}
+
+void PassStatus::countRefused() {
+  try {
+    update(refusedCount_, countIn(store_->counts(), ContentState::rejected));
+  } catch (const SyncError& error) {
+    Log::info("refused files not counted: " + error.description());
+  }
+}
+
+void PassStatus::retryRefused() {
+  int64_t count = 0;
+  try {
+    count = store_->retryRefused();
+  } catch (const SyncError& error) {
+    Log::info("refused files not retried: " + error.description());
+  }
+  update(refusedCount_, int64_t{0});
+  if (count > 0) activity_.note(Texts::tryingRefused(count), false);
+}
+
+void PassStatus::noteResults(const SyncReport& report) {
+  if (report.sent > 0) {
+    activity_.note(Texts::photosSent(report.sent), false);
+    announcer_.add(report.sentByDay);
+  }
+  if (report.alreadyThere > 0) activity_.note(Texts::alreadyInLibrary(report.alreadyThere), false);
+  if (report.forgotten > 0) activity_.note(Texts::deletedBefore(report.forgotten), false);
+  if (report.failed > 0) activity_.note(Texts::notSentThisTime(report.failed), true);
+  if (report.rejected > 0) activity_.note(Texts::refusedByQuorvel(report.rejected), true);
+}
+
+}  // namespace quorvel
