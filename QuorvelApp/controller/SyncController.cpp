@@ -38,7 +38,6 @@ SyncController::SyncController(ControllerSetup setup, QObject* parent)
   api_ = session_->api();
   stateDir_ = session_->stateDir();
   store_ = session_->store();
-  tokens_ = session_->tokenStore();
   makeSupervisor();
   makeParts();
 }

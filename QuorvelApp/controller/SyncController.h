@@ -220,7 +220,6 @@ class SyncController : public Published {
   std::string stateDir_;
   std::shared_ptr<StateStore> store_;
   std::optional<QString> stateNotice_;
-  std::shared_ptr<TokenStore> tokens_;
   LoginItem loginItem_;
   std::shared_ptr<BackgroundTask> loginTask_;
   uint64_t loginGeneration_ = 0;

@@ -7,35 +7,10 @@
 #include "SyncController.h"
 #include "Texts.h"
 #include "service/ClientVersion.h"
-#include "service/FallbackTokenStore.h"
-#include "service/KeychainTokenStore.h"
 #include "setup/DeviceName.h"
 #include "support/Cancelled.h"
 
 namespace quorvel {
-
-namespace {
-
-// The folder of the file that keeps the key of `api` because the keyring refused it, or none.
-std::optional<std::string> keyFileFolder(TokenStore& tokens, const std::string& api) {
-  auto* fallback = dynamic_cast<FallbackTokenStore*>(&tokens);
-  if (!fallback || !fallback->keptInFile(api)) return std::nullopt;
-  return fallback->fileFolder();
-}
-
-// Writes the key of an origin again, so that its keyring item carries this
-// build's label; none when the keys are kept in files alone.
-std::function<void(const std::string& api)> keyringAdopter(const std::shared_ptr<TokenStore>& tokens) {
-  if (auto fallback = std::dynamic_pointer_cast<FallbackTokenStore>(tokens)) {
-    return [fallback](const std::string& api) { fallback->adopt(api); };
-  }
-  if (auto keychain = std::dynamic_pointer_cast<KeychainTokenStore>(tokens)) {
-    return [keychain](const std::string& api) { keychain->adopt(api); };
-  }
-  return {};
-}
-
-}  // namespace
 
 void SyncController::retire(std::shared_ptr<BackgroundTask> task) {
   if (!task) return;
@@ -59,7 +34,7 @@ void SyncController::connect() {
   });
 }
 
-// On the login task's thread. tokens_ and api_ never change after construction.
+// On the login task's thread. The session is a monitor, and api_ never changes after construction.
 void SyncController::runLogin(const DeviceLogin& login, const std::string& name, uint64_t generation,
                               std::stop_token stop) {
   // What an older connection (cancelled, or replaced by a new one) reports is ignored.
@@ -72,7 +47,7 @@ void SyncController::runLogin(const DeviceLogin& login, const std::string& name,
   const auto saving = [&](bool saving) { whileCurrent([this, saving] { showSavingKey(saving); }); };
   try {
     const Me me = login.run(name, show, stop, saving);
-    whileCurrent([this, me, keyFolder = keyFileFolder(*tokens_, api_)] {
+    whileCurrent([this, me, keyFolder = session_->keyFileFolder()] {
       loginTask_.reset();
       if (keyFolder) note(Texts::keyKeptInFile(shortPath(*keyFolder)), false);
       loggedIn(me);
@@ -139,23 +114,18 @@ void SyncController::resume() {
   resumeLoginGeneration_ = loginGeneration_;
   resumeTask_ = std::make_shared<BackgroundTask>(
       "app.quorvel.resume",
-      [this, tokens = tokens_, api = api_, session = session_.get(), build, adoptKey = adopt ? keyringAdopter(tokens_) : nullptr](
-          std::stop_token stop) {
-        std::optional<std::string> token;
-        try {
-          token = tokens->token(api);
-        } catch (const SyncError& error) {
-          Log::info("the device key cannot be read: " + error.description());
-        }
+      [this, session = session_.get(), build, adopt](std::stop_token stop) {
+        const std::optional<std::string> token = session->token();
         if (!token) return onMain([this] { resumed(std::nullopt, std::nullopt, std::nullopt); });
-        if (adoptKey) {
+        if (adopt) {
           std::optional<std::string> failure;
+          bool adopted = false;
           try {
-            adoptKey(api);
+            adopted = session->adoptKey();
           } catch (const std::exception& error) {
             failure = error.what();
           }
-          onMain([this, build, failure] { keyAdopted(build, failure); });
+          if (adopted || failure) onMain([this, build, failure] { keyAdopted(build, failure); });
         }
         try {
           const Me me = session->client(token).me(stop);

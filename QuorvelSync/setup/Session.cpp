@@ -1,5 +1,7 @@
 #include "setup/Session.h"
 
+#include "service/FallbackTokenStore.h"
+#include "service/KeychainTokenStore.h"
 #include "service/ProductionAPI.h"
 #include "service/Url.h"
 #include "setup/ServiceSetup.h"
@@ -87,6 +89,25 @@ void Session::tellSignedOff(const std::optional<std::string>& token, std::stop_t
   } catch (const SyncError& error) {
     log_("the service was not told of the logout: " + error.description());
   }
+}
+
+std::optional<std::string> Session::keyFileFolder() {
+  auto* fallback = dynamic_cast<FallbackTokenStore*>(tokenStore().get());
+  if (!fallback || !fallback->keptInFile(api_)) return std::nullopt;
+  return fallback->fileFolder();
+}
+
+bool Session::adoptKey() {
+  const auto store = tokenStore();
+  if (auto* fallback = dynamic_cast<FallbackTokenStore*>(store.get())) {
+    fallback->adopt(api_);
+    return true;
+  }
+  if (auto* keychain = dynamic_cast<KeychainTokenStore*>(store.get())) {
+    keychain->adopt(api_);
+    return true;
+  }
+  return false;
 }
 
 void Session::remember(const std::string& key, const std::string& value) {

@@ -80,6 +80,12 @@ class Session {
   std::optional<std::string> signOff();
   void tellSignedOff(const std::optional<std::string>& token, std::stop_token stop = {}) const;
   void logoutAndForget(std::stop_token stop = {}) { tellSignedOff(signOff(), stop); }
+  // The folder of the file that keeps this service's key because the keyring
+  // refused it; none when the keyring keeps it (or files alone are used).
+  std::optional<std::string> keyFileFolder();
+  // Writes the key again so that its keyring item carries this build's
+  // label; false when there is no keyring to write to. Raises SyncError.
+  bool adoptKey();
   // Keeps a value learnt from the service in the preferences, or for this
   // run only when the service address itself is for this run only.
   void remember(const std::string& key, const std::string& value);
