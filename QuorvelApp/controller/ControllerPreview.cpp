@@ -35,12 +35,12 @@ void ControllerPreview::growPanel(SyncController& controller) {
   controller.activity_->lines_.clear();
   passes.update(passes.passSent_, int64_t{0});
   passes.update(passes.passAlreadyThere_, int64_t{0});
-  passes.update(passes.passForgotten_, int64_t{0});
+  passes.update(passes.passDeletedThere_, int64_t{0});
   emit controller.changed();
   QTimer::singleShot(2000, &controller, [&controller, &passes] {
     passes.update(passes.passAlreadyThere_, int64_t{42});
     passes.update(passes.passSent_, int64_t{3});
-    passes.update(passes.passForgotten_, int64_t{1});
+    passes.update(passes.passDeletedThere_, int64_t{1});
     for (int number = 1; number <= 4; ++number) controller.note(Texts::growTestLine(number), false);
   });
 }

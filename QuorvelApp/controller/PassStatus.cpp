@@ -41,7 +41,7 @@ void PassStatus::handle(const SyncEvent& event) {
           sending();
         } else if constexpr (std::is_same_v<Event, SyncEvent::Checked>) {
           update(passAlreadyThere_, passAlreadyThere_ + value.alreadyThere);
-          update(passForgotten_, passForgotten_ + value.forgotten);
+          update(passDeletedThere_, passDeletedThere_ + value.deletedThere);
         } else if constexpr (std::is_same_v<Event, SyncEvent::PassFinished>) {
           passFinished(value.report);
         } else if constexpr (std::is_same_v<Event, SyncEvent::PassFailed>) {
@@ -60,7 +60,7 @@ void PassStatus::passStarted() {
   if (status_.resting() == Resting::idle && !status_.phase().is<Phase::Offline>()) status_.show({Phase::Idle{}});
   update(passSent_, int64_t{0});
   update(passAlreadyThere_, int64_t{0});
-  update(passForgotten_, int64_t{0});
+  update(passDeletedThere_, int64_t{0});
 }
 
 void PassStatus::reading(const SyncEvent::Reading& reading) {
@@ -128,7 +128,7 @@ void PassStatus::refreshLeft() {
   try {
     const StateCounts counts = store_->counts();
     pending = countIn(counts, ContentState::pending);
-    refused = countIn(counts, ContentState::rejected);
+    refused = countIn(counts, ContentState::refused);
   } catch (const SyncError& error) {
     Log::info("contents not counted: " + error.description());
   }
@@ -147,7 +147,7 @@ void PassStatus::showProgress(int64_t pending) {
 
 void PassStatus::countRefused() {
   try {
-    update(refusedCount_, countIn(store_->counts(), ContentState::rejected));
+    update(refusedCount_, countIn(store_->counts(), ContentState::refused));
   } catch (const SyncError& error) {
     Log::info("refused files not counted: " + error.description());
   }
@@ -170,9 +170,9 @@ void PassStatus::noteResults(const SyncReport& report) {
     announcer_.add(report.sentByDay);
   }
   if (report.alreadyThere > 0) activity_.note(Texts::alreadyInLibrary(report.alreadyThere), false);
-  if (report.forgotten > 0) activity_.note(Texts::deletedBefore(report.forgotten), false);
+  if (report.deletedThere > 0) activity_.note(Texts::deletedBefore(report.deletedThere), false);
   if (report.failed > 0) activity_.note(Texts::notSentThisTime(report.failed), true);
-  if (report.rejected > 0) activity_.note(Texts::refusedByQuorvel(report.rejected), true);
+  if (report.refused > 0) activity_.note(Texts::refusedByQuorvel(report.refused), true);
 }
 
 }  // namespace quorvel

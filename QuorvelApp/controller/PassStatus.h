@@ -48,7 +48,7 @@ class PassStatus : public Published {
   const std::optional<QDateTime>& lastPass() const { return lastPass_; }
   int64_t passSent() const { return passSent_; }
   int64_t passAlreadyThere() const { return passAlreadyThere_; }
-  int64_t passForgotten() const { return passForgotten_; }
+  int64_t passDeletedThere() const { return passDeletedThere_; }
   int64_t refusedCount() const { return refusedCount_; }
   int64_t downloadingFromCloud() const { return downloadingFromCloud_; }
   int64_t downloadsDeferred() const { return downloadsDeferred_; }
@@ -84,7 +84,7 @@ class PassStatus : public Published {
   std::optional<QDateTime> lastPass_;
   int64_t passSent_ = 0;
   int64_t passAlreadyThere_ = 0;
-  int64_t passForgotten_ = 0;
+  int64_t passDeletedThere_ = 0;
   int64_t refusedCount_ = 0;
   int64_t downloadingFromCloud_ = 0;
   int64_t downloadsDeferred_ = 0;

@@ -98,7 +98,7 @@ class SyncController : public Published {
   const std::optional<QDateTime>& lastPass() const { return passes_->lastPass(); }
   int64_t passSent() const { return passes_->passSent(); }
   int64_t passAlreadyThere() const { return passes_->passAlreadyThere(); }
-  int64_t passForgotten() const { return passes_->passForgotten(); }
+  int64_t passDeletedThere() const { return passes_->passDeletedThere(); }
   int64_t downloadingFromCloud() const { return passes_->downloadingFromCloud(); }
   int64_t downloadsDeferred() const { return passes_->downloadsDeferred(); }
   int64_t refusedCount() const { return passes_->refusedCount(); }

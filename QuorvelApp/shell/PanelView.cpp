@@ -378,7 +378,7 @@ void PanelView::refreshPassSummary() {
   const std::array<std::pair<int64_t, QString (*)(int64_t)>, 3> lines{{
       {controller_.passSent(), &Texts::summarySent},
       {controller_.passAlreadyThere(), &Texts::summaryAlreadyThere},
-      {controller_.passForgotten(), &Texts::summaryDeletedBefore},
+      {controller_.passDeletedThere(), &Texts::summaryDeletedBefore},
   }};
   bool any = false;
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -37,9 +37,9 @@ void BatchSender::settleRefusals(SyncReport& report) const {
     return;
   }
   for (const auto& [digest, text] : refusals) {
-    store_.setContent(digest, ContentState::rejected, std::nullopt, text);
+    store_.setContent(digest, ContentState::refused, std::nullopt, text);
     report.failed -= 1;
-    report.rejected += 1;
+    report.refused += 1;
   }
 }
 
@@ -54,7 +54,7 @@ void BatchSender::send(const std::vector<Candidate>& batch, const std::string& l
       log_("library unreachable: " + error.description() + "; pass stopped");
       throw;
     }
-    if (error.kind() != SyncError::Kind::rejected) throw;
+    if (error.kind() != SyncError::Kind::refused) throw;
     if (batch.size() > 1) return sendSingly(batch, libraryId, report, includeForgotten, stop);
     const std::string refusal = error.description();
     store_.setContent(batch.front().sha256, ContentState::failed, std::nullopt, refusal);
@@ -98,12 +98,12 @@ std::vector<BatchSender::Job> BatchSender::recordAnswers(const std::vector<Candi
   for (const auto& candidate : batch) byDigest.emplace(candidate.sha256, candidate);
   std::vector<Job> jobs;
   int64_t duplicates = 0;
-  int64_t forgotten = 0;
+  int64_t deletedThere = 0;
   // The batch's answers are recorded in one commit, not one per file.
   store_.transaction([&] {
     for (const auto& answer : answers) {
       duplicates += answer.status == PrepareResult::Status::duplicate ? 1 : 0;
-      forgotten += answer.status == PrepareResult::Status::forgotten ? 1 : 0;
+      deletedThere += answer.status == PrepareResult::Status::deletedThere ? 1 : 0;
       const auto found = byDigest.find(answer.sha256);
       if (found == byDigest.end()) continue;  // not ours: ignored
       switch (answer.status) {
@@ -111,9 +111,9 @@ std::vector<BatchSender::Job> BatchSender::recordAnswers(const std::vector<Candi
           store_.setContent(answer.sha256, ContentState::done, answer.mediaId);
           report.alreadyThere += 1;
           break;
-        case PrepareResult::Status::forgotten:
-          store_.setContent(answer.sha256, ContentState::forgotten);
-          report.forgotten += 1;
+        case PrepareResult::Status::deletedThere:
+          store_.setContent(answer.sha256, ContentState::deletedThere);
+          report.deletedThere += 1;
           break;
         case PrepareResult::Status::upload:
           jobs.push_back(Job{found->second, answer});
@@ -126,10 +126,10 @@ std::vector<BatchSender::Job> BatchSender::recordAnswers(const std::vector<Candi
       }
     }
   });
-  if (duplicates + forgotten >= 1) {
-    events_.announce(SyncEvent{SyncEvent::Checked{duplicates, forgotten}});
+  if (duplicates + deletedThere >= 1) {
+    events_.announce(SyncEvent{SyncEvent::Checked{duplicates, deletedThere}});
     std::string line = std::to_string(duplicates) + " already in the library";
-    if (forgotten > 0) line += ", " + std::to_string(forgotten) + " deleted there";
+    if (deletedThere > 0) line += ", " + std::to_string(deletedThere) + " deleted there";
     log_(line + ", " + std::to_string(jobs.size()) + " to send");
   }
   return jobs;

@@ -97,7 +97,7 @@ void DropSender::readOne(const std::string& location, const std::vector<std::str
   // Refused or deleted before: due again, so that a pass sends it if this drop cannot.
   if (state && *state != ContentState::done) store_.setContent(digest, ContentState::pending);
   // Offered whatever the state says, sent before included: the library
-  // answers whether it still has it, and takes back what was deleted there.
+  // answers whether it still has it, and sends again what was deleted there.
   intake.wanted.emplace(digest, Candidate{digest, path, size, mtime, 0});
   intake.readFiles.emplace_back(report.dropped.size(), digest);
   report.dropped.push_back(DroppedFile{location, Kind::sent, ""});
@@ -115,7 +115,7 @@ std::string DropSender::sendClaimed(const ContentClaims::Claim& claimed, const s
     if (error.kind() != SyncError::Kind::transient) throw;
     // Still pending, the next pass sends them; files the split batch already
     // counted (refused alone before the library went away) are not counted twice.
-    const int64_t accounted = report.sent + report.alreadyThere + report.forgotten + report.failed;
+    const int64_t accounted = report.sent + report.alreadyThere + report.deletedThere + report.failed;
     report.failed += std::max<int64_t>(0, static_cast<int64_t>(candidates.size()) - accounted);
     unreachable = error.description();
   }
@@ -135,11 +135,11 @@ void DropSender::settle(SyncReport& report, const Intake& intake, const std::set
     const auto state = store_.contentState(digest);
     const auto earlier = intake.before.at(digest);
     if (sent.count(digest)) {
-      const bool deletedThere = earlier == ContentState::done || earlier == ContentState::forgotten;
-      file.kind = deletedThere ? Kind::takenBack : Kind::sent;
+      const bool deletedThere = earlier == ContentState::done || earlier == ContentState::deletedThere;
+      file.kind = deletedThere ? Kind::sentAgain : Kind::sent;
     } else if (state == ContentState::done && (unreachable.empty() || earlier != ContentState::done)) {
       file.kind = Kind::alreadyThere;
-    } else if (state == ContentState::rejected) {
+    } else if (state == ContentState::refused) {
       file.kind = Kind::refused;
       file.detail = store_.contentError(digest);
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 // DropSender: files dropped by the user — each read (a symbolic link is not
 // followed), recorded like a scanned file, and sent once, in one batch that
-// also takes back contents deleted in the library. The report says what
+// also sends again contents deleted in the library. The report says what
 // became of each file given, in the order given.
 //
 // Thread safety: drops may run at the same time as each other and as passes;

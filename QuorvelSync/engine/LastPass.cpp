@@ -28,9 +28,9 @@ nlohmann::json LastPass::toJson() const {
           {"sent", report.sent},
           {"sentBytes", report.sentBytes},
           {"alreadyThere", report.alreadyThere},
-          {"forgotten", report.forgotten},
+          {"forgotten", report.deletedThere},
           {"failedContents", report.failed},
-          {"refused", report.rejected},
+          {"refused", report.refused},
           {"unreadable", report.scanned.unreadable},
           {"skipped", skipped}};
 }
@@ -59,9 +59,9 @@ std::optional<LastPass> LastPass::load(StateStore& store, const LogFunction& log
     report.sent = record.at("sent").get<int64_t>();
     report.sentBytes = record.at("sentBytes").get<int64_t>();
     report.alreadyThere = record.at("alreadyThere").get<int64_t>();
-    report.forgotten = record.at("forgotten").get<int64_t>();
+    report.deletedThere = record.at("forgotten").get<int64_t>();
     report.failed = record.at("failedContents").get<int64_t>();
-    report.rejected = record.at("refused").get<int64_t>();
+    report.refused = record.at("refused").get<int64_t>();
     report.scanned.unreadable = record.at("unreadable").get<int64_t>();
     for (const auto& [kind, count] : record.at("skipped").items()) report.scanned.skipped[kind].count = count.get<int64_t>();
     return pass;

@@ -219,9 +219,9 @@ void SyncEngine::addSending(SyncReport& report, const std::string& passId) {
   report.sent = sending.sent;
   report.sentBytes = sending.sentBytes;
   report.alreadyThere = sending.alreadyThere;
-  report.forgotten = sending.forgotten;
+  report.deletedThere = sending.deletedThere;
   report.failed = sending.failed;
-  report.rejected = sending.rejected;
+  report.refused = sending.refused;
   report.sentByDay = sending.sentByDay;
 }
 

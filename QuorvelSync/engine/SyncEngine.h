@@ -67,7 +67,7 @@ class SyncEngine {
   // function hears those of every call (EventRelay).
   SyncReport sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop = {},
                   EventFunction callEvents = {});
-  // Sends dropped files once, taking back contents deleted in the library.
+  // Sends dropped files once, sending again contents deleted in the library.
   SyncReport sendFiles(const std::vector<std::string>& files, std::stop_token stop = {},
                        EventFunction callEvents = {});
 

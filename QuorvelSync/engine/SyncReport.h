@@ -18,7 +18,7 @@ namespace quorvel {
 struct DroppedFile {
   enum class Kind {
     sent,            // uploaded and confirmed
-    takenBack,       // deleted in the library before, sent again
+    sentAgain,       // deleted in the library before, sent again
     alreadyThere,    // the library has it
     alreadySending,  // another call is sending the same content
     missing,         // no such file
@@ -41,9 +41,9 @@ struct SyncReport {
   int64_t sent = 0;                           // uploaded and confirmed
   int64_t sentBytes = 0;
   int64_t alreadyThere = 0;                   // the library had them
-  int64_t forgotten = 0;                      // deleted there by the user; left alone
+  int64_t deletedThere = 0;                     // deleted there by the user; left alone
   int64_t failed = 0;                         // offered again later
-  int64_t rejected = 0;                       // refused by the library
+  int64_t refused = 0;                         // refused by the library
   int64_t alreadySending = 0;                 // dropped contents another call was sending
   std::map<std::string, int64_t> sentByDay;   // "yyyy-MM-dd" of the file's time -> count
   std::vector<std::string> scannedFolders;
@@ -63,8 +63,8 @@ struct SyncReport {
   // "skipped: 12 .CR2, 3 .MKV — not sent: Quorvel takes …"; empty when the pass skipped nothing.
   std::string skippedSummary() const;
 
-  // How many contents went through: sent, already there or forgotten.
-  int64_t wentThrough() const { return sent + alreadyThere + forgotten; }
+  // How many contents went through: sent, already there or deleted there.
+  int64_t wentThrough() const { return sent + alreadyThere + deletedThere; }
 
   bool operator==(const SyncReport&) const = default;
 };
@@ -88,7 +88,7 @@ struct SyncEvent {
   };
   struct Checked {
     int64_t alreadyThere;
-    int64_t forgotten;
+    int64_t deletedThere;
     bool operator==(const Checked&) const = default;
   };
   struct PassFinished {

@@ -36,7 +36,7 @@ std::optional<Uploader::Outcome> endOf(const std::exception_ptr& failure, bool m
   } catch (const SyncError& error) {
     if (stop.stop_requested()) return Outcome::failed("paused");
     if (error.kind() == SyncError::Kind::refusedHere) return Outcome::failed(error.text());
-    if (error.kind() != SyncError::Kind::rejected) return Outcome::failed(error.description());
+    if (error.kind() != SyncError::Kind::refused) return Outcome::failed(error.description());
     if (error.status() != 403 || !mayRefresh) {
       return Outcome::failed("storage refused the upload (" + std::to_string(error.status()) + " " + error.text() +
                              ")");

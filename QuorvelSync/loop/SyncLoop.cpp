@@ -233,7 +233,7 @@ SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending,
                                                              : 0;
     // Files still being written are looked at again soon, files being downloaded a little later.
     if (recheck > 0) rechecks.after(recheck, pending, take.full ? folders_ : take.roots);
-    if (report.sent + report.alreadyThere + report.forgotten + report.failed + report.rejected >= 1 ||
+    if (report.sent + report.alreadyThere + report.deletedThere + report.failed + report.refused >= 1 ||
         report.scanned.hashed >= 1) {
       log_("pass: " + std::to_string(report.scanned.files) + " files, " + std::to_string(report.scanned.hashed) +
            " read; " + report.summary());

@@ -180,7 +180,7 @@ void APIClient::check(const HttpResponse& response) {
   }
   const std::string message =
       Utf8::isValid(response.body) ? Utf8::prefix(response.body, kMessageCharacters) : std::string();
-  throw SyncError::rejected(static_cast<int>(status), message);
+  throw SyncError::refused(static_cast<int>(status), message);
 }
 
 void APIClient::checkStorage(const HttpResponse& response) {
@@ -188,7 +188,7 @@ void APIClient::checkStorage(const HttpResponse& response) {
   if (status == 0) throw SyncError::transient("no HTTP response from storage");
   if (status >= 200 && status <= 299) return;
   const auto code = Utf8::isValid(response.body) ? storageCode(response.body) : std::nullopt;
-  if (status == 403) throw SyncError::rejected(403, code.value_or("storage refused the URL"));
+  if (status == 403) throw SyncError::refused(403, code.value_or("storage refused the URL"));
   throw SyncError::transient("storage HTTP " + std::to_string(status) + (code ? " " + *code : ""), retryAfter(response));
 }
 

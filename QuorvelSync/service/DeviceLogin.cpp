@@ -36,7 +36,7 @@ std::string DeviceLogin::pollUntilApproved(const DeviceStart& start, const std::
     try {
       claim = api_.pollDevice(start.deviceCode, stop);
     } catch (const SyncError& error) {
-      if (error.kind() == SyncError::Kind::rejected && error.status() == 404) throw SyncError::expired();
+      if (error.kind() == SyncError::Kind::refused && error.status() == 404) throw SyncError::expired();
       if (error.kind() == SyncError::Kind::transient) continue;  // passing trouble: poll again
       throw;
     }

@@ -36,7 +36,7 @@ class DeviceLogin {
 
   // Runs the whole exchange. `show` gets the codes once, before the first
   // poll, and must return quickly. Raises SyncError (expired, denied,
-  // transient, signedOut, rejected, keyStore) or Cancelled.
+  // transient, signedOut, refused, keyStore) or Cancelled.
   Me run(const std::string& deviceName, const std::function<void(const DeviceStart&)>& show,
          std::stop_token stop = {}, const Saving& saving = {}) const;
 

@@ -51,7 +51,7 @@ constexpr StatusWord<DeviceClaim::Status> kClaimWords[]{
 constexpr StatusWord<PrepareResult::Status> kPrepareWords[]{
     {PrepareResult::Status::upload, "upload"},
     {PrepareResult::Status::duplicate, "duplicate"},
-    {PrepareResult::Status::forgotten, "forgotten"},
+    {PrepareResult::Status::deletedThere, "forgotten"},
 };
 constexpr StatusWord<CompleteResult::Status> kCompleteWords[]{
     {CompleteResult::Status::queued, "queued"},

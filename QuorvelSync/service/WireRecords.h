@@ -79,8 +79,8 @@ struct PrepareResult {
     bool operator==(const Multipart&) const = default;
   };
   // upload: the library lacks the bytes; duplicate: it holds them already;
-  // forgotten: they were deleted there and are not to be sent again unasked.
-  enum class Status { upload, duplicate, forgotten, unknown };
+  // deletedThere ("forgotten" on the wire): they were deleted there and are not to be sent again unasked.
+  enum class Status { upload, duplicate, deletedThere, unknown };
   std::string sha256;
   Status status = Status::unknown;
   std::optional<std::string> mediaId;

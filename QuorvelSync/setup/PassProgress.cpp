@@ -48,7 +48,7 @@ bool PassProgress::record(const SyncEvent& event) {
           settled_ += 1;
           sentBytes_ += value.bytes;
         } else if constexpr (std::is_same_v<Event, SyncEvent::Checked>) {
-          settled_ += value.alreadyThere + value.forgotten;
+          settled_ += value.alreadyThere + value.deletedThere;
         }
       },
       event.value);

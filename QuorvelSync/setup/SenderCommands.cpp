@@ -24,7 +24,7 @@ std::pair<std::string, bool> droppedText(const DroppedFile& file) {
   const std::string detail = file.detail.empty() ? "" : " (" + file.detail + ")";
   switch (file.kind) {
     case Kind::sent: return {"sent", true};
-    case Kind::takenBack: return {"sent again (it had been deleted from your library)", true};
+    case Kind::sentAgain: return {"sent again (it had been deleted from your library)", true};
     case Kind::alreadyThere: return {"already in your library", true};
     case Kind::alreadySending: return {"already being sent", true};
     case Kind::missing: return {"no such file", false};
@@ -98,7 +98,7 @@ int SenderCommands::statusAfter(const SyncError& error) {
     case SyncError::Kind::signedOut:
       return ControlAnswer::notConnected;
     case SyncError::Kind::refusedHere:  // an address the key may not travel to: the user's to change
-    case SyncError::Kind::rejected:
+    case SyncError::Kind::refused:
     case SyncError::Kind::transient:
     case SyncError::Kind::state:
     case SyncError::Kind::keyStore:
@@ -208,7 +208,7 @@ int SenderCommands::reportPass(const SyncReport& report, CommandOutput& output) 
   }
   output.out(report.summary() + "\n");
   if (const std::string skipped = report.skippedSummary(); !skipped.empty()) output.out(skipped + "\n");
-  const bool incomplete = report.failed + report.rejected + report.scanned.unreadable > 0 ||
+  const bool incomplete = report.failed + report.refused + report.scanned.unreadable > 0 ||
                           !report.deniedFolders.empty() || !report.missingFolders.empty();
   return incomplete ? ControlAnswer::failure : ControlAnswer::success;
 }

@@ -117,11 +117,11 @@ std::string StatusReport::text() const {
   add("Files: " + std::to_string(counts.files) + " known, " + std::to_string(counts.unhashed) + " not read yet");
   add("Contents: " + std::to_string(countOf(counts, ContentState::pending)) + " to send (" +
       byteCount(counts.pendingBytes) + "), " + std::to_string(countOf(counts, ContentState::done)) +
-      " in the library, " + std::to_string(countOf(counts, ContentState::forgotten)) + " deleted there, " +
+      " in the library, " + std::to_string(countOf(counts, ContentState::deletedThere)) + " deleted there, " +
       std::to_string(countOf(counts, ContentState::failed)) + " failed, " +
-      std::to_string(countOf(counts, ContentState::rejected)) + " refused");
+      std::to_string(countOf(counts, ContentState::refused)) + " refused");
   for (const auto& content : unsent) {
-    const bool refused = content.state == ContentState::rejected;
+    const bool refused = content.state == ContentState::refused;
     add("  " + shortPath(content.path) + (refused ? ": refused" : ": failed") +
         (content.error.empty() ? "" : " (" + content.error + ")") + "; offered again " + toTheMinute(content.nextTry) +
         (refused ? ", or now with `quorvel-sync retry-refused`" : ""));
@@ -142,7 +142,7 @@ std::string StatusReport::json() const {
   for (const auto& content : unsent) {
     unsentList.push_back({{"path", content.path},
                           {"size", content.size},
-                          {"state", content.state == ContentState::rejected ? "refused" : "failed"},
+                          {"state", content.state == ContentState::refused ? "refused" : "failed"},
                           {"reason", content.error},
                           {"nextTry", content.nextTry}});
   }
@@ -162,9 +162,9 @@ std::string StatusReport::json() const {
        {{"pending", countOf(counts, ContentState::pending)},
         {"pendingBytes", counts.pendingBytes},
         {"inLibrary", countOf(counts, ContentState::done)},
-        {"deletedThere", countOf(counts, ContentState::forgotten)},
+        {"deletedThere", countOf(counts, ContentState::deletedThere)},
         {"failed", countOf(counts, ContentState::failed)},
-        {"refused", countOf(counts, ContentState::rejected)}}},
+        {"refused", countOf(counts, ContentState::refused)}}},
       {"unsent", unsentList}};
   return status.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }

@@ -6,12 +6,13 @@
 namespace quorvel {
 
 namespace {
+// The words state files hold: older names, kept so that every file reads as written.
 constexpr std::array<std::pair<ContentState, std::string_view>, 5> kTexts{{
     {ContentState::pending, "pending"},
     {ContentState::done, "done"},
-    {ContentState::forgotten, "forgotten"},
+    {ContentState::deletedThere, "forgotten"},
     {ContentState::failed, "failed"},
-    {ContentState::rejected, "rejected"},
+    {ContentState::refused, "rejected"},
 }};
 }  // namespace
 

@@ -10,9 +10,9 @@ namespace quorvel {
 enum class ContentState {
   pending,    // known here, not yet known to be in the library: offered at the next pass
   done,       // the library has it; never offered again
-  forgotten,  // deleted by the user online; left alone
+  deletedThere,  // deleted by the user online; left alone
   failed,     // the last attempt failed; offered again after a growing back-off
-  rejected,   // refused by the library; offered again after a day or on request
+  refused,    // refused by the library; offered again after a day or on request
 };
 
 // The stored text of a state ("pending", "done", ...).

@@ -168,7 +168,7 @@ namespace {
 // that doubles from a minute to an hour, a refused one after a day.
 const std::string kNextTry =
     "(CASE c.state WHEN 'failed' THEN c.updated_at + min(3600, 60 * (1 << min(c.attempts - 1, 6))) "
-    "ELSE c.updated_at + " + std::to_string(static_cast<int64_t>(StateStore::rejectedRetryAfter)) + " END)";
+    "ELSE c.updated_at + " + std::to_string(static_cast<int64_t>(StateStore::refusedRetryAfter)) + " END)";
 
 }  // namespace
 

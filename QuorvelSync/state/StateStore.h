@@ -74,7 +74,7 @@ class StateStore {
   using Options = StateStoreOptions;
 
   // A refused content is offered again after this many seconds.
-  static constexpr double rejectedRetryAfter = 86400;
+  static constexpr double refusedRetryAfter = 86400;
 
   // The built-in migration scripts; their number is the current schema version.
   static const std::vector<std::string>& builtInMigrations();

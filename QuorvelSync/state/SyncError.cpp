@@ -10,7 +10,7 @@ namespace {
 
 std::string describe(SyncError::Kind kind, int status, const std::string& text) {
   switch (kind) {
-    case SyncError::Kind::rejected:
+    case SyncError::Kind::refused:
       return "refused (" + std::to_string(status) + "): " + text;
     case SyncError::Kind::refusedHere:
       return "not sent: " + text;
@@ -35,8 +35,8 @@ std::string describe(SyncError::Kind kind, int status, const std::string& text) 
 SyncError::SyncError(Kind kind, int status, std::string text)
     : kind_(kind), status_(status), text_(std::move(text)), description_(describe(kind_, status_, text_)) {}
 
-SyncError SyncError::rejected(int status, std::string message) {
-  return SyncError(Kind::rejected, status, std::move(message));
+SyncError SyncError::refused(int status, std::string message) {
+  return SyncError(Kind::refused, status, std::move(message));
 }
 SyncError SyncError::refusedHere(std::string why) { return SyncError(Kind::refusedHere, 0, std::move(why)); }
 SyncError SyncError::transient(std::string text, std::optional<double> retryAfter) {

@@ -14,7 +14,7 @@ namespace quorvel {
 
 class SyncError : public std::exception {
  public:
-  enum class Kind { rejected, refusedHere, transient, state, keyStore, signedOut, denied, expired };
+  enum class Kind { refused, refusedHere, transient, state, keyStore, signedOut, denied, expired };
 
   // What went wrong with the local state file, as the storage engine's result code tells it.
   enum class StateFailure {
@@ -25,7 +25,7 @@ class SyncError : public std::exception {
   };
 
   // The library service (or storage) refused a request with an HTTP status.
-  static SyncError rejected(int status, std::string message);
+  static SyncError refused(int status, std::string message);
   // Refused on this computer before anything was sent: an address the device
   // key may not travel to, a storage URL or upload plan that cannot be used.
   static SyncError refusedHere(std::string why);
@@ -43,7 +43,7 @@ class SyncError : public std::exception {
   static SyncError expired();
 
   Kind kind() const { return kind_; }
-  // The HTTP status of a `rejected` error, 0 for every other case.
+  // The HTTP status of a `refused` error, 0 for every other case.
   int status() const { return status_; }
   // The storage engine's extended result code of a `state` error, 0 when there is none.
   int sqliteCode() const { return sqliteCode_; }

@@ -168,9 +168,9 @@ TEST_F(SyncEngineTest, DuplicateAndForgottenAnswersAreRecorded) {
                    [this](const SyncEvent& event) { events.push_back(event); });
   const SyncReport report = again.sync(std::nullopt);
   EXPECT_EQ(report.alreadyThere, 1);
-  EXPECT_EQ(report.forgotten, 1);
+  EXPECT_EQ(report.deletedThere, 1);
   EXPECT_EQ(fresh->contentState(digestOf(a)), ContentState::done);
-  EXPECT_EQ(fresh->contentState(digestOf(b)), ContentState::forgotten);
+  EXPECT_EQ(fresh->contentState(digestOf(b)), ContentState::deletedThere);
   EXPECT_TRUE(logged("1 already in the library, 1 deleted there, 0 to send"));
   EXPECT_EQ(report.summary(), "0 sent (0 bytes), 1 already there, 1 deleted from the library, left alone");
 }
@@ -181,7 +181,7 @@ TEST_F(SyncEngineTest, RefusedBatchIsSplitIntoSingleFiles) {
   const SyncReport report = pass();
   EXPECT_EQ(requests("prepare"), 6) << "the batch, then each file alone";
   EXPECT_EQ(report.sent, 4);
-  EXPECT_EQ(report.rejected, 1) << "something else went through: the refusal stands";
+  EXPECT_EQ(report.refused, 1) << "something else went through: the refusal stands";
   EXPECT_EQ(report.failed, 0);
 }
 
@@ -191,7 +191,7 @@ TEST_F(SyncEngineTest, TwentyRefusalsWithNothingThroughStopTheOffersAndStayFaile
   const SyncReport report = pass();
   EXPECT_EQ(requests("prepare"), 21) << "the batch and 20 single files";
   EXPECT_EQ(report.failed, 20);
-  EXPECT_EQ(report.rejected, 0);
+  EXPECT_EQ(report.refused, 0);
   EXPECT_TRUE(logged("20 files refused and nothing else went through: kept as failed, asked again later"));
   EXPECT_EQ(store->counts().byState.at(ContentState::failed), 20);
 }
@@ -475,12 +475,12 @@ TEST_F(SyncEngineTest, DroppedFilesAreSentOnceAndTakeBackDeletedContent) {
   EXPECT_EQ(kinds(report), (std::vector<std::pair<std::string, Kind>>{{"drop.jpg", Kind::alreadyThere}}));
   // Deleted in the library: known here as deleted, or not known here at all (the state still says sent).
   emulator.forget(digestOf(outside));
-  store->setContent(digestOf(outside), ContentState::forgotten);
+  store->setContent(digestOf(outside), ContentState::deletedThere);
   emulator.forget(digestOf(inside));
   report = engine.sendFiles({outside, inside});
-  EXPECT_EQ(report.sent, 2) << "a drop takes back what was deleted in the library";
-  EXPECT_EQ(kinds(report), (std::vector<std::pair<std::string, Kind>>{{"drop.jpg", Kind::takenBack},
-                                                                      {"inside.jpg", Kind::takenBack}}));
+  EXPECT_EQ(report.sent, 2) << "a drop sends again what was deleted in the library";
+  EXPECT_EQ(kinds(report), (std::vector<std::pair<std::string, Kind>>{{"drop.jpg", Kind::sentAgain},
+                                                                      {"inside.jpg", Kind::sentAgain}}));
 
   const SyncReport nothing = engine.sendFiles({dir / "elsewhere/notes.txt"});
   EXPECT_EQ(nothing.wentThrough() + nothing.failed, 0);
@@ -589,7 +589,7 @@ TEST(SyncEngineStatics, PrepareFileAndDayKeys) {
   EXPECT_EQ(dayKey(1683200000), "2023-05-04");
   SyncReport report;
   report.failed = 2;
-  report.rejected = 1;
+  report.refused = 1;
   report.sentBytes = 1'234'567;
   EXPECT_EQ(report.summary(), "0 sent (1.2 MB), 0 already there, 2 failed, retried later, 1 refused");
 }

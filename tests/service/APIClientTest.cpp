@@ -69,16 +69,16 @@ TEST_F(APIClientTest, ServiceStatusRules) {
     SyncError expected;
   } cases[] = {
       {401, "who?", SyncError::signedOut()},
-      {403, "not yours", SyncError::rejected(403, "not yours")},
-      {404, "", SyncError::rejected(404, "")},
+      {403, "not yours", SyncError::refused(403, "not yours")},
+      {404, "", SyncError::refused(404, "")},
       {408, "slow", SyncError::transient("HTTP 408")},
       {429, "later", SyncError::transient("HTTP 429")},
       {500, "", SyncError::transient("HTTP 500")},
       {503, "busy", SyncError::transient("HTTP 503")},
-      {302, "moved", SyncError::rejected(302, "moved")},
-      {400, longBody, SyncError::rejected(400, std::string(300, 'x'))},
-      {400, accented, SyncError::rejected(400, std::string(299, 'a') + "\xC3\xA9")},
-      {400, "bad \xFF\xFE bytes", SyncError::rejected(400, "")},
+      {302, "moved", SyncError::refused(302, "moved")},
+      {400, longBody, SyncError::refused(400, std::string(300, 'x'))},
+      {400, accented, SyncError::refused(400, std::string(299, 'a') + "\xC3\xA9")},
+      {400, "bad \xFF\xFE bytes", SyncError::refused(400, "")},
   };
   for (const auto& c : cases) {
     fault("me", c.status, c.body);
@@ -185,7 +185,7 @@ TEST(WireRecords, StatusesAreReadOnceIntoTheirMembers) {
   } cases[] = {
       {"upload", statusRead<PrepareResult>, static_cast<int>(Prepared::upload)},
       {"duplicate", statusRead<PrepareResult>, static_cast<int>(Prepared::duplicate)},
-      {"forgotten", statusRead<PrepareResult>, static_cast<int>(Prepared::forgotten)},
+      {"forgotten", statusRead<PrepareResult>, static_cast<int>(Prepared::deletedThere)},
       {"invalid", statusRead<PrepareResult>, static_cast<int>(Prepared::unknown)},
       {"Upload", statusRead<PrepareResult>, static_cast<int>(Prepared::unknown)},
       {"queued", statusRead<CompleteResult>, static_cast<int>(Completed::queued)},
@@ -251,9 +251,9 @@ TEST_F(APIClientTest, StorageStatusRules) {
     json headers;
     SyncError expected;
   } cases[] = {
-      {403, xml("AccessDenied"), json::object(), SyncError::rejected(403, "AccessDenied")},
-      {403, "", json::object(), SyncError::rejected(403, "storage refused the URL")},
-      {403, xml(""), json::object(), SyncError::rejected(403, "")},
+      {403, xml("AccessDenied"), json::object(), SyncError::refused(403, "AccessDenied")},
+      {403, "", json::object(), SyncError::refused(403, "storage refused the URL")},
+      {403, xml(""), json::object(), SyncError::refused(403, "")},
       {503, xml("SlowDown"), json::object(), SyncError::transient("storage HTTP 503 SlowDown")},
       {500, "not xml", json::object(), SyncError::transient("storage HTTP 500")},
       {400, xml(""), json::object(), SyncError::transient("storage HTTP 400 ")},

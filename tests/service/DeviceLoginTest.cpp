@@ -131,7 +131,7 @@ TEST_F(DeviceLoginTest, EndingsOfTheLogin) {
   } cases[] = {
       {"gone", 404, SyncError::expired()},
       {"", 401, SyncError::signedOut()},
-      {"nope", 403, SyncError::rejected(403, "nope")},
+      {"nope", 403, SyncError::refused(403, "nope")},
       {R"({"status":"denied"})", 200, SyncError::denied()},
       {R"({"status":"approved"})", 200, SyncError::transient("approved without a token")},
       {R"({"status":"Approved","token":"t"})", 200, SyncError::transient("unexpected status Approved")},

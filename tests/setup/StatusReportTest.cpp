@@ -48,7 +48,7 @@ StatusReport reportWithHostileNames() {
   report.account = {true, "ana@example.org", "lib-1", ""};
   report.folders = {Folder{FolderInfo{"/photos/caf\xE9\x1B[2J", true, std::nullopt, std::nullopt, std::nullopt},
                            false, false}};
-  report.unsent = {UnsentContent{"/photos/a\nb.jpg", 10, ContentState::rejected, "bad \x1B]0;title\x07", 0}};
+  report.unsent = {UnsentContent{"/photos/a\nb.jpg", 10, ContentState::refused, "bad \x1B]0;title\x07", 0}};
   return report;
 }
 

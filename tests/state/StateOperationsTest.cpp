@@ -44,7 +44,7 @@ TEST_F(StateOperations, FailedContentsBackOffByAttempts) {
 TEST_F(StateOperations, RefusedContentsWaitADayOrARetry) {
   store.upsertFile("/p/r.jpg", "/p", 1, 1, digest('r'), 1);
   const double before = nowSeconds();
-  store.setContent(digest('r'), ContentState::rejected, std::nullopt, "too large");
+  store.setContent(digest('r'), ContentState::refused, std::nullopt, "too large");
   const double after = nowSeconds();
   EXPECT_TRUE(dueAt(before + 86399).empty());
   EXPECT_EQ(dueAt(after + 86400), std::vector<std::string>{digest('r')});
@@ -59,7 +59,7 @@ TEST_F(StateOperations, DoneAndForgottenAreNeverDue) {
   store.upsertFile("/p/d.jpg", "/p", 1, 1, digest('d'), 1);
   store.upsertFile("/p/f.jpg", "/p", 1, 1, digest('f'), 1);
   store.setContent(digest('d'), ContentState::done, "m1");
-  store.setContent(digest('f'), ContentState::forgotten);
+  store.setContent(digest('f'), ContentState::deletedThere);
   EXPECT_TRUE(dueAt(nowSeconds() + 1e9).empty());
 }
 
@@ -147,7 +147,7 @@ TEST_F(StateOperations, UnsentListsTheNewestFirstWithReasonsAndNextTries) {
   store.upsertFile("/p/2.jpg", "/p", 1, 1, digest('2'), 1);
   store.upsertFile("/p/3.jpg", "/p", 1, 1, digest('3'), 1);
   store.setContent(digest('1'), ContentState::failed, std::nullopt, "network");
-  store.setContent(digest('2'), ContentState::rejected);
+  store.setContent(digest('2'), ContentState::refused);
   store.setContent(digest('3'), ContentState::done);
   test::SqliteFile raw(dir / "mac-app.sqlite");
   const auto updatedAt = [&](const char* state) {
@@ -156,9 +156,9 @@ TEST_F(StateOperations, UnsentListsTheNewestFirstWithReasonsAndNextTries) {
   const auto unsent = store.unsent(10);
   ASSERT_EQ(unsent.size(), 2u);
   EXPECT_EQ(unsent[0].path, "/p/2.jpg");
-  EXPECT_EQ(unsent[0].state, ContentState::rejected);
+  EXPECT_EQ(unsent[0].state, ContentState::refused);
   EXPECT_EQ(unsent[0].error, "");
-  EXPECT_NEAR(unsent[0].nextTry - StateStore::rejectedRetryAfter, updatedAt("rejected"), 0.01);
+  EXPECT_NEAR(unsent[0].nextTry - StateStore::refusedRetryAfter, updatedAt("rejected"), 0.01);
   EXPECT_EQ(unsent[1].path, "/p/1.jpg");
   EXPECT_EQ(unsent[1].error, "network");
   EXPECT_NEAR(unsent[1].nextTry - 60, updatedAt("failed"), 0.01)

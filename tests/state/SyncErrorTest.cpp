@@ -14,8 +14,8 @@ namespace {
 
 TEST(SyncError, DescriptionsAreTheFixedTexts) {
   const std::pair<SyncError, std::string> cases[] = {
-      {SyncError::rejected(413, "too large"), "refused (413): too large"},
-      {SyncError::rejected(400, ""), "refused (400): "},
+      {SyncError::refused(413, "too large"), "refused (413): too large"},
+      {SyncError::refused(400, ""), "refused (400): "},
       {SyncError::refusedHere("bad upload URL"), "not sent: bad upload URL"},
       {SyncError::transient("no answer"), "temporary failure: no answer"},
       {SyncError::state("disk I/O error"), "local state: disk I/O error"},
@@ -33,11 +33,11 @@ TEST(SyncError, DescriptionsAreTheFixedTexts) {
 }
 
 TEST(SyncError, EqualityComparesCaseAndPayload) {
-  EXPECT_EQ(SyncError::rejected(400, "a"), SyncError::rejected(400, "a"));
-  EXPECT_NE(SyncError::rejected(400, "a"), SyncError::rejected(401, "a"));
-  EXPECT_NE(SyncError::rejected(400, "a"), SyncError::rejected(400, "b"));
+  EXPECT_EQ(SyncError::refused(400, "a"), SyncError::refused(400, "a"));
+  EXPECT_NE(SyncError::refused(400, "a"), SyncError::refused(401, "a"));
+  EXPECT_NE(SyncError::refused(400, "a"), SyncError::refused(400, "b"));
   EXPECT_NE(SyncError::transient("x"), SyncError::state("x"));
-  EXPECT_NE(SyncError::rejected(0, "x"), SyncError::refusedHere("x")) << "a refusal here is no HTTP status";
+  EXPECT_NE(SyncError::refused(0, "x"), SyncError::refusedHere("x")) << "a refusal here is no HTTP status";
   EXPECT_NE(SyncError::state("x", SQLITE_BUSY), SyncError::state("x", SQLITE_FULL)) << "the engine's code is part of the error";
   EXPECT_EQ(SyncError::signedOut(), SyncError::signedOut());
   EXPECT_NE(SyncError::denied(), SyncError::expired());
@@ -85,8 +85,8 @@ TEST(SyncError, FromMapsCancellationApartFromFailures) {
 TEST(ContentState, TextMatchesExactly) {
   const std::pair<std::string, std::optional<ContentState>> cases[] = {
       {"pending", ContentState::pending}, {"done", ContentState::done},
-      {"forgotten", ContentState::forgotten}, {"failed", ContentState::failed},
-      {"rejected", ContentState::rejected}, {"Done", std::nullopt},
+      {"forgotten", ContentState::deletedThere}, {"failed", ContentState::failed},
+      {"rejected", ContentState::refused}, {"Done", std::nullopt},
       {"", std::nullopt}, {"done ", std::nullopt},
   };
   for (const auto& [text, state] : cases) {
