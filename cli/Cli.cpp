@@ -26,14 +26,23 @@ namespace {
 
 const char* kNotConnected = "Not connected: run `quorvel-sync login` first.";
 
-// Checks the words of command `name`: the `known` options (with their values),
-// anything after "--" taken as a path. Returns the error text, empty when all is well.
+// Checks the words of command `name`: the `known` options (with their
+// values), anything after "--" taken as a path. Returns the error text, empty
+// when all is well, and gives the other words in `paths`.
 std::string checkArguments(const char* name, const std::vector<std::string>& known,
-                           const std::vector<std::string>& arguments) {
+                           const std::vector<std::string>& arguments, std::vector<std::string>& paths) {
+  paths.clear();
+  bool pathsOnly = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
-    if (word == "--") break;
-    if (word.size() < 2 || word[0] != '-') continue;
+    if (!pathsOnly && word == "--") {
+      pathsOnly = true;
+      continue;
+    }
+    if (pathsOnly || word.size() < 2 || word[0] != '-') {
+      paths.push_back(word);
+      continue;
+    }
     if (std::find(known.begin(), known.end(), word) != known.end()) continue;
     if (std::find(known.begin(), known.end(), word + "=") != known.end()) {
       if (i + 1 >= arguments.size()) return "option " + word + " needs a value";
@@ -45,24 +54,34 @@ std::string checkArguments(const char* name, const std::vector<std::string>& kno
   return {};
 }
 
+// What is wrong with the `given` words of a command that takes `fewest` to `most`.
+std::string countError(const char* name, const char* arguments, size_t fewest, size_t most,
+                       const std::vector<std::string>& given) {
+  if (given.size() < fewest) return std::string(name) + " needs " + arguments;
+  const std::string extra = "\"" + given[most] + "\"";
+  if (most == 0) return std::string(name) + " takes no arguments, not " + extra;
+  return std::string(name) + " takes " + arguments + ": " + extra + " is one word too many";
+}
+
 }  // namespace
 
 const std::vector<Cli::Command>& Cli::commands() {
   static const std::vector<Command> table{
-      {"login", "", "connect this computer to a library", {}, &Cli::login},
-      {"logout", "", "disconnect it (the token is forgotten)", {}, &Cli::logout},
+      {"login", "", "connect this computer to a library", {}, 0, 0, &Cli::login},
+      {"logout", "", "disconnect it (the token is forgotten)", {}, 0, 0, &Cli::logout},
       {"status", "[--json]", "account, daemon, last pass, folders and what waits (--json: for scripts)",
-       {"--json"}, &Cli::status},
-      {"folders", "", "the watched folders", {}, &Cli::folders},
-      {"add", "PATH...", "watch folders", {}, &Cli::add},
+       {"--json"}, 0, 0, &Cli::status},
+      {"folders", "[--json]", "the watched folders (--json: for scripts)", {"--json"}, 0, 0, &Cli::folders},
+      {"add", "PATH...", "watch folders", {}, 1, any, &Cli::add},
       {"confirm", "PATH [--from-now-on]", "send a waiting folder (or only what arrives from now on)",
-       {"--from-now-on"}, &Cli::confirm},
-      {"remove", "PATH", "stop watching a folder (nothing is deleted)", {}, &Cli::remove},
-      {"sync", "[FOLDER...]", "one pass now", {}, &Cli::sync},
-      {"send", "FILE...", "send files once", {}, &Cli::send},
-      {"retry-refused", "", "offer refused files again at the next pass", {}, &Cli::retryRefused},
+       {"--from-now-on"}, 1, 1, &Cli::confirm},
+      {"remove", "PATH", "stop watching a folder (nothing is deleted)", {}, 1, 1, &Cli::remove},
+      {"sync", "[FOLDER...]", "one pass now", {}, 0, any, &Cli::sync},
+      {"send", "FILE...", "send files once", {}, 1, any, &Cli::send},
+      {"retry-refused", "", "offer refused files again at the next pass", {}, 0, 0, &Cli::retryRefused},
       {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM",
-       {"--rescan=", "--quiet=", "--tick="}, &Cli::daemon},
+       {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon},
+      {"help", "[COMMAND]", "this help, or what a command does", {}, 0, 1, &Cli::help},
   };
   return table;
 }
@@ -76,8 +95,9 @@ const Cli::Command* Cli::findCommand(const std::string& name) {
 
 std::string Cli::usageText() {
   std::string text = "usage: quorvel-sync [--state-dir DIR] [--api URL] [-q | -v] <command>\n"
-                     "       quorvel-sync --version | --help | <command> --help\n"
-                     "  -q: only errors and the final summary; -v: the log too, also on a terminal\n";
+                     "       quorvel-sync --version | --help | help <command> | <command> --help\n"
+                     "  -q: only errors and the final summary; -v: the log too, also on a terminal;\n"
+                     "  these options may also follow the command\n";
   for (const auto& command : commands()) {
     std::string head = std::string("  ") + command.name + (*command.arguments ? " " : "") + command.arguments;
     text += head.size() < 29 ? head + std::string(29 - head.size(), ' ') + command.summary + "\n"
@@ -193,30 +213,61 @@ int Cli::failed(const std::exception& error) const {
   return failure;
 }
 
+int Cli::usageError(const std::string& what) const {
+  const std::string helpOf = options_.command == "help" ? "" : " " + options_.command;
+  std::cerr << "quorvel-sync: " << printable(what) << "\nTry 'quorvel-sync" << helpOf << " --help'.\n";
+  return usage;
+}
+
+std::string Cli::takeGlobalOptions() {
+  auto& words = options_.arguments;
+  for (auto word = words.begin(); word != words.end() && *word != "--";) {
+    if (*word == "-q" || *word == "-v" || *word == "--verbose") {
+      options_.verbosity = *word == "-q" ? Verbosity::quiet : Verbosity::verbose;
+      word = words.erase(word);
+      continue;
+    }
+    const bool stateDir = *word == "--state-dir" || word->starts_with("--state-dir=");
+    const bool api = *word == "--api" || word->starts_with("--api=");
+    if (!stateDir && !api) {
+      ++word;
+      continue;
+    }
+    const std::string name = stateDir ? "--state-dir" : "--api";
+    std::string value;
+    if (word->size() > name.size()) {
+      value = word->substr(name.size() + 1);
+      word = words.erase(word);
+    } else {
+      if (std::next(word) == words.end()) return "option " + name + " needs a value";
+      value = *std::next(word);
+      word = words.erase(word, std::next(word, 2));
+    }
+    (stateDir ? options_.stateDir : options_.api) = value;
+  }
+  return {};
+}
+
 int Cli::run() {
   const Command* command = findCommand(options_.command);
   if (!command) {
-    std::cerr << "quorvel-sync: unknown command \"" << printable(options_.command) << "\"\n" << usageText();
+    std::cerr << "quorvel-sync: unknown command \"" << printable(options_.command)
+              << "\"\nTry 'quorvel-sync --help'.\n";
     return usage;
   }
-  // -q and -v may also follow the command.
-  for (auto word = options_.arguments.begin(); word != options_.arguments.end() && *word != "--";) {
-    if (*word == "-q" || *word == "-v" || *word == "--verbose") {
-      options_.verbosity = *word == "-q" ? Verbosity::quiet : Verbosity::verbose;
-      word = options_.arguments.erase(word);
-    } else {
-      ++word;
-    }
-  }
+  if (const std::string error = takeGlobalOptions(); !error.empty()) return usageError(error);
   const auto& arguments = options_.arguments;
   const auto end = std::find(arguments.begin(), arguments.end(), "--");
   if (std::find(arguments.begin(), end, "--help") != end || std::find(arguments.begin(), end, "-h") != end) {
     std::cout << commandUsage(options_.command);
     return success;
   }
-  if (const std::string error = checkArguments(command->name, command->options, arguments); !error.empty()) {
-    std::cerr << "quorvel-sync: " << printable(error) << "\n" << commandUsage(options_.command);
-    return usage;
+  std::vector<std::string> paths;
+  if (const std::string error = checkArguments(command->name, command->options, arguments, paths); !error.empty()) {
+    return usageError(error);
+  }
+  if (paths.size() < command->fewest || paths.size() > command->most) {
+    return usageError(countError(command->name, command->arguments, command->fewest, command->most, paths));
   }
   // After "--" every word is a path, even one that starts with "-".
   if (end != arguments.end()) {
@@ -224,10 +275,11 @@ int Cli::run() {
     words.insert(words.end(), std::next(end), arguments.end());
     options_.arguments = std::move(words);
   }
+  if (options_.stateDir && options_.stateDir->empty()) return usageError("--state-dir needs a folder, not \"\"");
   if (options_.api && !Session::isServiceAddress(*options_.api)) {
-    std::cerr << "quorvel-sync: --api needs an http or https address, such as https://api.example.org\n";
-    return usage;
+    return usageError("--api needs an http or https address, such as https://api.example.org");
   }
+  if (command->run == &Cli::help) return help();
   try {
     open();
     return (this->*command->run)();
@@ -236,8 +288,24 @@ int Cli::run() {
   }
 }
 
+int Cli::notWatched(const std::string& path) const {
+  std::cerr << printable(SenderCommands::notWatchedText(path)) << "\n";
+  return usage;
+}
+
+int Cli::help() {
+  if (options_.arguments.empty()) {
+    std::cout << usageText();
+    return success;
+  }
+  if (!findCommand(options_.arguments[0])) {
+    return usageError("no command \"" + options_.arguments[0] + "\": the commands are listed by quorvel-sync --help");
+  }
+  std::cout << commandUsage(options_.arguments[0]);
+  return success;
+}
+
 int Cli::login() {
-  if (!options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   DeviceLogin login = session_->login();
   const Me me = login.run(deviceName(), [](const DeviceStart& start) {
     std::cout << "To connect this computer, open " << start.verifyUrl << " and approve the code " << start.userCode
@@ -256,7 +324,6 @@ int Cli::logout() {
 
 int Cli::status() {
   const bool asJson = options_.arguments == std::vector<std::string>{"--json"};
-  if (!asJson && !options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   const ControlRequest request = this->request(ControlRequest::Command::status, {}, asJson);
   // While a process sends, its own answer: what it is doing now, as it sees it.
   if (RunLock::holder(stateDir())) {
@@ -267,13 +334,16 @@ int Cli::status() {
 
 int Cli::folders() {
   const auto folders = StatusReport::foldersOf(store());
+  if (!options_.arguments.empty()) {
+    std::cout << StatusReport::foldersJson(folders);
+    return success;
+  }
   if (folders.empty()) std::cout << "No folders are watched. Add one with `quorvel-sync add PATH`.\n";
   for (const auto& folder : folders) std::cout << printable(StatusReport::folderLine(folder)) << "\n";
   return success;
 }
 
 int Cli::add() {
-  if (options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   const FirstRunGuard guard = preferences_.firstRunGuard();
   int status = success;
   bool changed = false;
@@ -349,12 +419,8 @@ int Cli::confirm() {
   const auto flag = std::find(arguments.begin(), arguments.end(), "--from-now-on");
   const bool fromNowOn = flag != arguments.end();
   if (fromNowOn) arguments.erase(flag);
-  if (arguments.size() != 1) return (std::cerr << commandUsage(options_.command), usage);
   const std::string path = StateStore::canonicalFolder(arguments[0]);
-  if (!store().folderInfo(path)) {
-    std::cerr << shortPath(path) << " is not a watched folder.\n";
-    return failure;
-  }
+  if (!store().folderInfo(path)) return notWatched(path);
   FolderIntake::confirm(path, store(), fromNowOn ? std::optional(nowSeconds()) : std::nullopt);
   std::cout << "Watching " << shortPath(path) << (fromNowOn ? ": only what arrives from now on." : ".") << "\n";
   tellSender();
@@ -362,12 +428,8 @@ int Cli::confirm() {
 }
 
 int Cli::remove() {
-  if (options_.arguments.size() != 1) return (std::cerr << commandUsage(options_.command), usage);
   const std::string path = StateStore::canonicalFolder(options_.arguments[0]);
-  if (!store().folderInfo(path)) {
-    std::cerr << shortPath(path) << " is not a watched folder.\n";
-    return failure;
-  }
+  if (!store().folderInfo(path)) return notWatched(path);
   store().removeFolder(path);
   std::cout << "No longer watching " << shortPath(path) << ". Nothing was deleted.\n";
   tellSender();
@@ -417,7 +479,6 @@ int Cli::sync() {
 }
 
 int Cli::send() {
-  if (options_.arguments.empty()) return (std::cerr << commandUsage(options_.command), usage);
   const ControlRequest request = this->request(ControlRequest::Command::send, options_.arguments);
   return whileSending("quorvel-sync send", request, [&](const std::string& token) {
     // Each command shows the events of its own call (SenderCommands): the engine's own go nowhere.

@@ -42,17 +42,28 @@ class Cli {
 
  private:
   // One command: its name, arguments and summary for the help, the options it
-  // takes ("--name" alone, "--name=" with a value), and what runs it.
+  // takes ("--name" alone, "--name=" with a value), how many other words
+  // (paths) it takes, and what runs it.
   struct Command {
     const char* name;
     const char* arguments;
     const char* summary;
     std::vector<std::string> options;
+    size_t fewest;
+    size_t most;  // `any` for no limit
     int (Cli::*run)();
   };
+  static constexpr size_t any = SIZE_MAX;
   static const std::vector<Command>& commands();
   static const Command* findCommand(const std::string& name);
 
+  // Takes the global options from wherever they stand before "--"; the error, empty when none.
+  std::string takeGlobalOptions();
+  // Says what is wrong with the command line in one line, and where the help is.
+  int usageError(const std::string& what) const;
+  int help();
+  // `path` names no watched folder: said as `sync` says it, with the same status.
+  int notWatched(const std::string& path) const;
   int login();
   int logout();
   int status();

@@ -5,6 +5,7 @@
 // socket, with its own engine.
 #include "Cli.h"
 
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <cstdlib>
@@ -19,26 +20,28 @@ namespace quorvel::cli {
 
 namespace {
 
-// Reads "--name SECONDS" pairs; false on anything else.
-bool readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& timing) {
-  if (arguments.size() % 2 != 0) return false;
-  for (size_t i = 0; i < arguments.size(); i += 2) {
+// Reads the "--name SECONDS" pairs the command line was checked to hold;
+// returns what is wrong with a value, empty when all are numbers above 0.
+std::string readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& timing) {
+  for (size_t i = 0; i + 1 < arguments.size(); i += 2) {
+    const std::string& text = arguments[i + 1];
     char* end = nullptr;
-    const double value = std::strtod(arguments[i + 1].c_str(), &end);
-    if (!end || *end != '\0' || !(value > 0)) return false;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || !end || *end != '\0' || !(value > 0) || !std::isfinite(value)) {
+      return "option " + arguments[i] + " needs a number of seconds above 0, not \"" + text + "\"";
+    }
     if (arguments[i] == "--rescan") timing.rescanEvery = value;
     else if (arguments[i] == "--quiet") timing.quietFor = value;
-    else if (arguments[i] == "--tick") timing.tick = value;
-    else return false;
+    else timing.tick = value;
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
 int Cli::daemon() {
   SyncLoop::Timing timing;
-  if (!readTimings(options_.arguments, timing)) return (std::cerr << commandUsage(options_.command), usage);
+  if (const std::string error = readTimings(options_.arguments, timing); !error.empty()) return usageError(error);
   return whileSending(RunLock::daemonHolder, std::nullopt,
                       [&](const std::string& token) { return runLoop(token, timing); });
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "Cli.h"
 #include "service/ClientVersion.h"
@@ -32,37 +33,42 @@ void watchSignals(std::stop_source& stop) {
 
 int main(int argc, char** argv) {
   using namespace quorvel::cli;
-  Options options;
-  int i = 1;
-  for (; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--state-dir" || arg == "--api") {
-      if (i + 1 >= argc) {
-        std::cerr << "quorvel-sync: option " << arg << " needs a value\n" << Cli::usageText();
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  // The global options before the command are the command's to read (they
+  // may follow it too); only --help and --version end here.
+  size_t at = 0;
+  for (; at < words.size(); ++at) {
+    const std::string& word = words[at];
+    if (word == "--state-dir" || word == "--api") {
+      if (at + 1 >= words.size()) {
+        std::cerr << "quorvel-sync: option " << word << " needs a value\nTry 'quorvel-sync --help'.\n";
         return usage;
       }
-      (arg == "--state-dir" ? options.stateDir : options.api) = argv[++i];
-    } else if (arg == "-q" || arg == "-v" || arg == "--verbose") {
-      options.verbosity = arg == "-q" ? Verbosity::quiet : Verbosity::verbose;
-    } else if (arg == "-h" || arg == "--help") {
+      ++at;
+    } else if (word == "-h" || word == "--help") {
       std::cout << Cli::usageText();
       return success;
-    } else if (arg == "--version") {
+    } else if (word == "--version") {
       std::cout << "quorvel-sync " << quorvel::SyncVersion::current().header() << "\n";
       return success;
-    } else if (!arg.empty() && arg[0] == '-') {
-      std::cerr << "quorvel-sync: unknown option " << arg << "\n" << Cli::usageText();
+    } else if (word.starts_with("--state-dir=") || word.starts_with("--api=") || word == "-q" || word == "-v" ||
+               word == "--verbose") {
+      continue;
+    } else if (!word.empty() && word[0] == '-') {
+      std::cerr << "quorvel-sync: unknown option " << word << "\nTry 'quorvel-sync --help'.\n";
       return usage;
     } else {
       break;
     }
   }
-  if (i >= argc) {
-    std::cerr << Cli::usageText();
+  if (at >= words.size()) {
+    std::cerr << "quorvel-sync: no command given\nTry 'quorvel-sync --help'.\n";
     return usage;
   }
-  options.command = argv[i++];
-  for (; i < argc; ++i) options.arguments.emplace_back(argv[i]);
+  Options options;
+  options.command = words[at];
+  options.arguments.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at));
+  options.arguments.insert(options.arguments.end(), words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end());
 
   static std::stop_source stop;
   watchSignals(stop);

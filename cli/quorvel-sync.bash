@@ -3,7 +3,7 @@
 
 _quorvel_sync() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="login logout status folders add confirm remove sync send retry-refused run"
+  local commands="login logout status folders add confirm remove sync send retry-refused run help"
   local global="--state-dir --api -q -v --verbose --version --help"
 
   case $prev in
@@ -33,7 +33,7 @@ _quorvel_sync() {
 
   local options="--help -q -v"
   case $command in
-    status) options+=" --json" ;;
+    status|folders) options+=" --json" ;;
     confirm) options+=" --from-now-on" ;;
     run) options+=" --rescan --quiet --tick" ;;
   esac
@@ -45,6 +45,7 @@ _quorvel_sync() {
   case $command in
     add|confirm|remove|sync) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")) ;;
     send) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur")) ;;
+    help) COMPREPLY=($(compgen -W "$commands" -- "$cur")) ;;
     *) COMPREPLY=() ;;
   esac
 }

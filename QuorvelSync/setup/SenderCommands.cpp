@@ -93,6 +93,14 @@ std::string SenderCommands::absoluteIn(const std::string& directory, const std::
   return (std::filesystem::path(directory) / given).lexically_normal().string();
 }
 
+std::string SenderCommands::notWatchedText(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) {
+    return shortPath(path) + " is a file, not a watched folder: send it with `quorvel-sync send`.";
+  }
+  return shortPath(path) + " is not a watched folder (quorvel-sync add).";
+}
+
 int SenderCommands::statusAfter(const SyncError& error) {
   switch (error.kind()) {
     case SyncError::Kind::signedOut:
@@ -181,7 +189,7 @@ int SenderCommands::sync(const ControlRequest& request, CommandOutput& output, c
     for (const auto& argument : absoluteArguments(request)) {
       const std::string folder = StateStore::canonicalFolder(argument);
       if (std::find(watched.begin(), watched.end(), folder) == watched.end()) {
-        output.err(printable(shortPath(folder)) + " is not a watched folder (quorvel-sync add).\n");
+        output.err(printable(notWatchedText(folder)) + "\n");
         return ControlAnswer::usage;
       }
       folders->push_back(folder);

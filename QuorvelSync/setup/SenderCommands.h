@@ -68,6 +68,9 @@ class SenderCommands {
   // out: how a request names the files and folders of a command line, so that
   // the process that carries it out finds them wherever it runs.
   static std::string absoluteIn(const std::string& directory, const std::string& path);
+  // What a command says of a path that names no watched folder: a file is to
+  // be sent, anything else added first.
+  static std::string notWatchedText(const std::string& path);
   // The exit status a command ends with after `error`.
   static int statusAfter(const SyncError& error);
 

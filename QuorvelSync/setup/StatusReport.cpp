@@ -129,15 +129,23 @@ std::string StatusReport::text() const {
   return text;
 }
 
-std::string StatusReport::json() const {
-  nlohmann::json folderList = nlohmann::json::array();
+namespace {
+
+nlohmann::json folderList(const std::vector<StatusReport::Folder>& folders) {
+  nlohmann::json list = nlohmann::json::array();
   for (const auto& folder : folders) {
-    folderList.push_back({{"path", folder.info.path},
-                          {"state", folderState(folder)},
-                          {"since", orNull(folder.info.since)},
-                          {"foundFiles", orNull(folder.info.foundFiles)},
-                          {"foundBytes", orNull(folder.info.foundBytes)}});
+    list.push_back({{"path", folder.info.path},
+                    {"state", folderState(folder)},
+                    {"since", orNull(folder.info.since)},
+                    {"foundFiles", orNull(folder.info.foundFiles)},
+                    {"foundBytes", orNull(folder.info.foundBytes)}});
   }
+  return list;
+}
+
+}  // namespace
+
+std::string StatusReport::json() const {
   nlohmann::json unsentList = nlohmann::json::array();
   for (const auto& content : unsent) {
     unsentList.push_back({{"path", content.path},
@@ -156,7 +164,7 @@ std::string StatusReport::json() const {
         {"problem", account.problem.empty() ? nlohmann::json(nullptr) : nlohmann::json(account.problem)}}},
       {"sender", sender ? nlohmann::json{{"pid", sender->pid}, {"who", sender->who}} : nlohmann::json(nullptr)},
       {"lastPass", lastPassJson(lastPass)},
-      {"folders", folderList},
+      {"folders", folderList(folders)},
       {"files", {{"known", counts.files}, {"notRead", counts.unhashed}}},
       {"contents",
        {{"pending", countOf(counts, ContentState::pending)},
@@ -167,6 +175,10 @@ std::string StatusReport::json() const {
         {"refused", countOf(counts, ContentState::refused)}}},
       {"unsent", unsentList}};
   return status.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::string StatusReport::foldersJson(const std::vector<Folder>& folders) {
+  return folderList(folders).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace quorvel

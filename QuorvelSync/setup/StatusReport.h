@@ -49,6 +49,8 @@ struct StatusReport {
   // One line of `folders` and `status`: the folder and what keeps it from sending, if anything.
   static std::string folderLine(const Folder& folder);
   static std::vector<Folder> foldersOf(StateStore& store);
+  // The folders as `status --json` lists them, alone: `folders --json`.
+  static std::string foldersJson(const std::vector<Folder>& folders);
 };
 
 }  // namespace quorvel

@@ -178,7 +178,25 @@ TEST_F(QuorvelSyncTest, AnswersToBadInput) {
       {{"frobnicate"}, 2, "", "unknown command \"frobnicate\""},
       {{"add", "--bogus", photos}, 2, "", "unknown option --bogus for add"},
       {{"run", "--rescan"}, 2, "", "option --rescan needs a value"},
+      {{"run", "--rescan", "abc"}, 2, "", "option --rescan needs a number of seconds above 0, not \"abc\""},
+      {{"run", "--tick", "0"}, 2, "", "option --tick needs a number of seconds above 0, not \"0\""},
+      {{"run", "--quiet", "-5"}, 2, "", "option --quiet needs a number of seconds above 0, not \"-5\""},
+      {{"run", "extra"}, 2, "", "run takes no arguments, not \"extra\""},
+      {{"retry-refused", "extra"}, 2, "", "retry-refused takes no arguments, not \"extra\""},
+      {{"remove", photos, "more"}, 2, "", "remove takes PATH: \"more\" is one word too many"},
+      {{"send"}, 2, "", "send needs FILE..."},
+      // A path that names no watched folder is answered alike by every command.
       {{"sync", dir / "elsewhere"}, 2, "", "is not a watched folder"},
+      {{"remove", dir / "elsewhere"}, 2, "", "is not a watched folder"},
+      {{"confirm", dir / "elsewhere"}, 2, "", "is not a watched folder"},
+      {{"sync", dir / "notes.jpg"}, 2, "", "is a file, not a watched folder: send it with `quorvel-sync send`"},
+      {{"add", photos}, 0, "Already watching " + photos + ".", ""},
+      {{"status", "--state-dir", ""}, 2, "", "--state-dir needs a folder"},
+      {{"status", "--api", "api.example.org"}, 2, "", "--api needs an http or https address"},
+      {{"folders", "--json", "-q"}, 0, "\"path\": \"" + photos + "\"", ""},
+      {{"help"}, 0, "usage: quorvel-sync [--state-dir DIR]", ""},
+      {{"help", "sync"}, 0, "sync [FOLDER...]\n  one pass now", ""},
+      {{"help", "nope"}, 2, "", "no command \"nope\""},
       {{"--version"}, 0, "quorvel-sync ", ""},
   };
   for (const auto& c : cases) {
@@ -187,7 +205,18 @@ TEST_F(QuorvelSyncTest, AnswersToBadInput) {
     EXPECT_EQ(result.status, c.status) << shown << "\n" << result.err;
     EXPECT_NE(result.out.find(c.out), std::string::npos) << shown << "\n" << result.out;
     EXPECT_NE(result.err.find(c.err), std::string::npos) << shown << "\n" << result.err;
+    // A usage error is one line that names it, and where the help is: not the whole usage.
+    if (c.status == 2 && c.err.find("not a watched folder") == std::string::npos &&
+        c.err.find("is a file") == std::string::npos) {
+      const auto lines = withoutLog(result.err);
+      ASSERT_EQ(lines.size(), 2u) << shown << "\n" << result.err;
+      EXPECT_TRUE(lines[1].starts_with("Try 'quorvel-sync")) << shown << "\n" << result.err;
+    }
   }
+  // Global options may follow the command: this state folder is another, with no folder.
+  const auto elsewhere = run({"folders", "--state-dir", dir / "other", "-q"});
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+  EXPECT_NE(elsewhere.out.find("No folders are watched"), std::string::npos) << elsewhere.out;
   const auto missingValue = test::runProcess({QUORVEL_CLI_PATH, "--state-dir"}, environment(), dir.path());
   EXPECT_EQ(missingValue.status, 2);
   EXPECT_NE(missingValue.err.find("option --state-dir needs a value"), std::string::npos) << missingValue.err;
@@ -260,7 +289,7 @@ TEST_F(QuorvelSyncTest, FoldersOverlapWaitAndConfirm) {
             std::string::npos);
   EXPECT_EQ(run({"confirm", card, "--from-now-on"}).out, "Watching " + card + ": only what arrives from now on.\n");
   EXPECT_EQ(run({"remove", card}).out, "No longer watching " + card + ". Nothing was deleted.\n");
-  EXPECT_EQ(run({"remove", card}).status, 1);
+  EXPECT_EQ(run({"remove", card}).status, 2) << "as for sync: not a watched folder";
 }
 
 TEST_F(QuorvelSyncTest, OnlyOneProcessSendsFromAStateFolder) {
