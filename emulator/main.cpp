@@ -18,10 +18,21 @@ void onSignal(int) {
   if (running) running->stop();
 }
 
+const char* kHelp =
+    "usage: quorvel-library-emulator --port N --data DIR [--auto-approve] [--part-bytes N]\n"
+    "       [--multipart-above N] [--url-ttl SECONDS] [--device-interval SECONDS]\n"
+    "A local library service and object store for tests and the demo. Prints the\n"
+    "address it listens on as its first line, then serves until SIGINT or SIGTERM.\n"
+    "  --port N               the loopback port (0: a free one)\n"
+    "  --data DIR             where the library and the stored bytes are kept\n"
+    "  --auto-approve         approve every device login at once\n"
+    "  --part-bytes N         the size of the parts of a multipart upload\n"
+    "  --multipart-above N    files above N bytes are sent in parts\n"
+    "  --url-ttl SECONDS      how long an upload address holds\n"
+    "  --device-interval S    the polling interval a device login is told\n";
+
 int usage(const std::string& problem) {
-  std::cerr << "quorvel-library-emulator: " << problem << "\n"
-            << "usage: quorvel-library-emulator --port N --data DIR [--auto-approve] [--part-bytes N]\n"
-            << "       [--multipart-above N] [--url-ttl SECONDS] [--device-interval SECONDS]\n";
+  std::cerr << "quorvel-library-emulator: " << problem << "\nTry 'quorvel-library-emulator --help'.\n";
   return 2;
 }
 
@@ -39,6 +50,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
     int64_t value = 0;
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return 0;
+    }
     if (arg == "--auto-approve") {
       options.autoApprove = true;
     } else if (arg == "--data" && hasValue) {

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "support/NoteFile.h"
+
 namespace quorvel {
 
 namespace {
@@ -61,19 +63,15 @@ ActivityToken ProcessActivityKeeper::begin(const std::string& reason) {
   const int fd = fds ? g_unix_fd_list_get(fds, index, nullptr) : -1;
   if (fds) g_object_unref(fds);
   if (fd < 0) return {};
-  if (noteFile_) ::unlink(noteFile_->c_str());  // a later failure is worth saying again
+  if (noteFile_) NoteFile::forget(*noteFile_);  // a later failure is worth saying again
   return ActivityToken{fd};
 }
 
 void ProcessActivityKeeper::reportOnce(const std::string& line) {
   if (reported_) return;
   reported_ = true;
-  if (noteFile_) {
-    // O_EXCL: only the first command to find the bus missing says so.
-    const int fd = ::open(noteFile_->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno == EEXIST) return;
-    if (fd >= 0) ::close(fd);
-  }
+  // Only the first command to find the bus missing says so.
+  if (noteFile_ && !NoteFile::firstTime(*noteFile_)) return;
   log_(line);
 }
 

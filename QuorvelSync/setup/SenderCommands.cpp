@@ -215,6 +215,11 @@ int SenderCommands::reportPass(const SyncReport& report, CommandOutput& output) 
     output.out(counted(report.scanned.unreadable, "file", "files") + " could not be read (see the log).\n");
   }
   output.out(report.summary() + "\n");
+  // Not a failure, but not sent either: a script that runs `sync` after a copy is told to come back.
+  if (report.scanned.settling > 0) {
+    output.out(counted(report.scanned.settling, "file is", "files are") +
+               " still being written: the next pass sends " + (report.scanned.settling == 1 ? "it" : "them") + ".\n");
+  }
   if (const std::string skipped = report.skippedSummary(); !skipped.empty()) output.out(skipped + "\n");
   const bool incomplete = report.failed + report.refused + report.scanned.unreadable > 0 ||
                           !report.deniedFolders.empty() || !report.missingFolders.empty();

@@ -55,7 +55,7 @@ TokenStore& Session::tokens() { return *tokenStore(); }
 
 std::shared_ptr<TokenStore> Session::tokenStore() {
   Lock hold(tokensMutex_);
-  if (!tokens_) tokens_ = chooseTokenStore(stateDir_, log_);
+  if (!tokens_) tokens_ = chooseTokenStore(stateDir_, log_, options_.notesSaidOnce);
   return tokens_;
 }
 

@@ -3,7 +3,8 @@
 // Service when one answers on the session bus, with token files readable only
 // by the user in the state folder for the tokens it refuses (FallbackTokenStore);
 // otherwise (or when QUORVEL_TOKEN_STORE=file asks for it) those files alone,
-// with one log line saying so.
+// with one log line saying so (`sayOnce`: once per state folder, until a
+// Secret Service answers again — for a program that runs again and again).
 
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 namespace quorvel {
 
-std::shared_ptr<TokenStore> chooseTokenStore(const std::string& stateDir, const LogFunction& log);
+std::shared_ptr<TokenStore> chooseTokenStore(const std::string& stateDir, const LogFunction& log,
+                                             bool sayOnce = false);
 
 }  // namespace quorvel

@@ -249,6 +249,11 @@ TEST_F(QuorvelSyncTest, SyncExitsOneWhenSomethingWasNotDone) {
   const auto unreadable = test::runProcess(argv, environment(), dir.path());
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_NE(unreadable.out.find("1 file could not be read (see the log)."), std::string::npos) << unreadable.out;
+
+  // A file still being written is not a failure, but the summary says it waits: a script is told to come back.
+  test::writeSized(photos + "/fresh.jpg", 1000, 3);
+  const auto fresh = run({"sync"});
+  EXPECT_NE(fresh.out.find("1 file is still being written: the next pass sends it."), std::string::npos) << fresh.out;
 }
 
 TEST_F(QuorvelSyncTest, ConnectAddSendAndSendNothingTwice) {
