@@ -96,8 +96,8 @@ const Cli::Command* Cli::findCommand(const std::string& name) {
 std::string Cli::usageText() {
   std::string text = "usage: quorvel-sync [--state-dir DIR] [--api URL] [-q | -v] <command>\n"
                      "       quorvel-sync --version | --help | help <command> | <command> --help\n"
-                     "  -q: only errors and the final summary; -v: the log too, also on a terminal;\n"
-                     "  these options may also follow the command\n";
+                     "  -q: only errors and the final summary; -v: the log too, also on a terminal\n"
+                     "  (--state-dir, --api, -q and -v may also follow the command)\n";
   for (const auto& command : commands()) {
     std::string head = std::string("  ") + command.name + (*command.arguments ? " " : "") + command.arguments;
     text += head.size() < 29 ? head + std::string(29 - head.size(), ' ') + command.summary + "\n"
