@@ -13,6 +13,7 @@
 #include "setup/ControlClient.h"
 #include "setup/DeviceName.h"
 #include "setup/PassProgress.h"
+#include "setup/SettingsFileWriter.h"
 #include "setup/StatusReport.h"
 #include "support/ByteCount.h"
 #include "support/Cancelled.h"
@@ -23,8 +24,6 @@
 namespace quorvel::cli {
 
 namespace {
-
-const char* kNotConnected = "Not connected: run `quorvel-sync login` first.";
 
 // Checks the words of command `name`: the `known` options (with their
 // values), anything after "--" taken as a path. Returns the error text, empty
@@ -67,20 +66,21 @@ std::string countError(const char* name, const char* arguments, size_t fewest, s
 
 const std::vector<Cli::Command>& Cli::commands() {
   static const std::vector<Command> table{
-      {"login", "", "connect this computer to a library", {}, 0, 0, &Cli::login},
+      {"login", "", "connect this computer to a library", {}, 0, 0, &Cli::login, connects},
       {"logout", "", "disconnect it (the token is forgotten)", {}, 0, 0, &Cli::logout},
       {"status", "[--json]", "account, daemon, last pass, folders and what waits (--json: for scripts)",
-       {"--json"}, 0, 0, &Cli::status},
+       {"--json"}, 0, 0, &Cli::status, connects},
       {"folders", "[--json]", "the watched folders (--json: for scripts)", {"--json"}, 0, 0, &Cli::folders},
-      {"add", "PATH...", "watch folders", {}, 1, any, &Cli::add},
+      {"add", "PATH...", "watch folders", {}, 1, any, &Cli::add, changesState},
       {"confirm", "PATH [--from-now-on]", "send a waiting folder (or only what arrives from now on)",
-       {"--from-now-on"}, 1, 1, &Cli::confirm},
-      {"remove", "PATH", "stop watching a folder (nothing is deleted)", {}, 1, 1, &Cli::remove},
-      {"sync", "[FOLDER...]", "one pass now", {}, 0, any, &Cli::sync},
-      {"send", "FILE...", "send files once", {}, 1, any, &Cli::send},
-      {"retry-refused", "", "offer refused files again at the next pass", {}, 0, 0, &Cli::retryRefused},
+       {"--from-now-on"}, 1, 1, &Cli::confirm, changesState},
+      {"remove", "PATH", "stop watching a folder (nothing is deleted)", {}, 1, 1, &Cli::remove, changesState},
+      {"sync", "[FOLDER...]", "one pass now", {}, 0, any, &Cli::sync, connects | changesState},
+      {"send", "FILE...", "send files once", {}, 1, any, &Cli::send, connects | changesState},
+      {"retry-refused", "", "offer refused files again at the next pass", {}, 0, 0, &Cli::retryRefused,
+       changesState},
       {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM",
-       {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon},
+       {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon, connects | changesState},
       {"help", "[COMMAND]", "this help, or what a command does", {}, 0, 1, &Cli::help},
   };
   return table;
@@ -147,11 +147,21 @@ int Cli::withProgress(const std::function<int(ProgressLine& line)>& work) {
   return work(*progress);
 }
 
-void Cli::open() {
+bool Cli::open(const Command& command) {
   const auto logLine = [this](const std::string& line) { log(line); };
-  preferences_ = Preferences::load(std::nullopt, logLine);
-  // The options of one run are laid over the preferences, never written into them.
-  if (options_.api) preferences_.override(PreferenceKey::apiURL, *options_.api);
+  const std::string settings = Preferences::defaultPath();
+  preferences_ = Preferences::load(settings, logLine);
+  // What the session learns (a moved service address) is kept for the app and the next commands.
+  preferences_.setWriter([settings](const std::string& key, const Preferences::Value& value) {
+    try {
+      SettingsFileWriter::set(settings, key, Preferences::textOf(value));
+    } catch (const SyncError& error) {
+      std::cerr << "The settings cannot be written (" << printable(error.description()) << "): " << key
+                << " holds for this command only.\n";
+    }
+  });
+  if (options_.api) takeServiceAddress(command, *options_.api);
+  // The folder of one run is never written into the preferences.
   if (options_.stateDir) preferences_.override(PreferenceKey::stateDir, *options_.stateDir);
   session_ = std::make_unique<Session>(preferences_, logLine, Session::Options{nullptr, true, std::nullopt});
   const auto& opened = session_->opened();
@@ -160,8 +170,20 @@ void Cli::open() {
               << opened.recovery->foldersKept << " watched folders were kept."
               << (opened.recovery->movedTo ? " The damaged copy is " + *opened.recovery->movedTo + "." : "") << "\n";
   } else if (opened.notice == StateFolder::Opened::Notice::inMemory) {
+    if (command.effects & changesState) {
+      std::cerr << "The state file in " << stateDir() << " cannot be opened (" << opened.error
+                << "): nothing was changed.\n";
+      return false;
+    }
     std::cerr << "The state file cannot be opened (" << opened.error << "); nothing is remembered after this command.\n";
   }
+  return true;
+}
+
+void Cli::takeServiceAddress(const Command& command, const std::string& api) {
+  if (!(command.effects & connects)) return preferences_.override(PreferenceKey::apiURL, api);
+  // As the app's settings keep it: the next commands and the daemon's unit talk to the same service.
+  if (preferences_.text(PreferenceKey::apiURL) != api) preferences_.set(PreferenceKey::apiURL, api);
 }
 
 std::optional<std::string> Cli::token() { return session_->tokens().token(session_->api()); }
@@ -281,7 +303,7 @@ int Cli::run() {
   }
   if (command->run == &Cli::help) return help();
   try {
-    open();
+    if (!open(*command)) return failure;
     return (this->*command->run)();
   } catch (const std::exception& error) {
     return failed(error);
@@ -463,7 +485,10 @@ int Cli::whileSending(const std::string& who, const std::optional<ControlRequest
     return failure;
   }
   const auto current = token();
-  if (!current) return (std::cerr << kNotConnected << "\n", notConnected);
+  if (!current) {
+    std::cerr << printable(StatusReport::notConnectedLine(session_->api())) << "\n";
+    return notConnected;
+  }
   return work(*current);
 }
 

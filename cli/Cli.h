@@ -41,9 +41,12 @@ class Cli {
   static std::string commandUsage(const std::string& name);
 
  private:
+  // What a command does beyond reading: it talks to the service (and then
+  // keeps an --api address for the next commands), or changes the state.
+  enum Effect { connects = 1, changesState = 2 };
   // One command: its name, arguments and summary for the help, the options it
   // takes ("--name" alone, "--name=" with a value), how many other words
-  // (paths) it takes, and what runs it.
+  // (paths) it takes, what runs it and its effects.
   struct Command {
     const char* name;
     const char* arguments;
@@ -52,6 +55,7 @@ class Cli {
     size_t fewest;
     size_t most;  // `any` for no limit
     int (Cli::*run)();
+    int effects = 0;
   };
   static constexpr size_t any = SIZE_MAX;
   static const std::vector<Command>& commands();
@@ -102,7 +106,12 @@ class Cli {
   // version, or one that is just starting or ending).
   std::optional<int> askSender(const ControlRequest& request);
 
-  void open();
+  // Opens the session; false (said in one line) when `command` would change
+  // a state that cannot be written.
+  bool open(const Command& command);
+  // Lays --api over the preferences: kept in the settings file for a command
+  // that connects, for this run only otherwise.
+  void takeServiceAddress(const Command& command, const std::string& api);
   // The device key; raises what keeps it from being read (a locked keyring says so).
   std::optional<std::string> token();
   StateStore& store() const { return *session_->store(); }

@@ -1,6 +1,7 @@
 // quorvel: the tray app. Launch options override a preference for one run:
 // quorvel -key value (snapshot, autoConnect, showPanel, growTest, addFolder,
-// or any preference such as apiURL, stateDir, automation).
+// or any preference such as apiURL, stateDir, automation); LaunchArguments
+// checks them.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <iostream>
 
 #include "AppDelegate.h"
+#include "LaunchArguments.h"
 #include "Log.h"
 #include "SettingsWriter.h"
 #include "SingleInstance.h"
@@ -58,22 +60,28 @@ int main(int argc, char** argv) {
   using namespace quorvel;
   std::vector<std::string> arguments(argv, argv + argc);
   // Answered before anything starts: no display, no second instance asked to show itself.
-  if (arguments.size() == 2 && arguments[1] == "--version") {
-    std::cout << "quorvel " << SyncVersion::current().header() << "\n";
-    return 0;
-  }
-  if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
-    std::cout << "usage: quorvel [-key value]...\n"
-                 "  the Quorvel tray app; each -key value overrides a preference for this run\n"
-                 "  (apiURL, stateDir, automation, pauseOnMetered, …) or asks for something once:\n"
-                 "  -showPanel true, -autoConnect true, -addFolder PATH, -snapshot FOLDER\n"
-                 "       quorvel --version | --help\n";
-    return 0;
+  const auto checked = LaunchArguments::check(arguments);
+  switch (checked.request) {
+    case LaunchArguments::Request::version:
+      std::cout << "quorvel " << SyncVersion::current().header() << "\n";
+      return 0;
+    case LaunchArguments::Request::help:
+      std::cout << LaunchArguments::helpText();
+      return 0;
+    case LaunchArguments::Request::wrong:
+      std::cerr << "quorvel: " << checked.problem << "\nTry 'quorvel --help'.\n";
+      return 2;
+    case LaunchArguments::Request::run:
+      break;
   }
   Preferences preferences = appPreferences(Preferences::defaultPath(), arguments);
   const auto snapshot = preferences.text(PreferenceKey::snapshot);
   if (snapshot && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   preferX11UnderWayland();
+  if (const std::string missing = LaunchArguments::missingDisplay(arguments); !missing.empty()) {
+    std::cerr << missing << "\n";
+    return 1;
+  }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quorvel");

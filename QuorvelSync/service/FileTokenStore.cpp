@@ -15,24 +15,13 @@
 
 #include "state/SyncError.h"
 #include "support/Paths.h"
+#include "support/ReplaceFile.h"
 #include "support/Text.h"
 #include "support/Utf8.h"
 
 namespace quorvel {
 
 namespace {
-
-std::string randomUuid() {
-  std::random_device device;
-  std::uniform_int_distribution<int> digit(0, 15);
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uuid = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
-  for (char& c : uuid) {
-    if (c == 'x') c = kHex[digit(device)];
-    if (c == 'y') c = kHex[8 + digit(device) % 4];
-  }
-  return uuid;
-}
 
 SyncError cannotWrite(const std::string& path, int error) {
   return SyncError::keyStore("cannot write " + path + ": " + std::strerror(error));
@@ -70,33 +59,7 @@ void FileTokenStore::save(const std::string& token, const std::string& url) {
   } catch (const std::filesystem::filesystem_error& error) {
     throw SyncError::keyStore("cannot create " + error.path1().string() + ": " + error.code().message());
   }
-  const std::string final = pathFor(url);
-  const std::string temporary = directory_ + "/." + final.substr(directory_.size() + 1) + "." + randomUuid();
-
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw cannotWrite(temporary, errno);
-  size_t written = 0;
-  while (written < token.size()) {
-    const ssize_t count = ::write(fd, token.data() + written, token.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      const int error = count < 0 ? errno : EIO;
-      ::close(fd);
-      std::remove(temporary.c_str());
-      throw cannotWrite(temporary, error);
-    }
-    written += static_cast<size_t>(count);
-  }
-  if (::close(fd) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    throw cannotWrite(temporary, error);
-  }
-  if (std::rename(temporary.c_str(), final.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    throw cannotWrite(final, error);
-  }
+  if (const auto failure = replaceFile(pathFor(url), token, 0600)) throw cannotWrite(failure->path, failure->error);
 }
 
 void FileTokenStore::remove(const std::string& url) {

@@ -24,6 +24,14 @@ std::string describeRaw(const SettingsFile::Value& value) {
 
 }  // namespace
 
+bool PreferenceKey::known(const std::string& key) {
+  static const std::set<std::string> keys{
+      apiURL, webURL, stateDir, paused, pauseOnBattery, pauseOnMetered, firstRunMaxFiles,
+      firstRunMaxBytes, lastAccount, askedLaunchAtLogin, keyAdoptedByBuild, automation, iconPlaced, snapshot,
+      autoConnect, showPanel, growTest, addFolder};
+  return keys.contains(key);
+}
+
 Preferences::Preferences(SettingsFile file, LogFunction warn) : file_(std::move(file)), warn_(std::move(warn)) {
   if (file_.error()) warn_("preferences cannot be read (" + *file_.error() + "); using the defaults");
 }
@@ -118,6 +126,12 @@ void Preferences::set(const std::string& key, const Value& value) {
   written_[key] = value;
   overrides_.erase(key);
   if (writer_) writer_(key, value);
+}
+
+std::string Preferences::textOf(const Value& value) {
+  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+  if (const auto* number = std::get_if<int64_t>(&value)) return std::to_string(*number);
+  return std::get<std::string>(value);
 }
 
 }  // namespace quorvel

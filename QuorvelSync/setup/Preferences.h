@@ -3,8 +3,8 @@
 // shares, read from the app's settings file (SettingsFile) with launch
 // options laid over them. A launch option ("-key value" for the app,
 // "--state-dir" and "--api" for the tool) wins for one run and is never
-// written back. The app writes the file (through a Writer it provides); the
-// command-line tool only reads it.
+// written back. Each program writes the file through a Writer it provides:
+// the app with QSettings, the command-line tool with SettingsFileWriter.
 //
 // A value of the wrong type (a word where a number belongs) is reported once
 // per key through the warning function and reads as the key's default.
@@ -47,6 +47,8 @@ inline constexpr const char* autoConnect = "autoConnect";
 inline constexpr const char* showPanel = "showPanel";
 inline constexpr const char* growTest = "growTest";
 inline constexpr const char* addFolder = "addFolder";
+// Whether `key` is one of the above: what a launch option may name.
+bool known(const std::string& key);
 }  // namespace PreferenceKey
 
 class Preferences {
@@ -87,6 +89,8 @@ class Preferences {
 
   // Writes a value through the writer and keeps it for later reads of this run.
   void set(const std::string& key, const Value& value);
+  // A value as the settings file holds it: "true", "42", or the text.
+  static std::string textOf(const Value& value);
 
  private:
   std::optional<SettingsFile::Value> raw(const std::string& key) const;

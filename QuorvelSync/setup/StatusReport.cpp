@@ -98,6 +98,10 @@ std::string StatusReport::folderLine(const Folder& folder) {
   return line;
 }
 
+std::string StatusReport::notConnectedLine(const std::string& api) {
+  return "Not connected to " + api + ": run `quorvel-sync login` first.";
+}
+
 std::string StatusReport::text() const {
   std::string text;
   // File names and the service's texts may hold control characters: never passed to the terminal.
@@ -105,7 +109,7 @@ std::string StatusReport::text() const {
   if (account.connected) {
     add("Connected as " + account.email + " (library " + account.libraryId + ") at " + api);
   } else {
-    add(account.problem.empty() ? "Not connected: run `quorvel-sync login` first." : "Account: " + account.problem);
+    add(account.problem.empty() ? notConnectedLine(api) : "Account at " + api + ": " + account.problem);
   }
   add(sender ? "Sending now: " + RunLock::describe(sender) : "Sending now: nothing (no daemon is running)");
   add(lastPassLine(lastPass));

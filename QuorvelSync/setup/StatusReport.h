@@ -48,6 +48,8 @@ struct StatusReport {
 
   // One line of `folders` and `status`: the folder and what keeps it from sending, if anything.
   static std::string folderLine(const Folder& folder);
+  // What every command says when this computer has no key for the service at `api`.
+  static std::string notConnectedLine(const std::string& api);
   static std::vector<Folder> foldersOf(StateStore& store);
   // The folders as `status --json` lists them, alone: `folders --json`.
   static std::string foldersJson(const std::vector<Folder>& folders);

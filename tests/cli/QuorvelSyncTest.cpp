@@ -152,8 +152,33 @@ TEST_F(QuorvelSyncTest, UsageAndNotConnected) {
   EXPECT_EQ(run({"add"}).status, 2);
   const auto status = run({"status"});
   EXPECT_EQ(status.status, 3);
-  EXPECT_NE(status.out.find("Not connected: run `quorvel-sync login` first."), std::string::npos);
-  EXPECT_EQ(run({"sync"}).status, 3);
+  EXPECT_NE(status.out.find("Not connected to " + emulator.url() + ": run `quorvel-sync login` first."),
+            std::string::npos) << status.out;
+  const auto sync = run({"sync"});
+  EXPECT_EQ(sync.status, 3);
+  EXPECT_NE(sync.err.find("Not connected to " + emulator.url()), std::string::npos) << sync.err;
+}
+
+// The service a command connected to with --api is the one the next commands
+// (and the daemon's unit, which names none) talk to, as the app's settings
+// keep it; logging out forgets the key, not the service.
+TEST_F(QuorvelSyncTest, TheServiceOfLoginIsKeptForTheNextCommands) {
+  const auto plain = [this](const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{QUORVEL_CLI_PATH, "--state-dir", dir / "state"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return test::runProcess(argv, environment(), dir.path());
+  };
+  ASSERT_EQ(run({"login"}).status, 0);
+  const auto connected = plain({"status"});
+  EXPECT_EQ(connected.status, 0) << connected.out << connected.err;
+  EXPECT_NE(connected.out.find("at " + emulator.url()), std::string::npos) << connected.out;
+  // A command that does not connect keeps its --api to itself.
+  EXPECT_EQ(plain({"folders", "--api", "http://127.0.0.1:9"}).status, 0);
+  EXPECT_EQ(plain({"logout"}).status, 0);
+  const auto after = plain({"status"});
+  EXPECT_EQ(after.status, 3);
+  EXPECT_NE(after.out.find("Not connected to " + emulator.url()), std::string::npos) << after.out;
+  EXPECT_NE(test::readFile(dir / "config/Quorvel/Quorvel.conf").find("apiURL=" + emulator.url()), std::string::npos);
 }
 
 // What the tool answers to bad input: the exit status, a message naming the
@@ -198,6 +223,15 @@ TEST_F(QuorvelSyncTest, AnswersToBadInput) {
       {{"help", "sync"}, 0, "sync [FOLDER...]\n  one pass now", ""},
       {{"help", "nope"}, 2, "", "no command \"nope\""},
       {{"--version"}, 0, "quorvel-sync ", ""},
+      // A state that cannot be written: what would change it fails and says so; nothing is made.
+      {{"add", photos, "--state-dir", dir / "notes.jpg/state"}, 1, "", "nothing was changed"},
+      {{"confirm", photos, "--state-dir", dir / "notes.jpg/state"}, 1, "", "nothing was changed"},
+      {{"remove", photos, "--state-dir", dir / "notes.jpg/state"}, 1, "", "nothing was changed"},
+      {{"retry-refused", "--state-dir", dir / "notes.jpg/state"}, 1, "", "nothing was changed"},
+      {{"sync", "--state-dir", dir / "notes.jpg/state"}, 1, "", "nothing was changed"},
+      {{"send", dir / "notes.jpg", "--state-dir", dir / "notes.jpg/state"}, 1, "", "nothing was changed"},
+      {{"run", "--state-dir", dir / "notes.jpg/state"}, 1, "", "nothing was changed"},
+      {{"folders", "--state-dir", dir / "notes.jpg/state"}, 0, "No folders are watched", "nothing is remembered"},
   };
   for (const auto& c : cases) {
     const auto result = run(c.arguments);

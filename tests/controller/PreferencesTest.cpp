@@ -1,14 +1,23 @@
 // The settings file as the app writes it with QSettings and as every program reads it.
 #include <gtest/gtest.h>
 
+#include <QLockFile>
 #include <QSettings>
 #include <QStringList>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "SettingsWriter.h"
 #include "setup/Preferences.h"
 #include "setup/SettingsFile.h"
+#include "setup/SettingsFileWriter.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -114,6 +123,86 @@ TEST(Preferences, TheToolReadsWhatTheAppWrote) {
                                   dir.path());
   EXPECT_EQ(folders.status, 0) << folders.err;
   EXPECT_TRUE(std::ifstream(dir / "app state/mac-app.sqlite").good());
+}
+
+// The tool changes one value of the app's file: QSettings reads it as written,
+// and everything else the app wrote is as it was.
+TEST(Preferences, QSettingsReadsWhatTheToolWrites) {
+  TempDir dir;
+  const std::string path = dir / "config/Quorvel/Quorvel.conf";
+  const std::vector<std::string> texts{
+      "http://127.0.0.1:8080",
+      "https://api.example.org/v1?a=b,c;d",
+      " padded ",
+      "@String(not a type)",
+      "quote \" back\\slash",
+      "lines\ntab\tbell\x07" "1",
+      "Fotos de férias 📷",
+      "",
+  };
+  for (const auto& text : texts) {
+    {
+      QSettings settings(QString::fromStdString(path), QSettings::IniFormat);
+      settings.setValue("lastAccount", "ana@example.org");
+      settings.setValue("list", QStringList{"a", "b c"});
+      settings.setValue("Other/apiURL", "kept apart");
+    }
+    SettingsFileWriter::set(path, "apiURL", text);
+    QSettings settings(QString::fromStdString(path), QSettings::IniFormat);
+    EXPECT_EQ(settings.status(), QSettings::NoError) << text;
+    EXPECT_EQ(settings.value("apiURL").toString().toStdString(), text);
+    EXPECT_EQ(settings.value("lastAccount").toString(), "ana@example.org") << text;
+    EXPECT_EQ(settings.value("list").toStringList(), (QStringList{"a", "b c"})) << text;
+    EXPECT_EQ(settings.value("Other/apiURL").toString(), "kept apart") << text;
+    EXPECT_EQ(Preferences::load(path).text("apiURL"), text);
+  }
+  // Set again and again, the key is there once (and once in the other section).
+  const std::string contents = readFile(path);
+  size_t lines = 0;
+  for (size_t at = contents.find("\napiURL="); at != std::string::npos; at = contents.find("\napiURL=", at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << contents;
+}
+
+TEST(Preferences, TheToolWritesAFileThatIsNotThereYet) {
+  TempDir dir;
+  const std::string path = dir / "new/Quorvel/Quorvel.conf";
+  SettingsFileWriter::set(path, "apiURL", "http://[::1]:9000");
+  EXPECT_EQ(readFile(path), "[General]\napiURL=http://[::1]:9000\n");
+  // Keys before any section are the top level too, and stay where they are.
+  writeFile(path, "paused=true\n\n[Other]\nx=1\n");
+  SettingsFileWriter::set(path, "apiURL", "http://a.example");
+  EXPECT_EQ(readFile(path), "paused=true\napiURL=http://a.example\n\n[Other]\nx=1\n");
+}
+
+// A running app holds QSettings' lock while it writes: the tool waits for it,
+// so that neither writes over the other; a lock left by a process that is
+// gone is taken over.
+TEST(Preferences, TheToolWritesUnderQSettingsLock) {
+  TempDir dir;
+  const std::string path = dir / "Quorvel.conf";
+  QLockFile lock(QString::fromStdString(path + ".lock"));
+  ASSERT_TRUE(lock.tryLock(0));
+  std::atomic<bool> written = false;
+  std::thread tool([&] {
+    SettingsFileWriter::set(path, "apiURL", "http://a.example");
+    written = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(written) << "wrote while the app held the lock";
+  lock.unlock();
+  tool.join();
+  EXPECT_EQ(Preferences::load(path).text("apiURL"), "http://a.example");
+
+  // A lock file of a process that has ended, as QLockFile writes it.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  writeFile(path + ".lock", std::to_string(gone) + "\nquorvel\n" + host + "\n");
+  SettingsFileWriter::set(path, "apiURL", "http://b.example");
+  EXPECT_EQ(Preferences::load(path).text("apiURL"), "http://b.example");
+  EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
 }
 
 }  // namespace

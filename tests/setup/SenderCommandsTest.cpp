@@ -156,7 +156,8 @@ TEST_F(SenderCommandsTest, AnswersForWhatGoesWrong) {
       {token, request(Command::sync, {"elsewhere"}), ControlAnswer::usage,
        dir / "elsewhere is not a watched folder (quorvel-sync add).", ""},
       {token, request(Command::show), ControlAnswer::usage, "No panel here", ""},
-      {"", request(Command::status), ControlAnswer::notConnected, "", "Not connected: run `quorvel-sync login` first."},
+      {"", request(Command::status), ControlAnswer::notConnected, "",
+       "Not connected to " + emulator.url() + ": run `quorvel-sync login` first."},
       // A key the service no longer knows: said as the service says it, and "not connected".
       {"unknown-key", request(Command::sync), ControlAnswer::notConnected, "", ""},
       {"unknown-key", request(Command::status), ControlAnswer::notConnected, "", "Not connected"},

@@ -76,6 +76,44 @@ class QuorvelAppTest : public ::testing::Test {
   std::string log() const { return contents(home + "/.local/state/Quorvel/Quorvel.log"); }
 };
 
+// What cannot run is said in one line before Qt starts (a Qt without a
+// display aborts with advice meant for installers), and touches nothing.
+TEST_F(QuorvelAppTest, ACommandLineThatCannotRunIsAnsweredInOneLine) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string platform;  // QT_QPA_PLATFORM; there is no display either way
+    int status;
+    std::string err;  // the first line of the standard error
+    std::string out;  // expected in the standard output
+  } cases[] = {
+      {{}, "", 1, "Quorvel needs a graphical desktop; on a server use quorvel-sync", ""},
+      {{"-showPanel", "true"}, "xcb", 1, "Quorvel needs a graphical desktop; on a server use quorvel-sync", ""},
+      {{"-platform", "xcb"}, "offscreen", 1, "Quorvel needs a graphical desktop; on a server use quorvel-sync", ""},
+      {{"--bogus"}, "offscreen", 2, "quorvel: unknown option --bogus", ""},
+      {{"-bogus", "true"}, "offscreen", 2, "quorvel: unknown option -bogus", ""},
+      {{"-showPanel"}, "offscreen", 2, "quorvel: option -showPanel needs a value", ""},
+      {{"photos"}, "offscreen", 2, "quorvel: unexpected word \"photos\": the options are -key value", ""},
+      {{"-showPanel", "true", "--help"}, "offscreen", 2, "quorvel: --help goes alone on the command line", ""},
+      {{"--help"}, "", 0, "", "-addFolder PATH"},
+      {{"--version"}, "", 0, "", "quorvel "},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{QUORVEL_APP_PATH};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    auto env = environment(c.platform);
+    env.insert(env.end(), {"DISPLAY=", "WAYLAND_DISPLAY="});
+    const auto run = runProcess(argv, env, dir.path());
+    const std::string shown = testing::PrintToString(c.arguments);
+    EXPECT_EQ(run.status, c.status) << shown << "\n" << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err) << shown;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << shown << "\n" << run.out;
+    const auto lines = std::count(run.err.begin(), run.err.end(), '\n');
+    EXPECT_EQ(lines, c.status == 2 ? 2 : c.status) << shown << "\n" << run.err;  // a usage error adds where the help is
+  }
+  EXPECT_FALSE(fs::exists(home + "/.config/Quorvel"));
+  EXPECT_FALSE(fs::exists(home + "/.local"));
+}
+
 TEST_F(QuorvelAppTest, SnapshotsWriteAPictureOfEachCaseAndTouchNothingOfTheUser) {
   const std::string out = dir / "snapshots";
   const auto run = runProcess({QUORVEL_APP_PATH, "-snapshot", out}, environment("offscreen"), dir.path());
