@@ -1,0 +1,83 @@
+#pragma once
+// IgnoreRules: the patterns of one .quorvelignore file, which leave files out
+// of its folder and the folders below it, written as gitignore writes them:
+//
+//   # a comment          a blank line matches nothing; "\#" and "\!" begin a literal
+//   *.tmp                no "/" but at the end: the name at any depth below
+//   /exports  cache/x    a "/" at the start or in the middle: from this folder only
+//   Thumbs/              a "/" at the end: folders only
+//   *  ?  [a-z]  [!0-9]  within one name; "\" takes the next character as it is
+//   **/raw  raw/**  a/**/b   any number of folders (none too)
+//   !keep.jpg            takes back what an earlier pattern left out
+//
+// Within one file the last pattern that matches decides; a file in a deeper
+// folder decides before those above it (IgnoreChain); and nothing below a
+// folder that is left out can be taken back, since that folder is never read.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+class IgnoreRules {
+ public:
+  // The name of the file that holds the patterns of a folder.
+  static constexpr const char* fileName = ".quorvelignore";
+
+  IgnoreRules() = default;
+  // `text`: the file's contents. `folder`: the folder the file is in,
+  // relative to the watched folder ("" for the watched folder itself).
+  static IgnoreRules parse(std::string_view text, std::string folder = {});
+  // The patterns of `root`/`folder`/.quorvelignore; none when there is no such
+  // file or it cannot be read.
+  static IgnoreRules load(const std::string& root, std::string folder);
+
+  // What the patterns say of `path` (relative to the watched folder, "/"
+  // between names): true when left out, false when taken back, none when no
+  // pattern matches it or it is not below this file's folder.
+  std::optional<bool> verdict(std::string_view path, bool isFolder) const;
+
+  bool empty() const { return patterns_.empty(); }
+  const std::string& folder() const { return folder_; }
+
+  // Whether `name` (a path when `pathname`) matches the glob `pattern`, in
+  // gitignore's sense: "*" and "?" never match "/" when `pathname`, "**"
+  // between slashes matches any number of folders.
+  static bool globMatches(std::string_view pattern, std::string_view name, bool pathname);
+
+ private:
+  struct Pattern {
+    std::string glob;
+    bool negated = false;
+    bool folderOnly = false;
+    bool anchored = false;  // matched against the whole path below the folder, not the last name
+  };
+  static std::optional<Pattern> parseLine(std::string line);
+
+  std::string folder_;
+  std::vector<Pattern> patterns_;
+};
+
+// The rules that apply at one place of a walk: those of the watched folder
+// down to the folder being read, the deepest deciding first.
+class IgnoreChain {
+ public:
+  void push(IgnoreRules rules) { rules_.push_back(std::move(rules)); }
+  void pop() { rules_.pop_back(); }
+  size_t depth() const { return rules_.size(); }
+  // Whether `path` (relative to the watched folder) is left out by its own
+  // name. A walk never enters a folder that is left out; leftOut() decides
+  // for a single path, the folders above it included.
+  bool ignored(std::string_view path, bool isFolder) const;
+
+  // Whether `path` below the watched folder `root` is left out, reading the
+  // pattern files of the folders on the way to it.
+  static bool leftOut(const std::string& root, std::string_view path, bool isFolder);
+
+ private:
+  std::vector<IgnoreRules> rules_;
+};
+
+}  // namespace quorvel
