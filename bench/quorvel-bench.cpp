@@ -95,7 +95,7 @@ void seed(const std::string& url, const std::string& folder) {
   nlohmann::json items = nlohmann::json::array();
   const auto post = [&] {
     const auto response = session->perform(HttpRequest{"POST", url + "/admin/media", {"Content-Type: application/json"},
-                                                       items.dump(), std::nullopt});
+                                                       items.dump(), std::nullopt, nullptr});
     if (response.status != 200) throw std::runtime_error("seeding answered HTTP " + std::to_string(response.status));
     items = nlohmann::json::array();
   };

@@ -64,7 +64,7 @@ json APIClient::call(const std::string& method, const std::string& path, const s
   }
   std::string base = baseURL;
   while (!base.empty() && base.back() == '/') base.pop_back();
-  HttpRequest request{method, base + path, {}, std::nullopt, std::nullopt};
+  HttpRequest request{method, base + path, {}, std::nullopt, std::nullopt, nullptr};
   request.headers.push_back("Accept: application/json");
   request.headers.push_back("User-Agent: quorvel-sync/" + version.version);
   request.headers.push_back("X-Client-Version: " + version.header());
@@ -140,7 +140,7 @@ HttpRequest APIClient::storageRequest(const std::string& url) const {
   if (!parsed || !parsed->host || parsed->host->empty() || (parsed->scheme != "http" && parsed->scheme != "https")) {
     throw SyncError::refusedHere("bad upload URL");
   }
-  return HttpRequest{"PUT", url, {}, std::nullopt, std::nullopt};
+  return HttpRequest{"PUT", url, {}, std::nullopt, std::nullopt, uploadThrottle};
 }
 
 void APIClient::putFile(const std::string& url, const FileSlice& file,

@@ -33,6 +33,8 @@ class APIClient {
   std::optional<std::string> token;
   std::shared_ptr<HttpSession> session;
   ClientVersion version;
+  // Uploads to storage go at its rate (the user's upload limit); the service's own calls never wait for it.
+  std::shared_ptr<UploadThrottle> uploadThrottle;
 
   DeviceStart startDevice(const std::string& name, std::stop_token stop = {}) const;
   DeviceClaim pollDevice(const std::string& deviceCode, std::stop_token stop = {}) const;

@@ -37,6 +37,7 @@ struct Transfer {
   const std::string* uploadBytes = nullptr;
   size_t uploadOffset = 0;
   int uploadErrno = 0;
+  UploadThrottle* throttle = nullptr;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -64,7 +65,12 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 size_t onUpload(char* buffer, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
-  const size_t room = size * count;
+  size_t room = size * count;
+  if (transfer->throttle) {
+    // Waits for what the rate lets go now; only a stop ends it with nothing.
+    room = transfer->throttle->grant(room, transfer->stop);
+    if (room == 0) return CURL_READFUNC_ABORT;
+  }
   if (transfer->uploadBytes) {
     const size_t left = transfer->uploadBytes->size() - transfer->uploadOffset;
     const size_t bytes = std::min(room, left);
@@ -225,6 +231,7 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &onUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
+    transfer.throttle = request.throttle.get();
     if (request.bodyFile) {
       // A file that ends before the slice does is found by the read itself,
       // which ends the transfer: no look at its size first.

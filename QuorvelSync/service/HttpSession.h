@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "service/UploadThrottle.h"
+
 namespace quorvel {
 
 // `length` bytes of an open file from `offset`, read as they are sent rather
@@ -39,6 +41,7 @@ struct HttpRequest {
   std::vector<std::string> headers;          // "Name: value", sent as given
   std::optional<std::string> body;           // bytes sent from memory
   std::optional<FileSlice> bodyFile;         // or read from an open file (PUT)
+  std::shared_ptr<UploadThrottle> throttle;  // the body goes at its rate; none: as fast as it can
 };
 
 struct HttpResponse {

@@ -28,7 +28,7 @@ bool PreferenceKey::known(const std::string& key) {
   static const std::set<std::string> keys{
       apiURL, webURL, stateDir, paused, pauseOnBattery, pauseOnMetered, firstRunMaxFiles,
       firstRunMaxBytes, lastAccount, askedLaunchAtLogin, keyAdoptedByBuild, automation, iconPlaced, snapshot,
-      autoConnect, showPanel, growTest, addFolder};
+      autoConnect, showPanel, growTest, addFolder, uploadLimit};
   return keys.contains(key);
 }
 

@@ -41,6 +41,7 @@ inline constexpr const char* askedLaunchAtLogin = "askedLaunchAtLogin";
 inline constexpr const char* keyAdoptedByBuild = "keyAdoptedByBuild";
 inline constexpr const char* automation = "automation";
 inline constexpr const char* iconPlaced = "iconPlaced";
+inline constexpr const char* uploadLimit = "uploadLimit";
 // Launch options: never written.
 inline constexpr const char* snapshot = "snapshot";
 inline constexpr const char* autoConnect = "autoConnect";

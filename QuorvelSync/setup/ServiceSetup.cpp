@@ -19,14 +19,17 @@ APIClient client(const std::string& api, std::optional<std::string> token) {
 
 std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std::string& api, const std::string& token,
                                    const LogFunction& log, SyncEngine::EventFunction events,
-                                   const std::optional<std::string>& noteFolder, std::optional<double> settleSeconds) {
+                                   const std::optional<std::string>& noteFolder, std::optional<double> settleSeconds,
+                                   std::shared_ptr<UploadThrottle> throttle) {
   auto keeper = std::make_shared<ProcessActivityKeeper>(
       log, noteFolder ? std::optional<std::string>(*noteFolder + "/no-system-bus.noted") : std::nullopt);
   if (noteFolder) keeper->checkBus();
   SyncEngine::Parameters parameters;
   parameters.concurrency = concurrency;
   if (settleSeconds) parameters.settleSeconds = *settleSeconds;
-  return std::make_shared<SyncEngine>(std::move(store), client(api, token), std::move(parameters), std::move(keeper),
+  APIClient uploading = client(api, token);
+  uploading.uploadThrottle = std::move(throttle);
+  return std::make_shared<SyncEngine>(std::move(store), std::move(uploading), std::move(parameters), std::move(keeper),
                                       log, std::move(events));
 }
 

@@ -33,9 +33,11 @@ APIClient client(const std::string& api, std::optional<std::string> token);
 // `settleSeconds`: the settle time when not the standard one (tests).
 // `noteFolder`: where a process that runs again and again (the command-line
 // tool) notes what it said once, so that it is not said at every run.
+// `throttle`: the rate its uploads keep to; none for as fast as they can.
 std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std::string& api, const std::string& token,
                                    const LogFunction& log, SyncEngine::EventFunction events = {},
                                    const std::optional<std::string>& noteFolder = std::nullopt,
-                                   std::optional<double> settleSeconds = std::nullopt);
+                                   std::optional<double> settleSeconds = std::nullopt,
+                                   std::shared_ptr<UploadThrottle> throttle = nullptr);
 
 }  // namespace quorvel::ServiceSetup

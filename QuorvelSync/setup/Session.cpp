@@ -6,6 +6,7 @@
 #include "service/Url.h"
 #include "setup/ServiceSetup.h"
 #include "setup/TokenStoreChoice.h"
+#include "support/Clock.h"
 
 namespace quorvel {
 
@@ -18,6 +19,16 @@ std::optional<std::string> usableApi(const std::optional<std::string>& configure
   if (Session::isServiceAddress(*configured)) return configured;
   log("the apiURL preference is not a web address (\"" + *configured + "\"): the built-in service is used");
   return std::nullopt;
+}
+
+// The uploadLimit preference; no limit, said in the log, when it cannot be read.
+UploadLimit configuredLimit(const Preferences& preferences, const LogFunction& log) {
+  const auto text = preferences.text(PreferenceKey::uploadLimit);
+  if (!text) return {};
+  std::string why;
+  if (auto limit = UploadLimit::parse(*text, &why)) return *limit;
+  log("the uploadLimit preference is not a limit (" + why + "): uploads are not limited");
+  return {};
 }
 
 }  // namespace
@@ -40,6 +51,24 @@ Session::Session(Preferences& preferences, LogFunction log, Options options)
   // A computer set up against the legacy server keeps the new address from now on.
   if (configured && ProductionAPI::isLegacy(*configured)) remember(PreferenceKey::apiURL, api_);
   moveOffLegacyWeb();
+  limit_ = configuredLimit(preferences_, log_);
+  throttle_ = std::make_shared<UploadThrottle>([this] {
+    Lock hold(limitMutex_);
+    return limit_.rateAtTime(nowSeconds());
+  });
+}
+
+UploadLimit Session::uploadLimit() const {
+  Lock hold(limitMutex_);
+  return limit_;
+}
+
+void Session::setUploadLimit(UploadLimit limit) {
+  {
+    Lock hold(limitMutex_);
+    limit_ = std::move(limit);
+  }
+  throttle_->rateChanged();
 }
 
 void Session::moveOffLegacyWeb() {
@@ -123,7 +152,7 @@ DeviceLogin Session::login(DeviceLoginTiming timing) { return DeviceLogin(client
 std::shared_ptr<SyncEngine> Session::engine(const std::string& token, SyncEngine::EventFunction events) const {
   return ServiceSetup::engine(store_, api_, token, log_, std::move(events),
                               options_.notesSaidOnce ? std::optional(stateDir_) : std::nullopt,
-                              options_.settleSeconds);
+                              options_.settleSeconds, throttle_);
 }
 
 std::shared_ptr<RunLock> Session::runLock(const std::string& who) {

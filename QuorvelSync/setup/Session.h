@@ -20,9 +20,11 @@
 #include <string>
 
 #include "engine/SyncEngine.h"
+#include "engine/UploadLimit.h"
 #include "service/APIClient.h"
 #include "service/DeviceLogin.h"
 #include "service/TokenStore.h"
+#include "service/UploadThrottle.h"
 #include "setup/Preferences.h"
 #include "setup/RunLock.h"
 #include "setup/SenderCommands.h"
@@ -90,6 +92,16 @@ class Session {
   // run only when the service address itself is for this run only.
   void remember(const std::string& key, const std::string& value);
 
+  // --- The upload limit ---
+  // The limit every upload of this session keeps to: the uploadLimit
+  // preference (none when it cannot be read, said in the log), or what
+  // setUploadLimit set since.
+  UploadLimit uploadLimit() const EXCLUDES(limitMutex_);
+  // A new limit, in force for the uploads running now within a second.
+  void setUploadLimit(UploadLimit limit) EXCLUDES(limitMutex_);
+  // The rate in force now, for what the status says; none for no limit.
+  std::optional<int64_t> uploadRate() const { return throttle_->rate(); }
+
   // --- Talking to the service ---
   APIClient client(std::optional<std::string> token) const;
   DeviceLogin login(DeviceLoginTiming timing = {});
@@ -120,6 +132,9 @@ class Session {
   std::shared_ptr<TokenStore> tokens_ GUARDED_BY(tokensMutex_);
   Mutex lockMutex_;
   std::weak_ptr<RunLock> heldLock_ GUARDED_BY(lockMutex_);
+  mutable Mutex limitMutex_;
+  UploadLimit limit_ GUARDED_BY(limitMutex_);
+  std::shared_ptr<UploadThrottle> throttle_;  // made in the constructor; its rate is limit_'s
 };
 
 }  // namespace quorvel

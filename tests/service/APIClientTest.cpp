@@ -240,6 +240,30 @@ TEST_F(APIClientTest, UploadsSingleAndInPartsWithQuotedETags) {
   EXPECT_EQ(completed, (std::vector<CompleteResult>{{*results[0].mediaId, CompleteResult::Status::queued, ""}}));
 }
 
+// The upload limit holds uploads to storage to its rate; the service's own calls never wait for it.
+TEST(APIClientThrottle, UploadsToStorageKeepToTheRate) {
+  test::EmulatorProcess emulator;
+  APIClient client{emulator.url(), emulator.signIn(), HttpSession::shared(), ClientVersion("1.4.0", "12")};
+  test::TempDir dir;
+  test::writeSized(dir / "a.jpg", 200'000, 7);
+  const auto results = client.prepare(
+      "lib-1", {PrepareFile{MediaFiles::sha256(dir / "a.jpg"), 200'000, "image/jpeg", "a.jpg", 1}}, false);
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_TRUE(results[0].url);
+  std::optional<int64_t> rate = 1;
+  client.uploadThrottle = std::make_shared<UploadThrottle>([&] { return rate; });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW(client.me());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "a service call waited for the limit";
+
+  rate = 100'000;
+  client.uploadThrottle->rateChanged();
+  const OpenedFile file(dir / "a.jpg");
+  client.putFile(*results[0].url, file.slice(0, 200'000), results[0].headers.value_or(std::map<std::string, std::string>{}));
+  // Less the first burst, 184 kB at 100 kB/s.
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 1.8s);
+}
+
 TEST_F(APIClientTest, StorageStatusRules) {
   const auto results = client.prepare(
       "lib-1", {PrepareFile{std::string(64, 'c'), 4, "image/jpeg", std::nullopt, std::nullopt}}, false);

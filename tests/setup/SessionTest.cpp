@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -60,6 +61,24 @@ TEST_F(SessionTest, LegacyAddressesAreMovedAndTheMoveWritten) {
   EXPECT_EQ(session->api(), ProductionAPI::current);
   EXPECT_EQ(writtenText(PreferenceKey::apiURL), ProductionAPI::current);
   EXPECT_EQ(writtenText(PreferenceKey::webURL), ProductionAPI::web);
+}
+
+TEST_F(SessionTest, TheUploadLimitIsThePreferenceUntilANewOneIsSet) {
+  preferences.set(PreferenceKey::uploadLimit, std::string("2M"));
+  const auto session = open();
+  EXPECT_EQ(session->uploadRate(), 2'000'000);
+  session->setUploadLimit(*UploadLimit::parse("off"));
+  EXPECT_EQ(session->uploadRate(), std::nullopt) << "a new limit holds at once";
+  EXPECT_EQ(session->uploadLimit().text(), "off");
+
+  preferences.set(PreferenceKey::uploadLimit, std::string("fast"));
+  std::vector<std::string> said;
+  Session unreadable(preferences, [&](const std::string& line) { said.push_back(line); },
+                     Session::Options{tokens, false, std::nullopt});
+  EXPECT_EQ(unreadable.uploadRate(), std::nullopt);
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& line) {
+    return line.starts_with("the uploadLimit preference is not a limit (\"fast\" is not a rate");
+  })) << testing::PrintToString(said);
 }
 
 TEST_F(SessionTest, OnlyAnHttpAddressWithAHostIsAServiceAddress) {
