@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "setup/ControlClient.h"
 #include "setup/DeviceName.h"
 #include "setup/PassProgress.h"
+#include "setup/PreferenceSchema.h"
 #include "setup/SettingsFileWriter.h"
 #include "setup/StatusReport.h"
 #include "support/ByteCount.h"
@@ -81,6 +83,8 @@ const std::vector<Cli::Command>& Cli::commands() {
        changesState},
       {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM",
        {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon, connects | changesState},
+      {"config", "[KEY [VALUE] | --unset KEY]", "the preferences: all, one, or set one (the app's too)", {"--unset"},
+       0, 2, &Cli::config},
       {"help", "[COMMAND]", "this help, or what a command does", {}, 0, 1, &Cli::help},
   };
   return table;
@@ -375,7 +379,7 @@ int Cli::add() {
     if (!reportAdded(path, outcome)) status = failure;
     changed = changed || outcome.added();
   }
-  if (changed) tellSender();
+  if (changed) tellSender(ControlRequest::Command::foldersChanged);
   return status;
 }
 
@@ -412,13 +416,65 @@ bool Cli::reportAdded(const std::string& path, const FolderIntake::Outcome& outc
   return false;
 }
 
-void Cli::tellSender() {
+void Cli::tellSender(ControlRequest::Command change) {
   if (!RunLock::holder(stateDir())) return;
   ControlRequest request;
-  request.command = ControlRequest::Command::foldersChanged;
+  request.command = change;
   request.directory = "/";
   // Not asked: the sender sees the new list at its next start.
   if (!askSender(request)) log("the process that sends did not hear of the change: it sees it when it starts again");
+}
+
+int Cli::config() {
+  auto arguments = options_.arguments;
+  const auto unsetFlag = std::find(arguments.begin(), arguments.end(), "--unset");
+  const bool unset = unsetFlag != arguments.end();
+  if (unset) arguments.erase(unsetFlag);
+  if (arguments.empty()) {
+    if (unset) return usageError("--unset needs the preference to unset");
+    std::cout << configListing();
+    return success;
+  }
+  const auto* entry = PreferenceSchema::find(arguments[0]);
+  if (!entry) return usageError("no preference \"" + arguments[0] + "\": quorvel-sync config lists them");
+  if ((unset || arguments.size() == 2) && entry->keptByApp) {
+    return usageError(std::string(entry->key) + " is the app's own record, not set from here");
+  }
+  if (unset && arguments.size() == 2) return usageError("--unset takes a preference, not a value");
+  if (unset) {
+    SettingsFileWriter::remove(Preferences::defaultPath(), entry->key);
+    std::cout << entry->key << " is back to its default: " << PreferenceSchema::defaultText(*entry) << "\n";
+    tellSender(ControlRequest::Command::settingsChanged);
+    return success;
+  }
+  if (arguments.size() == 1) {
+    std::cout << printable(preferences_.written(entry->key).value_or(PreferenceSchema::defaultText(*entry))) << "\n";
+    return success;
+  }
+  std::string why;
+  const auto value = PreferenceSchema::check(*entry, arguments[1], why);
+  if (!value) return usageError(std::string(entry->key) + ": " + why + "; nothing was written");
+  SettingsFileWriter::set(Preferences::defaultPath(), entry->key, *value);
+  std::cout << entry->key << " is now " << printable(*value) << "\n";
+  tellSender(ControlRequest::Command::settingsChanged);
+  return success;
+}
+
+std::string Cli::configListing() const {
+  std::string text;
+  for (const auto& entry : PreferenceSchema::entries()) {
+    const auto source = preferences_.source(entry.key);
+    const std::string value = preferences_.written(entry.key).value_or(PreferenceSchema::defaultText(entry));
+    const char* from = source == Preferences::Source::thisRun ? "this run only"
+                       : source == Preferences::Source::file  ? "Quorvel.conf"
+                                                              : "default";
+    std::string line = std::string(entry.key) + std::string(std::max<size_t>(1, 20 - std::strlen(entry.key)), ' ') +
+                       printable(value.empty() ? "(none)" : value);
+    line += std::string(std::max<size_t>(2, 58 - std::min<size_t>(line.size(), 58)), ' ') + "(" + from +
+            (entry.keptByApp ? ", kept by the app" : "") + ")";
+    text += line + "\n";
+  }
+  return text;
 }
 
 FolderIntake::Outcome Cli::withCensusProgress(const std::string& path, const FirstRunGuard& guard) {
@@ -445,7 +501,7 @@ int Cli::confirm() {
   if (!store().folderInfo(path)) return notWatched(path);
   FolderIntake::confirm(path, store(), fromNowOn ? std::optional(nowSeconds()) : std::nullopt);
   std::cout << "Watching " << shortPath(path) << (fromNowOn ? ": only what arrives from now on." : ".") << "\n";
-  tellSender();
+  tellSender(ControlRequest::Command::foldersChanged);
   return success;
 }
 
@@ -454,7 +510,7 @@ int Cli::remove() {
   if (!store().folderInfo(path)) return notWatched(path);
   store().removeFolder(path);
   std::cout << "No longer watching " << shortPath(path) << ". Nothing was deleted.\n";
-  tellSender();
+  tellSender(ControlRequest::Command::foldersChanged);
   return success;
 }
 

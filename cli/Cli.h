@@ -82,8 +82,12 @@ class Cli {
   int retryRefused();
   int daemon();
   int runLoop(const std::string& token, const SyncLoop::Timing& timing);
-  // Tells the process that sends, if one does, that the folder list changed.
-  void tellSender();
+  // Tells the process that sends, if one does, of a change made here: to the
+  // folder list (foldersChanged) or the settings file (settingsChanged).
+  void tellSender(ControlRequest::Command change);
+  int config();
+  // Every preference, its value and where the value comes from.
+  std::string configListing() const;
   // What `add` says of one folder; false when it was not added.
   bool reportAdded(const std::string& path, const FolderIntake::Outcome& outcome);
   // Runs `work` with the device token, holding the state folder's run lock as

@@ -3,7 +3,7 @@
 
 _quorvel_sync() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="login logout status folders add confirm remove sync send retry-refused run help"
+  local commands="login logout status folders add confirm remove sync send retry-refused run config help"
   local global="--state-dir --api -q -v --verbose --version --help"
 
   case $prev in
@@ -36,6 +36,7 @@ _quorvel_sync() {
     status|folders) options+=" --json" ;;
     confirm) options+=" --from-now-on" ;;
     run) options+=" --rescan --quiet --tick" ;;
+    config) options+=" --unset" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -46,6 +47,27 @@ _quorvel_sync() {
     add|confirm|remove|sync) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")) ;;
     send) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur")) ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")) ;;
+    config) _quorvel_sync_config "$i" ;;
+    *) COMPREPLY=() ;;
+  esac
+}
+
+# config: a preference's name, then a value of its kind.
+_quorvel_sync_config() {
+  local at=$1 words=() j IFS=$' \t\n'
+  for ((j = at + 1; j < COMP_CWORD; j++)); do
+    [[ ${COMP_WORDS[j]} == -* ]] || words+=("${COMP_WORDS[j]}")
+  done
+  local keys="apiURL webURL stateDir uploadLimit paused pauseOnBattery pauseOnMetered firstRunMaxFiles firstRunMaxBytes automation"
+  case ${#words[@]} in
+    0) COMPREPLY=($(compgen -W "$keys" -- "$cur")) ;;
+    1)
+      case ${words[0]} in
+        paused|pauseOnBattery|pauseOnMetered|automation) COMPREPLY=($(compgen -W "true false" -- "$cur")) ;;
+        uploadLimit) COMPREPLY=($(compgen -W "off 1M 5M 10M" -- "$cur")) ;;
+        stateDir) compopt -o filenames 2>/dev/null; IFS=$'\n'; COMPREPLY=($(compgen -d -- "$cur")) ;;
+        *) COMPREPLY=() ;;
+      esac ;;
     *) COMPREPLY=() ;;
   esac
 }

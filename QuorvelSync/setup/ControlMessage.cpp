@@ -199,13 +199,14 @@ const char* ControlRequest::name(Command command) {
     case Command::retryRefused: return "retry-refused";
     case Command::show: return "show";
     case Command::foldersChanged: return "folders-changed";
+    case Command::settingsChanged: return "settings-changed";
   }
   return "status";
 }
 
 std::optional<ControlRequest::Command> ControlRequest::commandNamed(std::string_view name) {
   for (const Command command : {Command::send, Command::sync, Command::status, Command::retryRefused, Command::show,
-                                Command::foldersChanged}) {
+                                Command::foldersChanged, Command::settingsChanged}) {
     if (name == ControlRequest::name(command)) return command;
   }
   return std::nullopt;

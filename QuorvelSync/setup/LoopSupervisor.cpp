@@ -56,6 +56,7 @@ LoopSupervisor::Started LoopSupervisor::start(std::shared_ptr<SyncEngine> engine
   generation_ = run.generation;
   SenderCommands::Sender sender = session_.sender(std::move(engine), token);
   sender.foldersChanged = [wakeups = wakeups_] { wakeups->folderListChanged(true); };
+  sender.settingsChanged = [&session = session_] { session.reloadSettings(); };
   commands_ = std::make_shared<const SenderCommands>(std::move(sender));
   std::jthread previous = std::move(thread_);
   previous.request_stop();

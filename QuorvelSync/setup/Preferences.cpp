@@ -78,6 +78,24 @@ void Preferences::warnOnce(const std::string& key, const std::string& what) cons
   warn_("preference " + key + ": " + what + "; using the default");
 }
 
+Preferences::Source Preferences::source(const std::string& key) const {
+  if (overrides_.contains(key)) return Source::thisRun;
+  if (written_.contains(key) || file_.value(key)) return Source::file;
+  return Source::standard;
+}
+
+std::optional<std::string> Preferences::written(const std::string& key) const {
+  if (const auto found = written_.find(key); found != written_.end() && !overrides_.contains(key)) {
+    return textOf(found->second);
+  }
+  const auto value = raw(key);
+  if (!value) return std::nullopt;
+  if (value->kind != SettingsFile::Value::Kind::list) return value->text;
+  std::string joined;
+  for (const auto& item : value->items) joined += (joined.empty() ? "" : ", ") + item;
+  return joined;
+}
+
 std::optional<std::string> Preferences::text(const std::string& key) const {
   if (const auto found = written_.find(key); found != written_.end()) {
     if (const auto* text = std::get_if<std::string>(&found->second)) return *text;

@@ -72,6 +72,12 @@ class Preferences {
   void override(const std::string& key, const std::string& text);
   // Whether the value of `key` was laid over the file's for this run.
   bool overridden(const std::string& key) const { return overrides_.contains(key); }
+  // Where the value of `key` comes from.
+  enum class Source { standard, file, thisRun };
+  Source source(const std::string& key) const;
+  // The value of `key` as written, whatever its type (a list as its items
+  // joined by ", "); none when the standard value holds.
+  std::optional<std::string> written(const std::string& key) const;
   void setWriter(Writer writer) { writer_ = std::move(writer); }
   void setWarning(LogFunction warn) { warn_ = std::move(warn); }
 

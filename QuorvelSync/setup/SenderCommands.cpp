@@ -142,6 +142,9 @@ int SenderCommands::run(const ControlRequest& request, CommandOutput& output, st
       case Command::foldersChanged:
         if (sender_.foldersChanged) sender_.foldersChanged();
         return ControlAnswer::success;
+      case Command::settingsChanged:
+        if (sender_.settingsChanged) sender_.settingsChanged();
+        return ControlAnswer::success;
     }
     output.err("Unknown command.\n");
     return ControlAnswer::usage;

@@ -53,6 +53,8 @@ class SenderCommands {
     LogFunction log;
     // Another process changed the folder list: the sender watches the new one.
     std::function<void()> foldersChanged{};
+    // Another process changed the settings file: the sender applies what holds without a restart.
+    std::function<void()> settingsChanged{};
   };
 
   explicit SenderCommands(Sender sender);

@@ -52,6 +52,7 @@ Session::Session(Preferences& preferences, LogFunction log, Options options)
   if (configured && ProductionAPI::isLegacy(*configured)) remember(PreferenceKey::apiURL, api_);
   moveOffLegacyWeb();
   limit_ = configuredLimit(preferences_, log_);
+  limitForThisRun_ = preferences_.overridden(PreferenceKey::uploadLimit);
   throttle_ = std::make_shared<UploadThrottle>([this] {
     Lock hold(limitMutex_);
     return limit_.rateAtTime(nowSeconds());
@@ -61,6 +62,14 @@ Session::Session(Preferences& preferences, LogFunction log, Options options)
 UploadLimit Session::uploadLimit() const {
   Lock hold(limitMutex_);
   return limit_;
+}
+
+void Session::reloadSettings() {
+  if (limitForThisRun_) return;
+  const Preferences fresh = Preferences::load(Preferences::defaultPath(), log_);
+  UploadLimit limit = configuredLimit(fresh, log_);
+  log_("settings changed: uploads " + (limit.unlimited() ? std::string("not limited") : "limited to " + limit.text()));
+  setUploadLimit(std::move(limit));
 }
 
 void Session::setUploadLimit(UploadLimit limit) {

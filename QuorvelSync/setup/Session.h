@@ -99,6 +99,10 @@ class Session {
   UploadLimit uploadLimit() const EXCLUDES(limitMutex_);
   // A new limit, in force for the uploads running now within a second.
   void setUploadLimit(UploadLimit limit) EXCLUDES(limitMutex_);
+  // Reads the settings file again (another program changed it) and applies
+  // what holds without a restart: the upload limit, unless a launch option
+  // set it for this run.
+  void reloadSettings() EXCLUDES(limitMutex_);
   // The rate in force now, for what the status says; none for no limit.
   std::optional<int64_t> uploadRate() const { return throttle_->rate(); }
 
@@ -134,6 +138,7 @@ class Session {
   std::weak_ptr<RunLock> heldLock_ GUARDED_BY(lockMutex_);
   mutable Mutex limitMutex_;
   UploadLimit limit_ GUARDED_BY(limitMutex_);
+  bool limitForThisRun_ = false;  // set in the constructor: a launch option gave the limit
   std::shared_ptr<UploadThrottle> throttle_;  // made in the constructor; its rate is limit_'s
 };
 

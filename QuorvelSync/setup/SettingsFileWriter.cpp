@@ -168,7 +168,7 @@ std::string SettingsFileWriter::encode(std::string_view text) {
 }
 
 std::string SettingsFileWriter::withValue(std::string_view contents, const std::string& key,
-                                          const std::string& value) {
+                                          const std::optional<std::string>& value) {
   const std::vector<std::string> lines = physicalLines(contents);
   std::vector<std::string> out;
   std::string section;
@@ -187,7 +187,7 @@ std::string SettingsFileWriter::withValue(std::string_view contents, const std::
     size_t last = i;  // the key's value may go on over lines ending in a backslash
     while (last + 1 < lines.size() && continues(lines[last])) ++last;
     if (topLevel && keyOf(lines[i]) == key) {
-      if (!written) out.push_back(key + "=" + value);
+      if (!written && value) out.push_back(key + "=" + *value);
       written = true;
       i = last;
       continue;
@@ -199,19 +199,20 @@ std::string SettingsFileWriter::withValue(std::string_view contents, const std::
     }
     i = last;
   }
-  if (!written) {
+  if (!written && value) {
+    const std::string line = key + "=" + *value;
     if (topLevelSeen && endOfTopLevel) {
-      out.insert(out.begin() + static_cast<std::ptrdiff_t>(*endOfTopLevel), key + "=" + value);
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(*endOfTopLevel), line);
     } else if (topLevelSeen) {
       // A [General] header with nothing under it yet.
       for (size_t at = 0; at < out.size(); ++at) {
         if (trimmed(out[at]) == "[General]") {
-          out.insert(out.begin() + static_cast<std::ptrdiff_t>(at) + 1, key + "=" + value);
+          out.insert(out.begin() + static_cast<std::ptrdiff_t>(at) + 1, line);
           break;
         }
       }
     } else {
-      std::vector<std::string> head{"[General]", key + "=" + value};
+      std::vector<std::string> head{"[General]", line};
       if (!out.empty()) head.emplace_back();
       out.insert(out.begin(), head.begin(), head.end());
     }
@@ -222,6 +223,13 @@ std::string SettingsFileWriter::withValue(std::string_view contents, const std::
 }
 
 void SettingsFileWriter::set(const std::string& path, const std::string& key, const std::string& text) {
+  change(path, key, encode(text));
+}
+
+void SettingsFileWriter::remove(const std::string& path, const std::string& key) { change(path, key, std::nullopt); }
+
+void SettingsFileWriter::change(const std::string& path, const std::string& key,
+                                const std::optional<std::string>& value) {
   const auto slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) {
     try {
@@ -231,7 +239,7 @@ void SettingsFileWriter::set(const std::string& path, const std::string& key, co
     }
   }
   const LockFile lock(path + ".lock");
-  const std::string contents = withValue(readAll(path), key, encode(text));
+  const std::string contents = withValue(readAll(path), key, value);
   struct stat status {};
   const mode_t mode = ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0644;
   if (const auto failure = replaceFile(path, contents, mode)) throw cannotWrite(failure->path, failure->error);

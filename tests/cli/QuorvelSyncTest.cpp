@@ -547,6 +547,58 @@ TEST_F(QuorvelSyncTest, TheDaemonWatchesTheFoldersAddedAndRemovedBesideIt) {
   EXPECT_EQ(daemon->stop().status, 0);
 }
 
+// The settings from the command line: set after a check (a bad value named,
+// nothing written), read, listed with where each comes from, unset; a
+// running daemon takes a new upload limit at once.
+TEST_F(QuorvelSyncTest, ConfigChecksWritesAndTellsTheDaemon) {
+  const std::string settings = dir / "config/Quorvel/Quorvel.conf";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // expected in the standard output
+    std::string err;  // expected in the standard error
+  } cases[] = {
+      {{"config", "uploadLimit", "2M"}, 0, "uploadLimit is now 2M\n", ""},
+      {{"config", "uploadLimit"}, 0, "2M\n", ""},
+      {{"config", "firstRunMaxFiles", " 12 "}, 0, "firstRunMaxFiles is now 12\n", ""},
+      {{"config", "uploadLimit", "fast"}, 2, "", "uploadLimit: \"fast\" is not a rate"},
+      {{"config", "paused", "yes"}, 2, "", "paused: \"yes\" is not true or false; nothing was written"},
+      {{"config", "firstRunMaxBytes", "many"}, 2, "", "is not a whole number"},
+      {{"config", "apiURL", "example.org"}, 2, "", "is not an http or https address"},
+      {{"config", "lastAccount", "someone"}, 2, "", "lastAccount is the app's own record"},
+      {{"config", "nope"}, 2, "", "no preference \"nope\""},
+      {{"config", "--unset"}, 2, "", "--unset needs the preference"},
+      {{"config", "--unset", "paused", "true"}, 2, "", "--unset takes a preference, not a value"},
+      {{"config", "--unset", "firstRunMaxFiles"}, 0, "firstRunMaxFiles is back to its default: 500\n", ""},
+  };
+  for (const auto& c : cases) {
+    const auto result = run(c.arguments);
+    const std::string shown = testing::PrintToString(c.arguments);
+    EXPECT_EQ(result.status, c.status) << shown << "\n" << result.err;
+    if (c.status == 0) {
+      EXPECT_EQ(result.out, c.out) << shown;
+    }
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << shown << "\n" << result.err;
+  }
+  const std::string written = test::readFile(settings);
+  EXPECT_NE(written.find("uploadLimit=2M\n"), std::string::npos) << written;
+  EXPECT_EQ(written.find("firstRunMaxFiles"), std::string::npos) << written;
+  EXPECT_EQ(written.find("paused"), std::string::npos) << "a refused value was written: " << written;
+  const auto listing = run({"config"});
+  EXPECT_NE(listing.out.find("uploadLimit         2M"), std::string::npos) << listing.out;
+  EXPECT_NE(listing.out.find("(Quorvel.conf)"), std::string::npos) << listing.out;
+  EXPECT_NE(listing.out.find("(this run only)"), std::string::npos) << "--api of a command that does not connect";
+
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const auto daemon = startDaemon();
+  ASSERT_TRUE(daemon->serving()) << daemon->log();
+  ASSERT_EQ(run({"config", "uploadLimit", "08:00,1K 20:00,3K"}).status, 0);
+  EXPECT_TRUE(eventually([&] { return daemon->log().find("uploads limited to 08:00,1K 20:00,3K") != std::string::npos; }))
+      << daemon->log();
+  EXPECT_EQ(daemon->stop().status, 0);
+}
+
 // Only the user the daemon runs as reaches its socket: another user cannot
 // even enter the folder it lies in (the server also checks each client's
 // user, see the control socket's own tests).

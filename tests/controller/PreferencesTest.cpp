@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "SettingsWriter.h"
+#include "setup/PreferenceSchema.h"
 #include "setup/Preferences.h"
 #include "setup/SettingsFile.h"
 #include "setup/SettingsFileWriter.h"
@@ -110,6 +111,39 @@ TEST(Preferences, OtherSectionsAndContinuedLinesAndEscapedKeys) {
   EXPECT_EQ(file.value("stateDir")->text, "/a/b\\/c");
   EXPECT_EQ(file.value("été")->text, "x");
   EXPECT_EQ(file.value("lastAccount")->text, "  padded ");
+}
+
+// Every preference `quorvel-sync config` sets reads back through the app's
+// own reader as it was given.
+TEST(Preferences, EveryPreferenceTheToolSetsTheAppReads) {
+  TempDir dir;
+  const auto sample = [](PreferenceSchema::Kind kind) -> std::string {
+    switch (kind) {
+      case PreferenceSchema::Kind::flag: return "true";
+      case PreferenceSchema::Kind::count: return "42";
+      case PreferenceSchema::Kind::address: return "https://api.example.org:8443/v1?a=b,c";
+      case PreferenceSchema::Kind::folder: return "/srv/photo state, 2024";
+      case PreferenceSchema::Kind::limit: return "08:00,1.5M 23:30,off";
+      case PreferenceSchema::Kind::text: return "some, text";
+    }
+    return "";
+  };
+  const std::vector<std::string> environment{"HOME=" + dir.path(), "XDG_CONFIG_HOME=" + dir / "config",
+                                             "QUORVEL_TOKEN_STORE=file"};
+  for (const auto& entry : PreferenceSchema::entries()) {
+    if (entry.keptByApp) continue;
+    const std::string value = sample(entry.kind);
+    const auto set = runProcess({QUORVEL_CLI_PATH, "--state-dir", dir / "state", "config", entry.key, value},
+                                environment, dir.path());
+    EXPECT_EQ(set.status, 0) << entry.key << ": " << set.err;
+  }
+  QSettings settings(QString::fromStdString(dir / "config/Quorvel/Quorvel.conf"), QSettings::IniFormat);
+  for (const auto& entry : PreferenceSchema::entries()) {
+    if (entry.keptByApp) continue;
+    EXPECT_EQ(settings.value(entry.key).toString().toStdString(), sample(entry.kind)) << entry.key;
+  }
+  EXPECT_TRUE(settings.value("paused").toBool());
+  EXPECT_EQ(settings.value("firstRunMaxFiles").toLongLong(), 42);
 }
 
 // The command-line tool reads the state folder the app chose.

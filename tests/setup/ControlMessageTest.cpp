@@ -64,7 +64,8 @@ TEST(ControlMessage, RequestKeepsEveryByteOfItsNames) {
 TEST(ControlMessage, EveryCommandCrossesByItsName) {
   const std::pair<Command, const char*> commands[] = {
       {Command::send, "send"}, {Command::sync, "sync"}, {Command::status, "status"},
-      {Command::retryRefused, "retry-refused"}, {Command::show, "show"}, {Command::foldersChanged, "folders-changed"}};
+      {Command::retryRefused, "retry-refused"}, {Command::show, "show"}, {Command::foldersChanged, "folders-changed"},
+      {Command::settingsChanged, "settings-changed"}};
   for (const auto& [command, name] : commands) {
     ControlRequest request;
     request.command = command;
