@@ -32,7 +32,8 @@ nlohmann::json LastPass::toJson() const {
           {"failedContents", report.failed},
           {"refused", report.refused},
           {"unreadable", report.scanned.unreadable},
-          {"skipped", skipped}};
+          {"skipped", skipped},
+          {"leftOut", report.scanned.leftOut}};
 }
 
 void LastPass::save(StateStore& store) const {
@@ -63,6 +64,8 @@ std::optional<LastPass> LastPass::load(StateStore& store, const LogFunction& log
     report.failed = record.at("failedContents").get<int64_t>();
     report.refused = record.at("refused").get<int64_t>();
     report.scanned.unreadable = record.at("unreadable").get<int64_t>();
+    // Recorded since .quorvelignore files came: a record from before has none.
+    report.scanned.leftOut = record.value("leftOut", int64_t{0});
     for (const auto& [kind, count] : record.at("skipped").items()) report.scanned.skipped[kind].count = count.get<int64_t>();
     return pass;
   } catch (const nlohmann::json::exception& error) {

@@ -30,6 +30,7 @@ void addScan(ScanReport& total, const ScanReport& scan) {
   total.downloadsDeferred += scan.downloadsDeferred;
   total.gone += scan.gone;
   total.unreadable += scan.unreadable;
+  total.leftOut += scan.leftOut;
   for (const auto& [kind, files] : scan.skipped) {
     SkippedFiles& sum = total.skipped[kind];
     if (sum.count == 0) sum.first = files.first;

@@ -1,5 +1,6 @@
 #include "engine/SyncReport.h"
 
+#include "folders/IgnoreRules.h"
 #include "folders/MediaFiles.h"
 #include "support/ByteCount.h"
 
@@ -15,14 +16,20 @@ std::string SyncReport::summary() const {
 }
 
 std::string SyncReport::skippedSummary() const {
-  if (scanned.skipped.empty()) return {};
-  std::string text = "skipped: ";
-  bool first = true;
-  for (const auto& [kind, files] : scanned.skipped) {
-    text += (first ? "" : ", ") + std::to_string(files.count) + " " + kind;
-    first = false;
+  std::string text;
+  if (!scanned.skipped.empty()) {
+    text = "skipped: ";
+    bool first = true;
+    for (const auto& [kind, files] : scanned.skipped) {
+      text += (first ? "" : ", ") + std::to_string(files.count) + " " + kind;
+      first = false;
+    }
+    text += std::string(" — not sent: Quorvel takes ") + MediaFiles::takenKinds + ".";
   }
-  return text + " — not sent: Quorvel takes " + MediaFiles::takenKinds + ".";
+  if (scanned.leftOut > 0) {
+    text += (text.empty() ? "" : " ") + std::to_string(scanned.leftOut) + " left out by " + IgnoreRules::fileName + ".";
+  }
+  return text;
 }
 
 }  // namespace quorvel

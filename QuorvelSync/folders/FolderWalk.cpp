@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "folders/IgnoreRules.h"
 #include "folders/MediaFiles.h"
 
 namespace quorvel::FolderWalk {
@@ -45,6 +46,30 @@ std::vector<std::string> visibleNames(DIR* dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A folder still to read, and the .quorvelignore rules that hold above it.
+struct Pending {
+  std::string path;
+  IgnoreChain rules;
+};
+
+// The chain with the folder's own .quorvelignore added, when it has one
+// (opened beside the listing, never through a link). `folder`: relative to
+// the watched folder.
+IgnoreChain withOwnRules(IgnoreChain chain, int directory, std::string folder) {
+  const int fd = ::openat(directory, IgnoreRules::fileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return chain;
+  std::string text;
+  char buffer[4096];
+  ssize_t count = 0;
+  // A pattern file is a few lines: what goes beyond a megabyte is not read.
+  while (text.size() < 1024 * 1024 && ((count = ::read(fd, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))) {
+    if (count > 0) text.append(buffer, static_cast<size_t>(count));
+  }
+  ::close(fd);
+  chain.push(std::make_shared<const IgnoreRules>(IgnoreRules::parse(text, std::move(folder))));
+  return chain;
 }
 
 }  // namespace
@@ -106,14 +131,16 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
                       const std::function<void(const std::string& path, const std::string& error)>& onError,
                       std::stop_token stop) {
   Enumeration result;
-  std::vector<std::string> pending{root};
+  // Where the path below the watched folder begins in an entry's path.
+  const size_t below = root.size() + (root.ends_with('/') ? 0 : 1);
+  std::vector<Pending> pending{{root, {}}};
   bool atRoot = true;
   while (!pending.empty()) {
-    const std::string directory = std::move(pending.back());
+    Pending folder = std::move(pending.back());
     pending.pop_back();
+    const std::string& directory = folder.path;
     // The root may itself be reached through a link; nothing below it is.
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (atRoot ? 0 : O_NOFOLLOW);
-    atRoot = false;
     const int fd = ::open(directory.c_str(), flags);
     // Closed on every path, also when a visit raises (a full disk while recording, say).
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(fd >= 0 ? ::fdopendir(fd) : nullptr, &::closedir);
@@ -122,9 +149,13 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
       if (fd >= 0) ::close(fd);
       onError(directory, std::strerror(error));
       ++result.errors;
+      atRoot = false;
       continue;
     }
-    std::vector<std::string> subfolders;
+    const IgnoreChain rules =
+        withOwnRules(std::move(folder.rules), ::dirfd(dir.get()), atRoot ? "" : directory.substr(below));
+    atRoot = false;
+    std::vector<Pending> subfolders;
     for (const auto& name : visibleNames(dir.get())) {
       if (stop.stop_requested()) {
         result.cancelled = true;
@@ -134,13 +165,19 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
       // Links, devices, sockets and pipes are neither followed nor reported.
       if (!values || !(values->isRegularFile || values->isDirectory)) continue;
       const std::string path = directory.back() == '/' ? directory + name : directory + "/" + name;
+      if (values->isDirectory && (values->isPackage || MediaFiles::skipsDirectory(name))) continue;
+      if (rules.ignored(std::string_view(path).substr(below), values->isDirectory)) {
+        if (values->isDirectory || sendableSize(*values, name)) ++result.leftOut;
+        continue;
+      }
       if (values->isDirectory) {
-        if (!values->isPackage && !MediaFiles::skipsDirectory(name)) subfolders.push_back(path);
+        subfolders.push_back({path, rules});
         continue;
       }
       visit(Entry{path, name, *values});
     }
-    pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
+    pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
+                   std::make_move_iterator(subfolders.rend()));
   }
   return result;
 }

@@ -70,13 +70,15 @@ struct Entry {
 struct Enumeration {
   int errors = 0;          // sub-folders (or the root) that could not be listed
   bool cancelled = false;  // `stop` was requested before the walk ended
+  int64_t leftOut = 0;     // photos, videos and folders a .quorvelignore left out
 };
 
 // Walks the tree below `root`: hidden entries are not listed, folders that
-// MediaFiles::skipsDirectory names are not entered, symbolic links are neither
-// followed nor reported, entries whose attributes cannot be read are skipped
-// silently. `visit` gets every other regular file; links, devices, sockets
-// and pipes are not reported. A folder that cannot be
+// MediaFiles::skipsDirectory names are not entered, what the .quorvelignore
+// files of the tree leave out (IgnoreRules) is neither entered nor reported,
+// symbolic links are neither followed nor reported, entries whose attributes
+// cannot be read are skipped silently. `visit` gets every other regular file;
+// links, devices, sockets and pipes are not reported. A folder that cannot be
 // listed is reported to `onError` with its path and the error's description,
 // counted, and the walk goes on. `stop` is checked before each entry.
 Enumeration enumerate(const std::string& root, const std::function<void(const Entry&)>& visit,

@@ -158,18 +158,18 @@ std::optional<bool> IgnoreRules::verdict(std::string_view path, bool isFolder) c
 
 bool IgnoreChain::ignored(std::string_view path, bool isFolder) const {
   for (auto rules = rules_.rbegin(); rules != rules_.rend(); ++rules) {
-    if (const auto verdict = rules->verdict(path, isFolder)) return *verdict;
+    if (const auto verdict = (*rules)->verdict(path, isFolder)) return *verdict;
   }
   return false;
 }
 
 bool IgnoreChain::leftOut(const std::string& root, std::string_view path, bool isFolder) {
   IgnoreChain chain;
-  chain.push(IgnoreRules::load(root, ""));
+  chain.push(std::make_shared<const IgnoreRules>(IgnoreRules::load(root, "")));
   for (size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
     const std::string folder(path.substr(0, slash));
     if (chain.ignored(folder, true)) return true;
-    chain.push(IgnoreRules::load(root, folder));
+    chain.push(std::make_shared<const IgnoreRules>(IgnoreRules::load(root, folder)));
   }
   return chain.ignored(path, isFolder);
 }

@@ -14,6 +14,7 @@
 // folder decides before those above it (IgnoreChain); and nothing below a
 // folder that is left out can be taken back, since that folder is never read.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,9 +65,8 @@ class IgnoreRules {
 // down to the folder being read, the deepest deciding first.
 class IgnoreChain {
  public:
-  void push(IgnoreRules rules) { rules_.push_back(std::move(rules)); }
-  void pop() { rules_.pop_back(); }
-  size_t depth() const { return rules_.size(); }
+  // The rules of a deeper folder; copies of a chain share its rules.
+  void push(std::shared_ptr<const IgnoreRules> rules) { rules_.push_back(std::move(rules)); }
   // Whether `path` (relative to the watched folder) is left out by its own
   // name. A walk never enters a folder that is left out; leftOut() decides
   // for a single path, the folders above it included.
@@ -77,7 +77,7 @@ class IgnoreChain {
   static bool leftOut(const std::string& root, std::string_view path, bool isFolder);
 
  private:
-  std::vector<IgnoreRules> rules_;
+  std::vector<std::shared_ptr<const IgnoreRules>> rules_;
 };
 
 }  // namespace quorvel

@@ -90,6 +90,7 @@ class Scanner::Walk {
     awaitKnown();
     batch_.write(folder_, passStart_);
     if (enumeration.cancelled) throw Cancelled();
+    report_.leftOut = enumeration.leftOut;
     return enumeration.errors;
   }
 

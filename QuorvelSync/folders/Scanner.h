@@ -43,6 +43,7 @@ struct ScanReport {
   bool missing = false;           // the folder is not there (deleted, or its disk not mounted)
   int64_t gone = 0;               // rows forgotten because the walk no longer saw them
   int64_t unreadable = 0;         // files whose bytes could not be read
+  int64_t leftOut = 0;            // photos, videos and folders a .quorvelignore left out
   std::map<std::string, SkippedFiles> skipped;  // by kind (MediaFiles::skippedKind)
 
   bool operator==(const ScanReport&) const = default;

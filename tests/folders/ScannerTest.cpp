@@ -85,6 +85,36 @@ TEST_F(ScannerTest, NewFilesAreHashedAndBecomePending) {
   EXPECT_EQ(store.candidates(nowSeconds()).size(), 2u);
 }
 
+// What a .quorvelignore leaves out is never hashed nor offered, and counted;
+// a file sent before it was left out keeps its content's record (the library
+// keeps it), and comes back known when it is taken back.
+TEST_F(ScannerTest, WhatAnIgnoreFileLeavesOutIsNotReadAndIsCounted) {
+  const std::string kept = photo("a.jpg", 10, 1);
+  const std::string sentBefore = photo("trip/exports/b.jpg", 10, 2);
+  scan();
+  store.setContent(*store.file(sentBefore)->sha256, ContentState::done, "m1");
+  test::writeFile(folder + "/.quorvelignore", "exports/\n*.mov\n!keep.mov\n");
+  test::writeFile(folder + "/trip/.quorvelignore", "/cache\n");
+  photo("clip.mov", 30, 3);
+  photo("trip/keep.mov", 40, 4);
+  photo("trip/cache/c.jpg", 50, 5);
+  photo("trip/exports/d.jpg", 60, 6);
+  const ScanReport report = scan();
+  EXPECT_EQ(report.leftOut, 3) << "clip.mov, trip/exports/ and trip/cache/";
+  EXPECT_EQ(report.hashed, 1) << "trip/keep.mov only";
+  EXPECT_EQ(report.gone, 1) << "the row of the file sent before";
+  EXPECT_TRUE(store.file(kept));
+  EXPECT_TRUE(store.file(folder + "/trip/keep.mov"));
+  for (const auto& out : {"clip.mov", "trip/cache/c.jpg", "trip/exports/d.jpg", "trip/exports/b.jpg"}) {
+    EXPECT_FALSE(store.file(folder + "/" + out)) << out;
+  }
+  EXPECT_EQ(store.candidates(nowSeconds()).size(), 2u) << "a.jpg and trip/keep.mov wait to be sent, nothing left out";
+
+  std::filesystem::remove(folder + "/.quorvelignore");
+  scan();
+  EXPECT_EQ(store.contentState(MediaFiles::sha256(sentBefore)), ContentState::done) << "taken back: known, not sent again";
+}
+
 TEST_F(ScannerTest, RecentFilesSettleBeforeTheyAreHashed) {
   const struct {
     double age;
