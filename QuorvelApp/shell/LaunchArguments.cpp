@@ -1,11 +1,13 @@
 #include "LaunchArguments.h"
 
 #include <sys/stat.h>
-#include <xcb/xcb.h>
+
+#include <QString>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iostream>
 #include <string_view>
 
 #include "setup/Preferences.h"
@@ -39,13 +41,6 @@ std::string platformOf(const std::vector<std::string>& arguments) {
   return variable ? variable : "";
 }
 
-bool x11Answers() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return answers;
-}
-
 bool waylandSocketThere() {
   const char* display = std::getenv("WAYLAND_DISPLAY");
   if (!display || !*display) return false;
@@ -59,7 +54,46 @@ bool waylandSocketThere() {
   return ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
+constexpr const char* kNeedsDesktop = "Quorvel needs a graphical desktop; on a server use quorvel-sync";
+
+// What Qt said while it started; pointed at by the one QtStart there is.
+std::vector<std::string>* heldLines = nullptr;
+
+void holdWhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  const std::string text = message.toStdString();
+  if (type != QtFatalMsg) {
+    if (heldLines) heldLines->push_back(text);
+    return;
+  }
+  // Qt ends here (it would abort): for want of a display, say so in one line.
+  if (text.find("platform plugin") != std::string::npos) {
+    std::cerr << kNeedsDesktop << "\n";
+  } else {
+    if (heldLines) {
+      for (const auto& line : *heldLines) std::cerr << line << "\n";
+    }
+    std::cerr << text << "\n";
+  }
+  std::_Exit(1);
+}
+
+std::vector<std::string> linesHeld;
+
 }  // namespace
+
+QtStart::QtStart() : previous_(nullptr) {
+  linesHeld.clear();
+  heldLines = &linesHeld;
+  previous_ = qInstallMessageHandler(&holdWhileStarting);
+}
+
+QtStart::~QtStart() {
+  qInstallMessageHandler(previous_);
+  heldLines = nullptr;
+  // Qt started: what it said on the way was not about a missing display.
+  for (const auto& line : linesHeld) qWarning("%s", line.c_str());
+  linesHeld.clear();
+}
 
 Checked check(const std::vector<std::string>& arguments) {
   if (arguments.size() == 2 && arguments[1] == "--version") return {Request::version, {}};
@@ -98,18 +132,18 @@ std::string helpText() {
 
 std::string missingDisplay(const std::vector<std::string>& arguments) {
   const std::string platform = platformOf(arguments);
-  const bool x11 = platform.starts_with("xcb");
-  const bool wayland = platform.starts_with("wayland");
-  bool answers = true;
-  if (x11) {
-    answers = x11Answers();
-  } else if (wayland) {
-    answers = waylandSocketThere();
+  const char* display = std::getenv("DISPLAY");
+  const bool x11Named = display && *display;
+  bool named = true;
+  if (platform.starts_with("xcb")) {
+    named = x11Named;
+  } else if (platform.starts_with("wayland")) {
+    named = waylandSocketThere();
   } else if (platform.empty()) {
     // Qt's own choice: Wayland where its socket is there, else X11.
-    answers = waylandSocketThere() || (std::getenv("DISPLAY") && x11Answers());
+    named = waylandSocketThere() || x11Named;
   }
-  return answers ? "" : "Quorvel needs a graphical desktop; on a server use quorvel-sync";
+  return named ? "" : kNeedsDesktop;
 }
 
 }  // namespace quorvel::LaunchArguments

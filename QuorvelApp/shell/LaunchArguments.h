@@ -7,6 +7,8 @@
 // The words: "-key value" for a preference or a one-time request (see
 // helpText), Qt's own options (-platform, -style, …), --version and --help.
 
+#include <QtGlobal>
+
 #include <string>
 #include <vector>
 
@@ -24,7 +26,22 @@ Checked check(const std::vector<std::string>& arguments);
 
 std::string helpText();
 
-// Why no window can be shown on this computer now; empty when a display answers.
+// Why no window can be shown: no display named for the platform Qt will
+// use; empty when one is named (whether it answers, Qt finds out: QtStart).
 std::string missingDisplay(const std::vector<std::string>& arguments);
+
+// Held while QApplication starts: Qt's complaints that it reaches no display
+// are kept back, and its fatal end for want of one becomes the one line of
+// missingDisplay() with status 1. Anything else Qt says is passed on.
+class QtStart {
+ public:
+  QtStart();
+  ~QtStart();
+  QtStart(const QtStart&) = delete;
+  QtStart& operator=(const QtStart&) = delete;
+
+ private:
+  QtMessageHandler previous_;
+};
 
 }  // namespace quorvel::LaunchArguments

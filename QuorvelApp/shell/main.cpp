@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "AppDelegate.h"
 #include "LaunchArguments.h"
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  auto starting = std::make_unique<LaunchArguments::QtStart>();
   QApplication app(argc, argv);
+  starting.reset();
   QApplication::setApplicationName("Quorvel");
   QApplication::setDesktopFileName("quorvel");
   QApplication::setQuitOnLastWindowClosed(false);

@@ -79,33 +79,37 @@ class QuorvelAppTest : public ::testing::Test {
 // What cannot run is said in one line before Qt starts (a Qt without a
 // display aborts with advice meant for installers), and touches nothing.
 TEST_F(QuorvelAppTest, ACommandLineThatCannotRunIsAnsweredInOneLine) {
+  const std::string needsDesktop = "Quorvel needs a graphical desktop; on a server use quorvel-sync";
   const struct {
     std::vector<std::string> arguments;
-    std::string platform;  // QT_QPA_PLATFORM; there is no display either way
+    std::string platform;  // QT_QPA_PLATFORM
+    std::string display;   // DISPLAY; there is no Wayland display
     int status;
     std::string err;  // the first line of the standard error
     std::string out;  // expected in the standard output
   } cases[] = {
-      {{}, "", 1, "Quorvel needs a graphical desktop; on a server use quorvel-sync", ""},
-      {{"-showPanel", "true"}, "xcb", 1, "Quorvel needs a graphical desktop; on a server use quorvel-sync", ""},
-      {{"-platform", "xcb"}, "offscreen", 1, "Quorvel needs a graphical desktop; on a server use quorvel-sync", ""},
-      {{"--bogus"}, "offscreen", 2, "quorvel: unknown option --bogus", ""},
-      {{"-bogus", "true"}, "offscreen", 2, "quorvel: unknown option -bogus", ""},
-      {{"-showPanel"}, "offscreen", 2, "quorvel: option -showPanel needs a value", ""},
-      {{"photos"}, "offscreen", 2, "quorvel: unexpected word \"photos\": the options are -key value", ""},
-      {{"-showPanel", "true", "--help"}, "offscreen", 2, "quorvel: --help goes alone on the command line", ""},
-      {{"--help"}, "", 0, "", "-addFolder PATH"},
-      {{"--version"}, "", 0, "", "quorvel "},
+      {{}, "", "", 1, needsDesktop, ""},
+      {{"-showPanel", "true"}, "xcb", "", 1, needsDesktop, ""},
+      {{"-platform", "xcb"}, "offscreen", "", 1, needsDesktop, ""},
+      // A display named that does not answer: Qt finds out, and ends with the same one line.
+      {{"-showPanel", "true"}, "xcb", ":9917", 1, needsDesktop, ""},
+      {{"--bogus"}, "offscreen", "", 2, "quorvel: unknown option --bogus", ""},
+      {{"-bogus", "true"}, "offscreen", "", 2, "quorvel: unknown option -bogus", ""},
+      {{"-showPanel"}, "offscreen", "", 2, "quorvel: option -showPanel needs a value", ""},
+      {{"photos"}, "offscreen", "", 2, "quorvel: unexpected word \"photos\": the options are -key value", ""},
+      {{"-showPanel", "true", "--help"}, "offscreen", "", 2, "quorvel: --help goes alone on the command line", ""},
+      {{"--help"}, "", "", 0, "", "-addFolder PATH"},
+      {{"--version"}, "", "", 0, "", "quorvel "},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv{QUORVEL_APP_PATH};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     auto env = environment(c.platform);
-    env.insert(env.end(), {"DISPLAY=", "WAYLAND_DISPLAY="});
+    env.insert(env.end(), {"DISPLAY=" + c.display, "WAYLAND_DISPLAY="});
     const auto run = runProcess(argv, env, dir.path());
-    const std::string shown = testing::PrintToString(c.arguments);
+    const std::string shown = testing::PrintToString(c.arguments) + " DISPLAY=" + c.display;
     EXPECT_EQ(run.status, c.status) << shown << "\n" << run.err;
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err) << shown;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err) << shown << "\n" << run.err;
     EXPECT_NE(run.out.find(c.out), std::string::npos) << shown << "\n" << run.out;
     const auto lines = std::count(run.err.begin(), run.err.end(), '\n');
     EXPECT_EQ(lines, c.status == 2 ? 2 : c.status) << shown << "\n" << run.err;  // a usage error adds where the help is
