@@ -56,43 +56,34 @@ bool waylandSocketThere() {
 
 constexpr const char* kNeedsDesktop = "Quorvel needs a graphical desktop; on a server use quorvel-sync";
 
-// What Qt said while it started; pointed at by the one QtStart there is.
-std::vector<std::string>* heldLines = nullptr;
+// What Qt said while it started, held by the one QtStart there is.
+std::vector<std::string> heldLines;
 
 void holdWhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message) {
   const std::string text = message.toStdString();
   if (type != QtFatalMsg) {
-    if (heldLines) heldLines->push_back(text);
+    heldLines.push_back(text);
     return;
   }
   // Qt ends here (it would abort): for want of a display, say so in one line.
   if (text.find("platform plugin") != std::string::npos) {
     std::cerr << kNeedsDesktop << "\n";
   } else {
-    if (heldLines) {
-      for (const auto& line : *heldLines) std::cerr << line << "\n";
-    }
+    for (const auto& line : heldLines) std::cerr << line << "\n";
     std::cerr << text << "\n";
   }
   std::_Exit(1);
 }
 
-std::vector<std::string> linesHeld;
-
 }  // namespace
 
-QtStart::QtStart() : previous_(nullptr) {
-  linesHeld.clear();
-  heldLines = &linesHeld;
-  previous_ = qInstallMessageHandler(&holdWhileStarting);
-}
+QtStart::QtStart() : previous_(qInstallMessageHandler(&holdWhileStarting)) {}
 
 QtStart::~QtStart() {
   qInstallMessageHandler(previous_);
-  heldLines = nullptr;
   // Qt started: what it said on the way was not about a missing display.
-  for (const auto& line : linesHeld) qWarning("%s", line.c_str());
-  linesHeld.clear();
+  for (const auto& line : heldLines) qWarning("%s", line.c_str());
+  heldLines.clear();
 }
 
 Checked check(const std::vector<std::string>& arguments) {
