@@ -60,15 +60,7 @@ struct Pending {
 IgnoreChain withOwnRules(IgnoreChain chain, int directory, std::string folder) {
   const int fd = ::openat(directory, IgnoreRules::fileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return chain;
-  std::string text;
-  char buffer[4096];
-  ssize_t count = 0;
-  // A pattern file is a few lines: what goes beyond a megabyte is not read.
-  while (text.size() < 1024 * 1024 && ((count = ::read(fd, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))) {
-    if (count > 0) text.append(buffer, static_cast<size_t>(count));
-  }
-  ::close(fd);
-  chain.push(std::make_shared<const IgnoreRules>(IgnoreRules::parse(text, std::move(folder))));
+  chain.push(std::make_shared<const IgnoreRules>(IgnoreRules::read(fd, std::move(folder))));
   return chain;
 }
 

@@ -1,6 +1,9 @@
 #include "folders/IgnoreRules.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <sstream>
 
 namespace quorvel {
@@ -132,11 +135,21 @@ IgnoreRules IgnoreRules::parse(std::string_view text, std::string folder) {
 
 IgnoreRules IgnoreRules::load(const std::string& root, std::string folder) {
   const std::string path = root + (folder.empty() ? "" : "/" + folder) + "/" + fileName;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return parse("", std::move(folder));
-  std::ostringstream text;
-  text << file.rdbuf();
-  return parse(text.str(), std::move(folder));
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return parse("", std::move(folder));
+  return read(descriptor, std::move(folder));
+}
+
+IgnoreRules IgnoreRules::read(int descriptor, std::string folder) {
+  std::string text;
+  char buffer[4096];
+  ssize_t count = 0;
+  while (text.size() < 1024 * 1024 &&
+         ((count = ::read(descriptor, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))) {
+    if (count > 0) text.append(buffer, static_cast<size_t>(count));
+  }
+  ::close(descriptor);
+  return parse(text, std::move(folder));
 }
 
 std::optional<bool> IgnoreRules::verdict(std::string_view path, bool isFolder) const {

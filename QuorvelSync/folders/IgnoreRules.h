@@ -34,6 +34,9 @@ class IgnoreRules {
   // The patterns of `root`/`folder`/.quorvelignore; none when there is no such
   // file or it cannot be read.
   static IgnoreRules load(const std::string& root, std::string folder);
+  // The patterns of the file open at `descriptor` (closed here); a file past
+  // a megabyte is read no further.
+  static IgnoreRules read(int descriptor, std::string folder);
 
   // What the patterns say of `path` (relative to the watched folder, "/"
   // between names): true when left out, false when taken back, none when no
