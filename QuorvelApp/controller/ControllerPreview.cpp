@@ -12,6 +12,7 @@ std::unique_ptr<SyncController> ControllerPreview::make(const State& state, cons
   ControllerSetup setup;
   setup.preferences.override(PreferenceKey::stateDir, scratchFolder);
   setup.preferences.override(PreferenceKey::apiURL, ProductionAPI::current);
+  if (state.uploadLimit) setup.preferences.override(PreferenceKey::uploadLimit, *state.uploadLimit);
   setup.tokens = std::make_shared<FileTokenStore>(scratchFolder);
   auto controller = std::make_unique<SyncController>(std::move(setup));
   SyncController& c = *controller;

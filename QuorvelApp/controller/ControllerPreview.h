@@ -29,6 +29,7 @@ class ControllerPreview {
     std::optional<NetworkHold> networkHold{};
     int64_t downloading = 0;
     int64_t deferred = 0;
+    std::optional<std::string> uploadLimit{};  // as the preference says it
   };
 
   // A controller showing `state`: it reads no preference, starts nothing, and

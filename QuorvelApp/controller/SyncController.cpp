@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "Texts.h"
 #include "service/ProductionAPI.h"
+#include "setup/ControlClient.h"
 #include "support/Paths.h"
 
 namespace quorvel {
@@ -278,6 +279,27 @@ void SyncController::setLaunchAtLogin(bool on) {
   if (const auto failure = loginItem_.setEnabled(on)) note(Texts::startAtLoginFailed(*failure), true);
   // The switch shows what is really there, not what was asked for.
   update(launchAtLogin_, loginItem_.isEnabled());
+}
+
+void SyncController::setUploadLimit(const UploadLimit& limit) {
+  preferences_.set(PreferenceKey::uploadLimit, limit.text());
+  session_->setUploadLimit(limit);
+  Log::info("uploads " + (limit.unlimited() ? std::string("not limited") : "limited to " + limit.text()));
+  if (lockRefused_) tellSenderSettingsChanged();
+  emit changed();
+}
+
+void SyncController::tellSenderSettingsChanged() {
+  keepUntilFinished(std::make_shared<BackgroundTask>("app.quorvel.settings", [stateDir = stateDir_](std::stop_token stop) {
+    auto sender = ControlClient::connectFor(stateDir, Log::function());
+    if (!sender) return;
+    ControlRequest request;
+    request.command = ControlRequest::Command::settingsChanged;
+    request.directory = "/";
+    if (sender->request(request, [](const ControlAnswer&) {}, stop) != ControlAnswer::success) {
+      Log::info("! the process that sends did not take the new settings: it reads them when it starts again");
+    }
+  }));
 }
 
 void SyncController::retryRefused() {

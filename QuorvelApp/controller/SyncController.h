@@ -110,6 +110,10 @@ class SyncController : public Published {
   // Sending waits for the network (metered), and neither a pause nor the power holds it.
   bool isHeldByNetwork() const { return holds_->isHeldByNetwork(); }
   bool launchAtLogin() const { return launchAtLogin_; }
+  // The upload limit this app's uploads keep to (also as the tool or a
+  // daemon set it since), and the rate it sets now: none without a limit.
+  UploadLimit uploadLimit() const { return session_->uploadLimit(); }
+  std::optional<int64_t> uploadRate() const { return session_->uploadRate(); }
   // The daemon (or another program) holds the state folder's run lock: this app sends nothing.
   bool sendingElsewhere() const { return lockRefused_; }
 
@@ -164,6 +168,9 @@ class SyncController : public Published {
   void setPauseOnMetered(bool on);
   void setLaunchAtLogin(bool on);
   void retryRefused();
+  // Kept in the preferences; in force for the uploads running now within a
+  // second, here or in the daemon that sends instead of this app.
+  void setUploadLimit(const UploadLimit& limit);
 
  private:
   friend class ControllerPreview;
@@ -189,6 +196,8 @@ class SyncController : public Published {
   void forgetAccount();
   // The engine and the run lock for sending dropped files, or none (said in the activity list).
   std::optional<WatchedFolders::DropSender> dropSender();
+  // Tells the process that sends instead of this app that the settings file changed.
+  void tellSenderSettingsChanged();
   void stopDrops();
 
   // Tasks no longer wanted: cancelled (retire) or not, and kept until they have finished.

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "engine/UploadLimit.h"
 #include "state/SyncError.h"
 
 namespace quorvel {
@@ -120,6 +121,9 @@ QString Texts::statusReading(int64_t done, int64_t total) {
 }
 QString Texts::statusHeldByNetwork() { return tr("Paused (network)"); }
 QString Texts::statusSending(int64_t left) { return tr("Sending, %1 left").arg(grouped(left)); }
+QString Texts::statusSendingLimited(int64_t left, int64_t bytesPerSecond) {
+  return tr("Sending, %1 left · limited to %2").arg(grouped(left), uploadRate(bytesPerSecond));
+}
 QString Texts::statusOffline() { return tr("Offline"); }
 QString Texts::statusNotConnected() { return tr("Not connected"); }
 QString Texts::statusWaitingForOk() { return tr("Waiting for your OK"); }
@@ -196,6 +200,10 @@ QString Texts::retryRefusedEntry(int64_t count) { return tr("Try the refused fil
 QString Texts::startAtLogin() { return tr("Start at login"); }
 QString Texts::pauseOnLowBattery() { return tr("Pause on low battery"); }
 QString Texts::pauseOnMeteredNetworks() { return tr("Pause on metered networks"); }
+QString Texts::uploadSpeed() { return tr("Upload speed"); }
+QString Texts::noUploadLimit() { return tr("No limit"); }
+QString Texts::uploadRate(int64_t bytesPerSecond) { return text(UploadLimit::describe(bytesPerSecond)); }
+QString Texts::uploadTimetable(const std::string& timetable) { return tr("Timetable: %1").arg(text(timetable)); }
 QString Texts::settings() { return tr("Settings"); }
 QString Texts::statusRowName() { return tr("Status"); }
 QString Texts::quit() { return tr("Quit Quorvel"); }

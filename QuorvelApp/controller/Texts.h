@@ -77,6 +77,8 @@ class Texts {
   static QString statusReading(int64_t done, int64_t total);
   static QString statusHeldByNetwork();
   static QString statusSending(int64_t left);
+  // While an upload limit holds the sending back: "Sending, 83 left · limited to 5 MB/s".
+  static QString statusSendingLimited(int64_t left, int64_t bytesPerSecond);
   static QString statusOffline();
   static QString statusNotConnected();
   static QString statusWaitingForOk();
@@ -133,6 +135,10 @@ class Texts {
   static QString startAtLogin();
   static QString pauseOnLowBattery();
   static QString pauseOnMeteredNetworks();
+  static QString uploadSpeed();                     // the submenu
+  static QString noUploadLimit();
+  static QString uploadRate(int64_t bytesPerSecond);  // "5 MB/s"
+  static QString uploadTimetable(const std::string& timetable);
   static QString quit();
   static QString settings();       // the ⚙ button's name for screen readers
   static QString statusRowName();  // the status line's name for screen readers

@@ -42,6 +42,7 @@ PanelModel::Status PanelModel::statusOf(const SyncController& c) {
   }
   if (const auto* sending = phase.as<Phase::Sending>()) {
     if (c.isHeldByNetwork()) return {Texts::statusHeldByNetwork(), "pause.circle", false};
+    if (const auto rate = c.uploadRate()) return {Texts::statusSendingLimited(sending->left, *rate), "arrow.up.circle", false};
     return {Texts::statusSending(sending->left), "arrow.up.circle", false};
   }
   if (phase.is<Phase::Offline>()) return {Texts::statusOffline(), "exclamationmark.circle", true};

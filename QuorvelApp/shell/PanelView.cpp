@@ -1,5 +1,6 @@
 #include "PanelView.h"
 
+#include <QActionGroup>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -296,10 +297,36 @@ QToolButton* PanelView::makeSettingsMenu() {
   startAtLogin_ = toggle(Texts::startAtLogin(), [this](bool on) { controller_.setLaunchAtLogin(on); });
   pauseOnBattery_ = toggle(Texts::pauseOnLowBattery(), [this](bool on) { controller_.setPauseOnBattery(on); });
   pauseOnMetered_ = toggle(Texts::pauseOnMeteredNetworks(), [this](bool on) { controller_.setPauseOnMetered(on); });
+  menu_->addMenu(makeUploadSpeedMenu());
   menu_->addSeparator();
   menu_->addAction(Texts::quit(), this, [this] { emit quitRequested(); });
   gear->setMenu(menu_);
   return gear;
+}
+
+QMenu* PanelView::makeUploadSpeedMenu() {
+  auto* speeds = new QMenu(Texts::uploadSpeed(), menu_);
+  speeds->setPalette(style_.palette());
+  auto* choices = new QActionGroup(speeds);
+  const auto choice = [&](const QString& title) {
+    QAction* action = choices->addAction(title);
+    action->setCheckable(true);
+    speeds->addAction(action);
+    return action;
+  };
+  for (const auto& [title, limit] : {std::pair{Texts::noUploadLimit(), std::string("off")},
+                                     std::pair{Texts::uploadRate(1'000'000), std::string("1M")},
+                                     std::pair{Texts::uploadRate(5'000'000), std::string("5M")},
+                                     std::pair{Texts::uploadRate(10'000'000), std::string("10M")}}) {
+    QAction* action = choice(title);
+    connect(action, &QAction::triggered, this, [this, limit] { controller_.setUploadLimit(*UploadLimit::parse(limit)); });
+    uploadRates_.emplace_back(action, limit);
+  }
+  // Chosen again, the limit set elsewhere stays as it is.
+  customUploadLimit_ = choice(QString());
+  // The tool may have set a limit since the panel was last refreshed.
+  connect(speeds, &QMenu::aboutToShow, this, &PanelView::refreshUploadSpeed);
+  return speeds;
 }
 
 // --- Refreshing, in place ---
@@ -492,6 +519,23 @@ void PanelView::refreshMenu() {
                                    std::pair{pauseOnMetered_, controller_.pauseOnMetered()}}) {
     const QSignalBlocker quiet(action);
     action->setChecked(on);
+  }
+  refreshUploadSpeed();
+}
+
+void PanelView::refreshUploadSpeed() {
+  const UploadLimit limit = controller_.uploadLimit();
+  const auto rate = limit.plainRate();
+  bool preset = false;
+  for (const auto& [action, text] : uploadRates_) {
+    const bool chosen = limit.unlimited() ? text == "off" : rate && UploadLimit::parse(text)->plainRate() == rate;
+    action->setChecked(chosen);
+    preset = preset || chosen;
+  }
+  customUploadLimit_->setVisible(!preset);
+  customUploadLimit_->setChecked(!preset);
+  if (!preset) {
+    customUploadLimit_->setText(rate ? Texts::uploadRate(*rate) : Texts::uploadTimetable(limit.text()));
   }
 }
 

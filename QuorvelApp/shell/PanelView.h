@@ -19,6 +19,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PanelModel.h"
 #include "PanelStyle.h"
@@ -87,6 +89,7 @@ class PanelView : public QWidget {
   QWidget* makeActivity();
   QWidget* makeFooter();
   QToolButton* makeSettingsMenu();
+  QMenu* makeUploadSpeedMenu();
 
   void refreshHeader(const PanelModel& model);
   void refreshSignedOut();
@@ -100,6 +103,7 @@ class PanelView : public QWidget {
   void refreshActivity();
   void refreshFooter();
   void refreshMenu();
+  void refreshUploadSpeed();
   void fitHeight();
   int contentWidth() const;
 
@@ -179,6 +183,10 @@ class PanelView : public QWidget {
   QAction* startAtLogin_ = nullptr;
   QAction* pauseOnBattery_ = nullptr;
   QAction* pauseOnMetered_ = nullptr;
+  // The upload speed submenu: its fixed rates by their preference text, and
+  // the limit set elsewhere (the tool, the settings file) when it is none of them.
+  std::vector<std::pair<QAction*, std::string>> uploadRates_;
+  QAction* customUploadLimit_ = nullptr;
 };
 
 }  // namespace quorvel

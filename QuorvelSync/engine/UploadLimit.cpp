@@ -116,6 +116,11 @@ bool UploadLimit::unlimited() const {
   return true;
 }
 
+std::optional<int64_t> UploadLimit::plainRate() const {
+  if (periods_.size() != 1) return std::nullopt;
+  return periods_.front().rate;
+}
+
 std::optional<int64_t> UploadLimit::rateAt(int minute) const {
   if (periods_.empty()) return std::nullopt;
   // Before the first time of the day, the last period goes on from the day before.
@@ -133,6 +138,15 @@ std::optional<int64_t> UploadLimit::rateAtTime(double seconds) const {
   return rateAt(local.tm_hour * 60 + local.tm_min);
 }
 
-std::string UploadLimit::describe(int64_t bytesPerSecond) { return byteCount(bytesPerSecond) + "/s"; }
+std::string UploadLimit::describe(int64_t bytesPerSecond) {
+  std::string size = byteCount(bytesPerSecond);
+  // "5.0 MB" reads as "5 MB" in a rate a person chose.
+  const auto space = size.find(' ');
+  if (space != std::string::npos && space >= 3 && size[space - 1] == '0' &&
+      (size[space - 2] == '.' || size[space - 2] == ',')) {
+    size.erase(space - 2, 2);
+  }
+  return size + "/s";
+}
 
 }  // namespace quorvel

@@ -28,6 +28,8 @@ class UploadLimit {
   static std::optional<UploadLimit> parse(std::string_view text, std::string* why = nullptr);
 
   bool unlimited() const;
+  // The one rate of a limit that is not a timetable; none for a timetable or no limit.
+  std::optional<int64_t> plainRate() const;
   // Bytes per second in force at `minute` of the day (0 to 1439); none for no limit.
   std::optional<int64_t> rateAt(int minute) const;
   // In force at `seconds` since 1970, in local time.

@@ -53,9 +53,9 @@ Session::Session(Preferences& preferences, LogFunction log, Options options)
   moveOffLegacyWeb();
   limit_ = configuredLimit(preferences_, log_);
   limitForThisRun_ = preferences_.overridden(PreferenceKey::uploadLimit);
-  throttle_ = std::make_shared<UploadThrottle>([this] {
+  throttle_ = std::make_shared<UploadThrottle>([this, clock = options_.clock ? options_.clock : nowSeconds] {
     Lock hold(limitMutex_);
-    return limit_.rateAtTime(nowSeconds());
+    return limit_.rateAtTime(clock());
   });
 }
 

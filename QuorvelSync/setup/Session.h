@@ -45,6 +45,9 @@ class Session {
     bool notesSaidOnce = false;
     // The engine's settle time, when not the standard one.
     std::optional<double> settleSeconds;
+    // The time of day a timetable of upload rates is read at (seconds since
+    // 1970); none: the computer's clock.
+    std::function<double()> clock{};
   };
 
   // `preferences` with the launch options laid over them; kept by reference

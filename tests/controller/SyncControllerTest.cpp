@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ControllerHarness.h"
+#include "SettingsWriter.h"
 #include "Texts.h"
 #include "service/ProductionAPI.h"
 #include "setup/RunLock.h"
@@ -463,6 +464,7 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
     return argv;
   };
   ASSERT_EQ(runProcess(with({"add", photos}), env, dir.path()).status, 0);
+  setup.preferences.setWriter(settingsWriter(dir / ".config/Quorvel/Quorvel.conf"));  // the daemon's HOME
 
   // The daemon first: the app shows the state, says why it does not send, and sends nothing.
   const pid_t daemon = startProcess(with({"run"}), env, dir / "daemon.out", dir / "daemon.err");
@@ -477,6 +479,10 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
   spin(300);
   const auto all = lines();
   EXPECT_EQ(std::count(all.begin(), all.end(), all.front()), 1);
+  // An upload limit chosen here holds in the daemon that sends instead.
+  controller->setUploadLimit(*UploadLimit::parse("5M"));
+  EXPECT_TRUE(waitUntil([&] { return readFile(dir / "daemon.err").find("uploads limited to 5M") != std::string::npos; }))
+      << readFile(dir / "daemon.err");
 
   // The daemon stops: the app takes over at its next look.
   ::kill(daemon, SIGTERM);

@@ -23,7 +23,14 @@ TEST(UploadLimit, RatesInTheirUnits) {
     EXPECT_EQ(limit->rateAt(0), c.rate) << c.text;
     EXPECT_EQ(limit->rateAt(1439), c.rate) << c.text;
     EXPECT_EQ(limit->unlimited(), !c.rate) << c.text;
+    EXPECT_EQ(limit->plainRate(), c.rate) << c.text;
   }
+}
+
+TEST(UploadLimit, RatesForPeople) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {5'000'000, "5 MB/s"}, {1'500'000, "1.5 MB/s"}, {800'000, "800 kB/s"}, {10'000'000, "10 MB/s"}};
+  for (const auto& [rate, text] : cases) EXPECT_EQ(UploadLimit::describe(rate), text);
 }
 
 TEST(UploadLimit, ATimetableHoldsEachRateUntilTheNextAndRoundMidnight) {
@@ -43,6 +50,7 @@ TEST(UploadLimit, ATimetableHoldsEachRateUntilTheNextAndRoundMidnight) {
   };
   for (const auto& c : cases) EXPECT_EQ(limit->rateAt(c.minute), c.rate) << c.minute;
   EXPECT_FALSE(limit->unlimited());
+  EXPECT_EQ(limit->plainRate(), std::nullopt) << "a timetable";
   EXPECT_EQ(limit->text(), "08:00,1M 19:00,4M 23:30,off");
   // One entry holds all day.
   EXPECT_EQ(UploadLimit::parse("9:15,2M")->rateAt(0), 2'000'000);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "folders/MediaFiles.h"
@@ -26,6 +30,11 @@ using namespace std::chrono_literals;
 class Heard {
  public:
   void event(const SyncEvent& event) {
+    if (std::holds_alternative<SyncEvent::ToSend>(event.value)) {
+      std::lock_guard hold(mutex_);
+      sending_ = true;
+      changed_.notify_all();
+    }
     if (const auto* finished = std::get_if<SyncEvent::PassFinished>(&event.value)) {
       std::lock_guard hold(mutex_);
       sent_ += finished->report.sent;
@@ -43,6 +52,10 @@ class Heard {
     ++elsewhere_;
     changed_.notify_all();
   }
+  bool untilSending() {
+    std::unique_lock hold(mutex_);
+    return changed_.wait_for(hold, 20s, [&] { return sending_; });
+  }
   // Waits until `done` holds, for at most 20 s (a failing test, not a slow one).
   bool until(const std::function<bool(int64_t sent, int passes, bool signedOut, int elsewhere)>& done) {
     std::unique_lock hold(mutex_);
@@ -56,7 +69,20 @@ class Heard {
   int passes_ = 0;
   bool signedOut_ = false;
   int elsewhere_ = 0;
+  bool sending_ = false;
 };
+
+// Seconds since 1970 at `hour`:`minute`:`second` of today, local time.
+double todayAt(int hour, int minute, int second) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return static_cast<double>(std::mktime(&local));
+}
 
 class LoopSupervisorTest : public ::testing::Test {
  protected:
@@ -152,6 +178,34 @@ TEST_F(LoopSupervisorTest, AFolderAddedIsWatchedAtOnceWithoutWaitingForTheRescan
   ASSERT_EQ(supervisor.commands()->run(request, output, {}), ControlAnswer::success);
   ASSERT_TRUE(heard.until([](int64_t sent, int, bool, int elsewhere) { return sent >= 2 && elsewhere == 1; }));
   EXPECT_TRUE(inLibrary(there));
+}
+
+// The clock of the day is the test's: a pass sends under the morning's slow
+// rate until noon comes, and then at once without a limit.
+TEST_F(LoopSupervisorTest, ATimetablesNextPeriodHoldsWithinASecondInARunningPass) {
+  std::atomic<double> timeOfDay = todayAt(11, 59, 50);
+  preferences.override(PreferenceKey::uploadLimit, "00:00,20K 12:00,off");
+  Session timed{preferences, silentLog(), {tokens, false, 0.0, [&] { return timeOfDay.load(); }}};
+  const std::string token = emulator.signIn();
+  timed.store()->addFolder(photos);
+  const std::string video = photos + "/long.mp4";
+  test::writeSized(video, 2'000'000, 9);  // 100 s at the morning's rate
+  test::setAge(video, 60);
+  LoopSupervisor supervisor(timed, setup(), listener());
+  ASSERT_EQ(supervisor.start(timed.engine(token, [this](const SyncEvent& event) { heard.event(event); }), token),
+            LoopSupervisor::Started::yes);
+  ASSERT_TRUE(heard.untilSending());
+  EXPECT_EQ(timed.uploadRate(), 20'000);
+  std::this_thread::sleep_for(300ms);  // the upload under way
+  ASSERT_TRUE(heard.until([](int64_t, int passes, bool, int) { return passes == 0; })) << "sent at the slow rate";
+
+  timeOfDay = todayAt(12, 0, 0);
+  const auto noon = std::chrono::steady_clock::now();
+  ASSERT_TRUE(heard.until([](int64_t sent, int, bool, int) { return sent >= 1; }));
+  // A second for the throttle to look at the clock again, the rest for the upload itself.
+  EXPECT_LT(std::chrono::steady_clock::now() - noon, 5s);
+  EXPECT_EQ(timed.uploadRate(), std::nullopt);
+  EXPECT_TRUE(inLibrary(video));
 }
 
 TEST_F(LoopSupervisorTest, SignedOutForgetsTheKeyAndLetsTheLockGo) {

@@ -77,6 +77,9 @@ TEST(Panel, StatusLineByState) {
       {"connecting", {P{P::Connecting{"ABCD-EFGH", "https://quorvel.app/device"}}}, "Connecting…", "link", false},
       {"reading", {.phase = P{P::Reading{3, 10}}, .account = "a@b"}, "Reading 3 of 10", "doc.text.magnifyingglass", false},
       {"sending", {.phase = P{P::Sending{12}}, .account = "a@b"}, "Sending, 12 left", "arrow.up.circle", false},
+      {"sending, limited",
+       {.phase = P{P::Sending{83}}, .account = "a@b", .uploadLimit = "5M"},
+       "Sending, 83 left · limited to 5 MB/s", "arrow.up.circle", false},
       {"sending, metered",
        {.phase = P{P::Sending{12}}, .account = "a@b", .networkHold = NetworkHold::expensive},
        "Paused (network)", "pause.circle", false},
@@ -343,6 +346,36 @@ TEST(Panel, ChangesKeepAnOpenMenuAPressedButtonAndTheFocus) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(pause, &enter);
   EXPECT_FALSE(controller->userPaused()) << "Return on Resume";
+}
+
+// The upload speed submenu shows the limit in force, also one set elsewhere,
+// and a choice is kept and in force at once.
+TEST(Panel, TheUploadSpeedMenuShowsTheLimitAndSetsAChoice) {
+  Previewed panel({.phase = Phase{Phase::Sending{40}}, .account = "a@b", .uploadLimit = "08:00,1M 23:00,off"});
+  QMenu* speeds = nullptr;
+  for (auto* menu : panel.view->findChildren<QMenu*>()) {
+    if (menu->title() == "Upload speed") speeds = menu;
+  }
+  ASSERT_NE(speeds, nullptr);
+  const auto shown = [&] {
+    emit speeds->aboutToShow();
+    QStringList entries;
+    for (const auto* action : speeds->actions()) {
+      if (action->isVisible()) entries << (action->isChecked() ? "* " : "  ") + action->text();
+    }
+    return entries;
+  };
+  EXPECT_EQ(shown(), QStringList({"  No limit", "  1 MB/s", "  5 MB/s", "  10 MB/s", "* Timetable: 08:00,1M 23:00,off"}));
+
+  speeds->actions().at(2)->trigger();
+  EXPECT_EQ(panel.controller->uploadLimit().text(), "5M");
+  EXPECT_EQ(panel.controller->preferences().text(PreferenceKey::uploadLimit), "5M");
+  EXPECT_EQ(panel.controller->uploadRate(), 5'000'000);
+  EXPECT_EQ(shown(), QStringList({"  No limit", "  1 MB/s", "* 5 MB/s", "  10 MB/s"}));
+
+  speeds->actions().at(0)->trigger();
+  EXPECT_EQ(panel.controller->uploadRate(), std::nullopt);
+  EXPECT_EQ(shown(), QStringList({"* No limit", "  1 MB/s", "  5 MB/s", "  10 MB/s"}));
 }
 
 TEST(Panel, ConnectIsTheDefaultButtonWhenSignedOut) {
