@@ -23,9 +23,20 @@ double UploadThrottle::Bucket::burst() const {
   return std::max(16.0 * 1024, static_cast<double>(*rate_) / 20);
 }
 
+// The least piece worth sending: a twentieth of a second at the rate, up to a
+// network buffer's worth. A piece of a few bytes would cost a system call and
+// a packet each, and a whole core at a few megabytes a second.
+double UploadThrottle::Bucket::least(size_t wanted) const {
+  return std::min(static_cast<double>(wanted), std::clamp(static_cast<double>(*rate_) / 20, 1.0, 16.0 * 1024));
+}
+
+double UploadThrottle::Bucket::tokensAt(double now) const {
+  return std::min(burst(), tokens_ + std::max(0.0, now - filledAt_) * static_cast<double>(*rate_));
+}
+
 void UploadThrottle::Bucket::refill(double now) {
   if (!rate_) return;
-  tokens_ = std::min(burst(), tokens_ + std::max(0.0, now - filledAt_) * static_cast<double>(*rate_));
+  tokens_ = tokensAt(now);
   filledAt_ = now;
 }
 
@@ -40,15 +51,16 @@ void UploadThrottle::Bucket::setRate(std::optional<int64_t> rate, double now) {
 size_t UploadThrottle::Bucket::take(size_t wanted, double now) {
   if (!rate_) return wanted;
   refill(now);
+  if (tokens_ < least(wanted)) return 0;
   const auto granted = static_cast<size_t>(std::min(std::floor(tokens_), static_cast<double>(wanted)));
   tokens_ -= static_cast<double>(granted);
   return granted;
 }
 
-double UploadThrottle::Bucket::waitFromNow(double now) const {
+double UploadThrottle::Bucket::waitFromNow(double now, size_t wanted) const {
   if (!rate_) return 0;
-  const double tokens = std::min(burst(), tokens_ + std::max(0.0, now - filledAt_) * static_cast<double>(*rate_));
-  return tokens >= 1 ? 0 : (1 - tokens) / static_cast<double>(*rate_);
+  const double missing = least(wanted) - tokensAt(now);
+  return missing <= 0 ? 0 : missing / static_cast<double>(*rate_);
 }
 
 UploadThrottle::UploadThrottle(RateNow rate, double recheckSeconds)
@@ -67,7 +79,7 @@ size_t UploadThrottle::grant(size_t wanted, const std::stop_token& stop) {
     const double now = steadySeconds();
     recheck(now);
     if (const size_t granted = bucket_.take(wanted, now)) return granted;
-    const double wait = std::min(kLongestSleep, bucket_.waitFromNow(now));
+    const double wait = std::min(kLongestSleep, bucket_.waitFromNow(now, wanted));
     const uint64_t seen = changes_;
     changed_.wait_for(hold.forWait(), stop, std::chrono::duration<double>(wait),
                       [&]() REQUIRES(mutex_) { return changes_ != seen; });

@@ -34,14 +34,17 @@ class UploadThrottle {
     void setRate(std::optional<int64_t> rate, double now);
     const std::optional<int64_t>& rate() const { return rate_; }
     // Takes up to `wanted` bytes that may go at `now`: all of them without a
-    // limit, else what the bucket holds (0 when it is empty).
+    // limit, else what the bucket holds — 0 while it holds less than a
+    // useful piece of them (least()), so that bytes go in pieces, not one by one.
     size_t take(size_t wanted, double now);
-    // Seconds from `now` until at least one byte may go.
-    double waitFromNow(double now) const;
+    // Seconds from `now` until a useful piece of `wanted` bytes may go.
+    double waitFromNow(double now, size_t wanted) const;
 
    private:
     void refill(double now);
+    double tokensAt(double now) const;
     double burst() const;
+    double least(size_t wanted) const;
 
     std::optional<int64_t> rate_;
     double tokens_ = 0;
@@ -50,8 +53,9 @@ class UploadThrottle {
 
   explicit UploadThrottle(RateNow rate, double recheckSeconds = 1.0);
 
-  // Waits until some of `wanted` bytes may go and returns how many (at least
-  // one when `wanted` is); 0 only when `stop` was requested meanwhile.
+  // Waits until some of `wanted` bytes may go and returns how many (a
+  // twentieth of a second's worth or 16 KiB when `wanted` is as many, else
+  // all of them); 0 only when `stop` was requested meanwhile.
   size_t grant(size_t wanted, const std::stop_token& stop) EXCLUDES(mutex_);
   // Asks the rate again before the next grant: the limit was changed.
   void rateChanged() EXCLUDES(mutex_);

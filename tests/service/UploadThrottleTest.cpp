@@ -20,7 +20,7 @@ std::map<int, int64_t> simulate(Bucket& bucket, double seconds) {
   std::map<int, int64_t> sent;
   double now = 0;
   for (int turn = 0; now < seconds; ++turn) {
-    now += bucket.waitFromNow(now) + 0.001;
+    now += bucket.waitFromNow(now, 64 * 1024) + 0.001;
     sent[static_cast<int>(now * 10)] += static_cast<int64_t>(bucket.take(64 * 1024, now));
   }
   return sent;
@@ -51,10 +51,16 @@ TEST(UploadThrottle, ANewRateHoldsAtOnceAndNoneLiftsTheLimit) {
   bucket.setRate(100'000, 1.5);
   EXPECT_EQ(bucket.take(1'000'000, 1.5), 16u * 1024);
   EXPECT_EQ(bucket.take(1'000'000, 1.5), 0u);
-  EXPECT_NEAR(bucket.waitFromNow(1.5), 1e-5, 1e-9);
+  // Bytes go in pieces of a twentieth of a second, not one by one...
+  EXPECT_NEAR(bucket.waitFromNow(1.5, 1'000'000), 0.05, 1e-9);
+  EXPECT_EQ(bucket.take(1'000'000, 1.54), 0u);
+  EXPECT_EQ(bucket.take(1'000'000, 1.55), 5'000u);
+  // ...or fewer when fewer are wanted.
+  EXPECT_NEAR(bucket.waitFromNow(1.55, 100), 0.001, 1e-9);
+  EXPECT_EQ(bucket.take(100, 1.552), 100u);
   bucket.setRate(std::nullopt, 1.6);
   EXPECT_EQ(bucket.take(1'000'000, 1.6), 1'000'000u);
-  EXPECT_EQ(bucket.waitFromNow(1.6), 0);
+  EXPECT_EQ(bucket.waitFromNow(1.6, 1'000'000), 0);
 }
 
 TEST(UploadThrottle, AWaitingGrantWakesForANewLimitAndForItsStop) {
