@@ -243,7 +243,8 @@ int SenderCommands::status(const ControlRequest& request, CommandOutput& output,
     // A refused key reads as not connected: no problem to tell beyond that.
     if (error.kind() != SyncError::Kind::signedOut) account.problem = error.description();
   }
-  const auto report = StatusReport::gather(*sender_.store, sender_.stateDir, sender_.api, account, sender_.log);
+  auto report = StatusReport::gather(*sender_.store, sender_.stateDir, sender_.api, account, sender_.log);
+  if (sender_.uploads) report.uploads = sender_.uploads();
   output.out(request.json ? report.json() : report.text());
   return !account.connected && account.problem.empty() ? ControlAnswer::notConnected : ControlAnswer::success;
 }

@@ -28,6 +28,7 @@
 #include "service/WireRecords.h"
 #include "setup/CommandOutput.h"
 #include "setup/ControlMessage.h"
+#include "setup/StatusReport.h"
 #include "setup/ControlServer.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
@@ -55,6 +56,8 @@ class SenderCommands {
     std::function<void()> foldersChanged{};
     // Another process changed the settings file: the sender applies what holds without a restart.
     std::function<void()> settingsChanged{};
+    // The upload limit in force, for status.
+    std::function<StatusReport::Uploads()> uploads{};
   };
 
   explicit SenderCommands(Sender sender);

@@ -178,7 +178,12 @@ SenderCommands::Sender Session::sender(std::shared_ptr<SyncEngine> engine, std::
     if (!key) return std::nullopt;
     return client(key).me(stop);
   };
-  return SenderCommands::Sender{store_, std::move(engine), stateDir_, api_, std::move(account), log_};
+  SenderCommands::Sender sender{store_, std::move(engine), stateDir_, api_, std::move(account), log_};
+  sender.uploads = [this] {
+    const UploadLimit limit = uploadLimit();
+    return StatusReport::Uploads{limit.unlimited() ? "" : limit.text(), uploadRate(), !limit.unlimited() && !limit.plainRate()};
+  };
+  return sender;
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/UploadLimit.h"
 #include "folders/FolderWalk.h"
 #include "support/ByteCount.h"
 #include "support/Clock.h"
@@ -102,6 +103,17 @@ std::string StatusReport::notConnectedLine(const std::string& api) {
   return "Not connected to " + api + ": run `quorvel-sync login` first.";
 }
 
+namespace {
+
+// "Uploads: limited to 5 MB/s", and with a timetable what holds now and the timetable.
+std::string uploadsLine(const StatusReport::Uploads& uploads) {
+  const std::string now = uploads.rateNow ? "limited to " + UploadLimit::describe(*uploads.rateNow) : "not limited";
+  if (!uploads.timetable) return "Uploads: " + now;
+  return "Uploads: " + now + " now (timetable " + uploads.limit + ")";
+}
+
+}  // namespace
+
 std::string StatusReport::text() const {
   std::string text;
   // File names and the service's texts may hold control characters: never passed to the terminal.
@@ -112,6 +124,7 @@ std::string StatusReport::text() const {
     add(account.problem.empty() ? notConnectedLine(api) : "Account at " + api + ": " + account.problem);
   }
   add(sender ? "Sending now: " + RunLock::describe(sender) : "Sending now: nothing (no daemon is running)");
+  add(uploadsLine(uploads));
   add(lastPassLine(lastPass));
   if (lastPass && !lastPass->failed) {
     if (const std::string skipped = lastPass->report.skippedSummary(); !skipped.empty()) add("  " + skipped);
@@ -167,6 +180,9 @@ std::string StatusReport::json() const {
         {"libraryId", account.connected ? nlohmann::json(account.libraryId) : nlohmann::json(nullptr)},
         {"problem", account.problem.empty() ? nlohmann::json(nullptr) : nlohmann::json(account.problem)}}},
       {"sender", sender ? nlohmann::json{{"pid", sender->pid}, {"who", sender->who}} : nlohmann::json(nullptr)},
+      {"uploads",
+       {{"limit", uploads.limit.empty() ? nlohmann::json(nullptr) : nlohmann::json(uploads.limit)},
+        {"rateNow", orNull(uploads.rateNow)}}},
       {"lastPass", lastPassJson(lastPass)},
       {"folders", folderList(folders)},
       {"files", {{"known", counts.files}, {"notRead", counts.unhashed}}},

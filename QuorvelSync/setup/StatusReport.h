@@ -3,6 +3,7 @@
 // gathered once and written either for people or as JSON for scripts and
 // monitoring (the fields are listed in the README).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ struct StatusReport {
     std::string libraryId;
     std::string problem;  // why the account could not be read; empty when it could
   };
+  // The upload limit of the process that sends (or would send).
+  struct Uploads {
+    std::string limit;               // as the uploadLimit preference says it; empty for none
+    std::optional<int64_t> rateNow;  // bytes per second in force now; none while not limited
+    bool timetable = false;          // the limit changes through the day
+  };
   struct Folder {
     FolderInfo info;
     bool denied = false;   // the system does not let Quorvel read it
@@ -32,6 +39,7 @@ struct StatusReport {
   std::string api;
   Account account;
   std::optional<RunLock::Holder> sender;  // the process holding the run lock, if any
+  Uploads uploads;
   std::optional<LastPass> lastPass;
   std::vector<Folder> folders;
   StateCounts counts;

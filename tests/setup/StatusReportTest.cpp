@@ -71,5 +71,27 @@ TEST(StatusReport, TextNeverPassesControlCharactersToTheTerminal) {
   EXPECT_NE(text.find("/photos/a\\x0Ab.jpg: refused"), std::string::npos) << "one content, one line: " << text;
 }
 
+TEST(StatusReport, TheUploadLimitInForceAndItsTimetable) {
+  using Uploads = StatusReport::Uploads;
+  const struct {
+    Uploads uploads;
+    std::string line;
+    nlohmann::json json;
+  } cases[] = {
+      {{}, "Uploads: not limited", {{"limit", nullptr}, {"rateNow", nullptr}}},
+      {{"2.5M", 2'500'000, false}, "Uploads: limited to 2.5 MB/s", {{"limit", "2.5M"}, {"rateNow", 2'500'000}}},
+      {{"08:00,1M 23:30,off", 1'000'000, true}, "Uploads: limited to 1 MB/s now (timetable 08:00,1M 23:30,off)",
+       {{"limit", "08:00,1M 23:30,off"}, {"rateNow", 1'000'000}}},
+      {{"08:00,1M 23:30,off", std::nullopt, true}, "Uploads: not limited now (timetable 08:00,1M 23:30,off)",
+       {{"limit", "08:00,1M 23:30,off"}, {"rateNow", nullptr}}},
+  };
+  for (const auto& c : cases) {
+    StatusReport report;
+    report.uploads = c.uploads;
+    EXPECT_NE(report.text().find("\n" + c.line + "\n"), std::string::npos) << report.text();
+    EXPECT_EQ(nlohmann::json::parse(report.json())["uploads"], c.json) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
