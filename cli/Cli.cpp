@@ -417,12 +417,16 @@ bool Cli::reportAdded(const std::string& path, const FolderIntake::Outcome& outc
 }
 
 void Cli::tellSender(ControlRequest::Command change) {
-  if (!RunLock::holder(stateDir())) return;
+  // An app that sends nothing (paused, say) still serves the socket, and takes new settings.
+  const bool sending = RunLock::holder(stateDir()).has_value();
+  if (!sending && change != ControlRequest::Command::settingsChanged) return;
   ControlRequest request;
   request.command = change;
   request.directory = "/";
-  // Not asked: the sender sees the new list at its next start.
-  if (!askSender(request)) log("the process that sends did not hear of the change: it sees it when it starts again");
+  // Not asked: the sender sees the change at its next start.
+  if (!askSender(request) && sending) {
+    log("the process that sends did not hear of the change: it sees it when it starts again");
+  }
 }
 
 int Cli::config() {

@@ -82,6 +82,9 @@ class Cli {
   int retryRefused();
   int daemon();
   int runLoop(const std::string& token, const SyncLoop::Timing& timing);
+  // Reads the settings file another process changed; whether the loop must
+  // start again for them (the pause on metered networks changed).
+  bool takeSettings();
   // Tells the process that sends, if one does, of a change made here: to the
   // folder list (foldersChanged) or the settings file (settingsChanged).
   void tellSender(ControlRequest::Command change);

@@ -46,28 +46,40 @@ int Cli::daemon() {
                       [&](const std::string& token) { return runLoop(token, timing); });
 }
 
+bool Cli::takeSettings() {
+  const bool pausedOnMetered = preferences_.pauseOnMetered();
+  preferences_.reload(Preferences::load(Preferences::defaultPath(), [this](const std::string& line) { log(line); }));
+  if (preferences_.pauseOnMetered() == pausedOnMetered) return false;
+  log(preferences_.pauseOnMetered() ? "settings changed: sending waits on metered networks"
+                                    : "settings changed: sending goes on on metered networks");
+  return true;
+}
+
 int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
   const auto logLine = [this](const std::string& line) { log(line); };
   log("quorvel-sync " + SyncVersion::current().header() + " sending from " + stateDir() + " to " + session_->api());
 
   // Signed out by the service: the supervisor has stopped; this command ends.
-  std::mutex signedOutMutex;
-  std::condition_variable_any signedOutChanged;
+  // Settings changed elsewhere: read here, on the command's own thread.
+  std::mutex wakeMutex;
+  std::condition_variable_any woken;
   bool signedOut = false;
+  bool settingsChanged = false;
+  const auto wake = [&](bool& what) {
+    {
+      std::lock_guard hold(wakeMutex);
+      what = true;
+    }
+    woken.notify_all();
+  };
   LoopSupervisor supervisor(*session_, {RunLock::daemonHolder, timing, {}, 2},
                             {[this](std::optional<NetworkHold> hold) {
                                if (hold) log(std::string("sending waits: the network is ") + describe(*hold));
                              },
-                             [] {},
-                             [&] {
-                               {
-                                 std::lock_guard hold(signedOutMutex);
-                                 signedOut = true;
-                               }
-                               signedOutChanged.notify_all();
-                             }});
+                             [] {}, [&] { wake(signedOut); }, [&] { wake(settingsChanged); }});
   // The lock of this command (whileSending) is the one the supervisor holds.
-  if (supervisor.start(session_->engine(token), token) != LoopSupervisor::Started::yes) {
+  const auto engine = session_->engine(token);
+  if (supervisor.start(engine, token) != LoopSupervisor::Started::yes) {
     std::cerr << "Another Quorvel process began sending from " << stateDir() << ".\n";
     return failure;
   }
@@ -95,15 +107,18 @@ int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
     }
   }
 
-  {
-    // Until SIGINT or SIGTERM, or the service signs this computer out.
-    std::unique_lock hold(signedOutMutex);
-    signedOutChanged.wait(hold, stop_, [&] { return signedOut; });
+  // Until SIGINT or SIGTERM, or the service signs this computer out.
+  for (std::unique_lock hold(wakeMutex); woken.wait(hold, stop_, [&] { return signedOut || settingsChanged; }) &&
+                                         !signedOut;) {
+    settingsChanged = false;
+    hold.unlock();
+    if (takeSettings()) supervisor.start(engine, token);  // the running loop is replaced
+    hold.lock();
   }
   control.reset();
   supervisor.stop();
   supervisor.wait();
-  if (std::lock_guard hold(signedOutMutex); signedOut) {
+  if (std::lock_guard hold(wakeMutex); signedOut) {
     std::cerr << "This computer was disconnected from the web. Connect it again to keep sending "
                  "(run `quorvel-sync login`).\n";
     return notConnected;

@@ -32,6 +32,15 @@ void SendingHolds::setPauseOnMetered(bool on) {
   preferences_.set(PreferenceKey::pauseOnMetered, on);
 }
 
+bool SendingHolds::reread() {
+  const bool changed = userPaused_ != preferences_.paused() || pauseOnBattery_ != preferences_.pauseOnBattery() ||
+                       pauseOnMetered_ != preferences_.pauseOnMetered();
+  update(userPaused_, preferences_.paused());
+  update(pauseOnBattery_, preferences_.pauseOnBattery());
+  update(pauseOnMetered_, preferences_.pauseOnMetered());
+  return changed;
+}
+
 bool SendingHolds::lookAtPower() {
   bool low = false;
   if (pauseOnBattery_) {

@@ -44,6 +44,9 @@ class SendingHolds : public Published {
   void setUserPaused(bool paused);
   void setPauseOnBattery(bool on);
   void setPauseOnMetered(bool on);
+  // The user's choices as the preferences hold them now (another program
+  // changed them); whether any changed.
+  bool reread();
   void setNetworkHold(std::optional<NetworkHold> hold) { update(networkHold_, hold); }
 
   // From now on a look at the power is due every `lookEveryMs`.

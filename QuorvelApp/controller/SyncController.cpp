@@ -58,7 +58,8 @@ void SyncController::makeSupervisor() {
             whileCurrent([this, hold] { holds_->setNetworkHold(hold); });
           },
           [this, whileCurrent] { whileCurrent([this] { folders_->refresh(); }); },
-          [this, whileCurrent] { whileCurrent([this] { loopSignedOut(); }); }});
+          [this, whileCurrent] { whileCurrent([this] { loopSignedOut(); }); },
+          [this, whileCurrent] { whileCurrent([this] { settingsChangedElsewhere(); }); }});
 }
 
 void SyncController::makeParts() {
@@ -279,6 +280,19 @@ void SyncController::setLaunchAtLogin(bool on) {
   if (const auto failure = loginItem_.setEnabled(on)) note(Texts::startAtLoginFailed(*failure), true);
   // The switch shows what is really there, not what was asked for.
   update(launchAtLogin_, loginItem_.isEnabled());
+}
+
+void SyncController::takeSettingsFile() {
+  session_->reloadSettings();
+  settingsChangedElsewhere();
+}
+
+void SyncController::settingsChangedElsewhere() {
+  preferences_.reload(Preferences::load(Preferences::defaultPath(), Log::function()));
+  emit changed();  // the upload limit shows at once
+  if (!holds_->reread()) return;
+  holds_->lookAtPower();
+  restart();
 }
 
 void SyncController::setUploadLimit(const UploadLimit& limit) {

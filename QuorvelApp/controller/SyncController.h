@@ -168,6 +168,9 @@ class SyncController : public Published {
   void setPauseOnMetered(bool on);
   void setLaunchAtLogin(bool on);
   void retryRefused();
+  // The tool changed the settings file while this app sends nothing (paused,
+  // say): the upload limit and the pauses hold as it says.
+  void takeSettingsFile();
   // Kept in the preferences; in force for the uploads running now within a
   // second, here or in the daemon that sends instead of this app.
   void setUploadLimit(const UploadLimit& limit);
@@ -196,6 +199,9 @@ class SyncController : public Published {
   void forgetAccount();
   // The engine and the run lock for sending dropped files, or none (said in the activity list).
   std::optional<WatchedFolders::DropSender> dropSender();
+  // The tool changed the settings file while this app sends: the pauses hold
+  // as it says (the upload limit already does).
+  void settingsChangedElsewhere();
   // Tells the process that sends instead of this app that the settings file changed.
   void tellSenderSettingsChanged();
   void stopDrops();

@@ -68,6 +68,10 @@ int SingleInstance::answer(const ControlRequest& request, ControlReply& reply) {
     Lock hold(senderMutex_);
     if (sender_) commands = sender_();
   }
+  if (!commands && request.command == ControlRequest::Command::settingsChanged) {
+    QMetaObject::invokeMethod(this, [this] { emit settingsChanged(); }, Qt::QueuedConnection);
+    return ControlAnswer::success;
+  }
   if (!commands) {
     reply.err("The Quorvel app is running but not sending from " + stateDir_ +
               " now (not connected, paused, or no folder to send).\n");

@@ -41,6 +41,9 @@ class SingleInstance : public QObject {
 
  signals:
   void showRequested();
+  // The tool changed the settings file while this app sends nothing (paused,
+  // say); while it sends, its loop's commands take the change.
+  void settingsChanged();
 
  private:
   int answer(const ControlRequest& request, ControlReply& reply) EXCLUDES(senderMutex_);

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
   setup.launchCommand = QCoreApplication::applicationFilePath().toStdString();
   AppDelegate delegate(std::move(setup));
   QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
+  QObject::connect(&instance, &SingleInstance::settingsChanged, &delegate.controller(), &SyncController::takeSettingsFile);
   instance.setSender([&delegate] { return delegate.controller().senderCommands(); });
   quitOnSignals(app);
   delegate.launch();

@@ -17,6 +17,14 @@ void LoopSupervisor::Wakeups::folderListChanged(bool elsewhere) {
   changed_.notify_all();
 }
 
+void LoopSupervisor::Wakeups::settingsChanged() {
+  {
+    Lock hold(mutex_);
+    ++seen_.settings;
+  }
+  changed_.notify_all();
+}
+
 void LoopSupervisor::Wakeups::loopEnded() {
   {
     Lock hold(mutex_);
@@ -33,7 +41,7 @@ LoopSupervisor::Wakeups::Seen LoopSupervisor::Wakeups::now() const {
 bool LoopSupervisor::Wakeups::waitPast(const Seen& seen, std::optional<double> seconds, const std::stop_token& stop) {
   Lock hold(mutex_);
   const auto moved = [&]() REQUIRES(mutex_) {
-    return seen_.changes != seen.changes || seen_.endedLoops != seen.endedLoops;
+    return seen_.changes != seen.changes || seen_.settings != seen.settings || seen_.endedLoops != seen.endedLoops;
   };
   if (!seconds) return changed_.wait(hold.forWait(), stop, moved);
   changed_.wait_for(hold.forWait(), stop, std::chrono::duration<double>(*seconds), moved);
@@ -56,7 +64,10 @@ LoopSupervisor::Started LoopSupervisor::start(std::shared_ptr<SyncEngine> engine
   generation_ = run.generation;
   SenderCommands::Sender sender = session_.sender(std::move(engine), token);
   sender.foldersChanged = [wakeups = wakeups_] { wakeups->folderListChanged(true); };
-  sender.settingsChanged = [&session = session_] { session.reloadSettings(); };
+  sender.settingsChanged = [&session = session_, wakeups = wakeups_] {
+    session.reloadSettings();
+    wakeups->settingsChanged();
+  };
   commands_ = std::make_shared<const SenderCommands>(std::move(sender));
   std::jthread previous = std::move(thread_);
   previous.request_stop();
@@ -185,11 +196,14 @@ LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vecto
 
 void LoopSupervisor::waitForWakeup(const Run& run, Wakeups::Seen& seen, std::optional<double> seconds,
                                    const std::stop_token& stop) {
-  const uint64_t elsewhereBefore = seen.elsewhere;
+  const Wakeups::Seen before = seen;
   wakeups_->waitPast(seen, seconds, stop);
   seen = wakeups_->now();
-  if (seen.elsewhere != elsewhereBefore && listener_.foldersChangedElsewhere) {
+  if (seen.elsewhere != before.elsewhere && listener_.foldersChangedElsewhere) {
     tell(run, listener_.foldersChangedElsewhere);
+  }
+  if (seen.settings != before.settings && listener_.settingsChangedElsewhere) {
+    tell(run, listener_.settingsChangedElsewhere);
   }
 }
 

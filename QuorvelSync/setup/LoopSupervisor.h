@@ -49,6 +49,9 @@ class LoopSupervisor {
     std::function<void()> foldersChangedElsewhere;
     // The service signed this computer out: the key is forgotten, the lock let go, the supervisor stopped.
     std::function<void()> signedOut;
+    // Another process changed the settings file and said so over the control
+    // socket. The upload limit already holds; the rest is the listener's to read.
+    std::function<void()> settingsChangedElsewhere{};
   };
 
   LoopSupervisor(Session& session, Setup setup, Listener listener);
@@ -78,10 +81,12 @@ class LoopSupervisor {
   class Wakeups {
    public:
     void folderListChanged(bool elsewhere) EXCLUDES(mutex_);
+    void settingsChanged() EXCLUDES(mutex_);
     void loopEnded() EXCLUDES(mutex_);
     struct Seen {
       uint64_t changes = 0;
       uint64_t elsewhere = 0;
+      uint64_t settings = 0;
       uint64_t endedLoops = 0;
     };
     Seen now() const EXCLUDES(mutex_);
@@ -107,7 +112,8 @@ class LoopSupervisor {
   // Runs one loop over `folders` until it ends, `stop`, or the list changes.
   LoopEnd runLoop(const Run& run, const std::vector<std::string>& folders, Wakeups::Seen& seen,
                   const std::stop_token& stop);
-  // Waits for a change of the folder list or the end of the loop; tells the listener of changes made elsewhere.
+  // Waits for a change of the folder list or the settings or the end of the
+  // loop; tells the listener of changes made elsewhere.
   void waitForWakeup(const Run& run, Wakeups::Seen& seen, std::optional<double> seconds, const std::stop_token& stop);
   std::optional<std::vector<std::string>> readFolders() const;
   // Calls the listener when `run` is still the current start.

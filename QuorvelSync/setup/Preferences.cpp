@@ -140,6 +140,11 @@ FirstRunGuard Preferences::firstRunGuard() const {
           integer(PreferenceKey::firstRunMaxBytes).value_or(standard.maxBytes)};
 }
 
+void Preferences::reload(const Preferences& fresh) {
+  file_ = fresh.file_;
+  written_.clear();
+}
+
 void Preferences::set(const std::string& key, const Value& value) {
   written_[key] = value;
   overrides_.erase(key);

@@ -94,6 +94,9 @@ class Preferences {
   // FirstRunGuard::standard with firstRunMaxFiles and firstRunMaxBytes laid over it.
   FirstRunGuard firstRunGuard() const;
 
+  // The settings file as `fresh` read it since (another program changed it);
+  // the launch options stay laid over it.
+  void reload(const Preferences& fresh);
   // Writes a value through the writer and keeps it for later reads of this run.
   void set(const std::string& key, const Value& value);
   // A value as the settings file holds it: "true", "42", or the text.

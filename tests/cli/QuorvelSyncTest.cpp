@@ -613,6 +613,10 @@ TEST_F(QuorvelSyncTest, ConfigChecksWritesAndTellsTheDaemon) {
   ASSERT_EQ(run({"config", "uploadLimit", "08:00,1K 20:00,3K"}).status, 0);
   EXPECT_TRUE(eventually([&] { return daemon->log().find("uploads limited to 08:00,1K 20:00,3K") != std::string::npos; }))
       << daemon->log();
+  ASSERT_EQ(run({"config", "pauseOnMetered", "false"}).status, 0);
+  EXPECT_TRUE(eventually([&] { return daemon->log().find("settings changed: sending goes on on metered networks") !=
+                                      std::string::npos; }))
+      << daemon->log();
   const auto status = run({"status"});
   EXPECT_NE(status.out.find(" now (timetable 08:00,1K 20:00,3K)\n"), std::string::npos) << "the daemon's limit: " << status.out;
   EXPECT_EQ(daemon->stop().status, 0);

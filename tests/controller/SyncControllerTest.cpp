@@ -456,7 +456,12 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
   tokens = std::make_shared<FileTokenStore>(dir / "state");
   setup.tokens = tokens;
   tokens->save(emulator.signIn(), emulator.url());
-  const std::vector<std::string> env{"HOME=" + dir.path(), "QUORVEL_TOKEN_STORE=file"};
+  // One settings file for the app, the tool and the daemon: the app's own.
+  const std::string settings = Preferences::defaultPath();
+  fs::remove(settings);
+  setup.preferences.setWriter(settingsWriter(settings));
+  const std::vector<std::string> env{"HOME=" + dir.path(), "QUORVEL_TOKEN_STORE=file",
+                                     "XDG_CONFIG_HOME=" + fs::path(settings).parent_path().parent_path().string()};
   const std::vector<std::string> cli{QUORVEL_CLI_PATH, "--state-dir", dir / "state", "--api", emulator.url()};
   auto with = [&](std::vector<std::string> words) {
     std::vector<std::string> argv = cli;
@@ -464,7 +469,6 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
     return argv;
   };
   ASSERT_EQ(runProcess(with({"add", photos}), env, dir.path()).status, 0);
-  setup.preferences.setWriter(settingsWriter(dir / ".config/Quorvel/Quorvel.conf"));  // the daemon's HOME
 
   // The daemon first: the app shows the state, says why it does not send, and sends nothing.
   const pid_t daemon = startProcess(with({"run"}), env, dir / "daemon.out", dir / "daemon.err");
@@ -496,6 +500,24 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
   EXPECT_NE(sync.err.find("The Quorvel app is sending from " + dir / "state"), std::string::npos) << sync.err;
   const auto run = runProcess(with({"run"}), env, dir.path());
   EXPECT_EQ(run.status, 1);
+  // The tool's settings hold in the app that sends: paused with `config`, it
+  // stops sending. (The tool tells it over the socket the app's shell serves;
+  // here the command is carried out directly.)
+  ASSERT_EQ(runProcess(with({"config", "paused", "true"}), env, dir.path()).status, 0);
+  ControlRequest request;
+  request.command = ControlRequest::Command::settingsChanged;
+  request.directory = "/";
+  struct Silent : CommandOutput {
+    void out(std::string_view) override {}
+    void err(std::string_view) override {}
+    void progress(std::string_view) override {}
+  } output;
+  ASSERT_EQ(controller->senderCommands()->run(request, output, {}), ControlAnswer::success);
+  ASSERT_TRUE(waitUntil([&] { return controller->userPaused(); }));
+  EXPECT_EQ(controller->phase(), Phase{Phase::Paused{}});
+  EXPECT_FALSE(controller->loopRunning());
+  controller->setUserPaused(false);
+  ASSERT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
 
   // Disconnected, the app sends nothing and lets the tool send.
   controller->disconnect();
@@ -503,6 +525,7 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
   tokens->save(emulator.signIn(), emulator.url());
   const auto afterDisconnect = runProcess(with({"sync"}), env, dir.path());
   EXPECT_EQ(afterDisconnect.status, 0) << afterDisconnect.err;
+  fs::remove(settings);
 }
 
 }  // namespace
