@@ -319,7 +319,7 @@ QMenu* PanelView::makeUploadSpeedMenu() {
                                      std::pair{Texts::uploadRate(5'000'000), std::string("5M")},
                                      std::pair{Texts::uploadRate(10'000'000), std::string("10M")}}) {
     QAction* action = choice(title);
-    connect(action, &QAction::triggered, this, [this, limit] { controller_.setUploadLimit(*UploadLimit::parse(limit)); });
+    connect(action, &QAction::triggered, this, [this, limit = limit] { controller_.setUploadLimit(*UploadLimit::parse(limit)); });
     uploadRates_.emplace_back(action, limit);
   }
   // Chosen again, the limit set elsewhere stays as it is.
