@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "folders/IgnoreRules.h"
 #include "folders/MediaFiles.h"
 #include "support/Threads.h"
 
@@ -170,7 +171,9 @@ void FolderWatcher::watchTree(const std::string& directory) {
       pathOfWatch_[wd] = current;
       watchOfPath_[current] = wd;
     }
-    for (auto& sub : subfolders(current)) pending.push_back(std::move(sub));
+    for (auto& sub : subfolders(current)) {
+      if (!leftOut(sub, true)) pending.push_back(std::move(sub));
+    }
   }
 }
 
@@ -248,12 +251,22 @@ void FolderWatcher::readEvents(std::set<std::string>& changedPaths, bool& overfl
         forgetWatch(event->wd);  // the folder was deleted or unmounted
         continue;
       }
-      changedPaths.insert(directory);
-      const bool isFolder = (event->mask & IN_ISDIR) && event->len > 0;
-      if (!isFolder) continue;
+      if (event->len == 0) {
+        changedPaths.insert(directory);
+        continue;
+      }
       const std::string child = join(directory, event->name);
-      if (event->mask & IN_MOVED_FROM) unwatchTree(child);
-      if ((event->mask & (IN_CREATE | IN_MOVED_TO)) && !MediaFiles::skipsDirectory(event->name)) watchTree(child);
+      const bool isFolder = event->mask & IN_ISDIR;
+      if (event->mask & IN_MOVED_FROM) {
+        if (isFolder) unwatchTree(child);
+      } else if (std::strcmp(event->name, IgnoreRules::fileName) == 0) {
+        watchTree(directory);  // the folders the patterns no longer leave out
+      } else if (leftOut(child, isFolder)) {
+        continue;  // nothing a pass would read
+      } else if (isFolder && (event->mask & (IN_CREATE | IN_MOVED_TO)) && !MediaFiles::skipsDirectory(event->name)) {
+        watchTree(child);
+      }
+      changedPaths.insert(directory);
     }
   }
   if (lookAtRoots) recheckRoots(changedPaths);
@@ -330,6 +343,16 @@ void FolderWatcher::dropParentWatch(Root& root) {
   }
   // A folder that is also part of a tree keeps its watch (with the parent's events, which do no harm).
   if (!inTree) ::inotify_rm_watch(inotify_, wd);
+}
+
+bool FolderWatcher::leftOut(const std::string& path, bool isFolder) const {
+  for (const auto& root : rootStates_) {
+    const std::string prefix = root.real.back() == '/' ? root.real : root.real + "/";
+    if (!root.real.empty() && path.starts_with(prefix)) {
+      return IgnoreChain::leftOut(root.real, std::string_view(path).substr(prefix.size()), isFolder);
+    }
+  }
+  return false;
 }
 
 std::set<std::string> FolderWatcher::rootsOf(const std::set<std::string>& paths) const {

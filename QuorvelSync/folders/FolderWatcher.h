@@ -1,7 +1,9 @@
 #pragma once
 // FolderWatcher: tells the sync loop which watched folders changed, so that a
 // pass reads only those. It watches every folder of each tree with inotify
-// (folders that the walk skips are not watched), picks up new sub-folders as
+// (folders that the walk skips are not watched, nor those the tree's
+// .quorvelignore files leave out; what they leave out is no change, a change
+// of the patterns is), picks up new sub-folders as
 // they appear, coalesces the events of `latency` seconds into one batch, maps
 // each changed path back to the watched folder it lies in, and calls
 // `onChange` once per batch with those roots, exactly as they were passed in —
@@ -81,6 +83,8 @@ class FolderWatcher {
   void awaitReturn(Root& root);
   void dropParentWatch(Root& root) EXCLUDES(mutex_);
   std::set<std::string> rootsOf(const std::set<std::string>& paths) const;
+  // Whether the .quorvelignore files of the watched folder that holds `path` leave it out.
+  bool leftOut(const std::string& path, bool isFolder) const;
   void run(std::stop_token stop);
   void reportWatchLimit() EXCLUDES(mutex_);
 

@@ -161,6 +161,29 @@ TEST_F(FolderWatcherTest, NewSubfoldersAreWatchedAndGoneOnesDropped) {
   EXPECT_EQ(watcher.watchCount(), 1u);
 }
 
+// What the .quorvelignore files leave out is neither watched nor a change; a
+// change of the patterns is, and the folders they no longer leave out are watched.
+TEST_F(FolderWatcherTest, WhatTheIgnorePatternsLeaveOutIsNeitherWatchedNorAChange) {
+  const std::string root = folder("root");
+  fs::create_directories(root + "/cache/deep");
+  fs::create_directories(root + "/photos");
+  test::writeFile(root + "/.quorvelignore", "cache/\n*.tmp\n");
+  FolderWatcher watcher({root}, batches.receiver(), kLatency);
+  watcher.start();
+  EXPECT_EQ(watcher.watchCount(), 2u) << "root and photos";
+
+  test::writeFile(root + "/photos/edit.tmp", "x");
+  fs::create_directories(root + "/photos/cache");
+  EXPECT_FALSE(batches.next(400ms));
+  EXPECT_EQ(watcher.watchCount(), 2u);
+
+  test::writeFile(root + "/.quorvelignore", "*.tmp\n");
+  EXPECT_EQ(batches.next(), Roots{root});
+  EXPECT_EQ(watcher.watchCount(), 5u) << "cache, cache/deep and photos/cache too";
+  test::writeFile(root + "/cache/deep/a.jpg", "x");
+  EXPECT_EQ(batches.next(), Roots{root});
+}
+
 TEST_F(FolderWatcherTest, StopIsIdempotentAndRestartable) {
   const std::string root = folder("root");
   FolderWatcher watcher({root}, batches.receiver(), kLatency);
