@@ -130,8 +130,8 @@ void SyncEngine::tidyState() {
   if (const int64_t cleared = store_->clearFinishedParts(); cleared > 0) {
     log_("state: " + std::to_string(cleared) + " saved parts of finished uploads removed");
   }
-  // Only an older version (or a crash between two commits) left such rows:
-  // once per engine is enough, not a look at every file row in every pass.
+  // Only an older version (or a crash between two of its commits) left such
+  // rows: the state looks once, and this engine asks it once.
   if (!repairedContents_.exchange(true)) {
     if (const int64_t repaired = store_->repairMissingContents(nowSeconds()); repaired > 0) {
       log_("state: " + std::to_string(repaired) + " recorded files had no content to send; they are offered again");

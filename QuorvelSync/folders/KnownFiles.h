@@ -18,8 +18,7 @@ class KnownFiles {
     int64_t size;
     double mtime;
     bool hashed;
-    bool visited = false;    // the walk saw it
-    bool unchanged = false;  // and it has the same size, time and a digest
+    bool visited = false;  // the walk saw it
   };
 
   // `root` without a trailing separator ("/" for the root folder).

@@ -98,29 +98,18 @@ class Scanner::Walk {
   // The rows the state held for the folder before the walk.
   size_t knownCount() const { return known_.size(); }
 
-  // After a complete walk: forgets the rows the walk did not see and marks
-  // the rest seen, in one transaction. Returns how many rows were forgotten.
-  // A row written by another caller since the walk began is marked seen with
-  // the rest, so no row of the folder is left older than the pass: looking
-  // for such rows afterwards would read the whole folder again for nothing.
+  // After a complete walk: forgets the rows the walk did not see, and notes
+  // the walk's start as the time the rest were last seen — one value for the
+  // folder, so that a walk over unchanged files writes no file row.
   int64_t forgetUnseen() {
     int64_t gone = 0;
     scanner_.store_.transaction([&] {
       known_.forEach([&](const std::string& path, const KnownFiles::File& known) {
         if (!known.visited) gone += scanner_.store_.forgetFile(path);
       });
-      scanner_.store_.touchFolder(folder_, passStart_);
+      scanner_.store_.setFolderWalked(folder_, passStart_);
     });
     return gone;
-  }
-
-  // After an incomplete walk: marks only the unchanged files seen.
-  void touchUnchanged() {
-    known_.forEach([&](const std::string& path, const KnownFiles::File& known) {
-      if (known.unchanged) batch_.touch(path);
-      if (batch_.full()) batch_.write(folder_, passStart_);
-    });
-    batch_.write(folder_, passStart_);
   }
 
  private:
@@ -206,8 +195,7 @@ class Scanner::Walk {
   bool isUnchanged(const std::string& path, int64_t size, double mtime) {
     if (KnownFiles::File* known = known_.find(path)) {
       known->visited = true;
-      known->unchanged = known->hashed && known->size == size && known->mtime == mtime;
-      return known->unchanged;
+      return known->hashed && known->size == size && known->mtime == mtime;
     }
     // A row recorded under another folder (a dropped file) is touched on its own.
     const auto row = scanner_.store_.file(path);
@@ -267,7 +255,6 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
   } else if (walkErrors == 0 && isDirectory(folder)) {
     report.gone = walk.forgetUnseen();
   } else {
-    walk.touchUnchanged();
     log_(folder + ": walk incomplete (" + std::to_string(walkErrors) + " errors), nothing forgotten this pass");
   }
   return report;

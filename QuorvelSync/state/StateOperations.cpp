@@ -1,4 +1,6 @@
 // Every question the system asks of the state file and every change it makes.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "state/StateStore.h"
@@ -6,6 +8,13 @@
 #include "support/Paths.h"
 
 namespace quorvel {
+
+namespace {
+
+// The meta key of a folder's last complete walk.
+std::string walkedKey(const std::string& folder) { return "walked:" + folder; }
+
+}  // namespace
 
 // --- Watched folders ---
 
@@ -24,6 +33,7 @@ void StateStore::removeFolder(const std::string& path) {
   transaction([&] {
     run("DELETE FROM folder WHERE path = ?", {path});
     run("DELETE FROM file WHERE folder = ?", {path});
+    run("DELETE FROM meta WHERE key = ?", {walkedKey(path)});
   });
 }
 
@@ -122,10 +132,19 @@ void StateStore::upsertFile(const std::string& path, const std::string& folder, 
 }
 
 int64_t StateStore::repairMissingContents(double now) {
-  return run("INSERT INTO content (sha256, state, updated_at)\n"
-             "SELECT DISTINCT f.sha256, 'pending', ? FROM file f\n"
-             "WHERE f.sha256 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM content c WHERE c.sha256 = f.sha256)",
-             {now});
+  // This version writes a file and its content together, so the look (which
+  // reads every file row) is needed once per state file, not at every command.
+  static const std::string checked = "contents-checked";
+  int64_t repaired = 0;
+  transaction([&] {
+    if (meta(checked)) return;
+    repaired = run("INSERT INTO content (sha256, state, updated_at)\n"
+                   "SELECT DISTINCT f.sha256, 'pending', ? FROM file f\n"
+                   "WHERE f.sha256 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM content c WHERE c.sha256 = f.sha256)",
+                   {now});
+    setMeta(checked, "1");
+  });
+  return repaired;
 }
 
 void StateStore::touchFile(const std::string& path, double seenAt) {
@@ -145,18 +164,25 @@ void StateStore::fileStamps(const std::string& folder, const FileStampRow& visit
         [&](Statement& row) { visit(row.textView(0), row.integer(1), row.real(2), row.integer(3) != 0); });
 }
 
-void StateStore::touchFolder(const std::string& folder, double seenAt) {
-  // Rows written by this very walk already carry the time: left unwritten.
-  // OR IGNORE: no row can break a constraint here (the time is never null,
-  // paths do not change), and without a way to abort half-way SQLite keeps no
-  // copy of every page the statement changes, which it would otherwise write
-  // to a temporary file for the whole folder.
-  run("UPDATE OR IGNORE file SET seen_at = ?1 WHERE folder = ?2 AND seen_at != ?1", {seenAt, folder});
+void StateStore::setFolderWalked(const std::string& folder, double at) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", at);
+  setMeta(walkedKey(folder), text);
+}
+
+std::optional<double> StateStore::folderWalkedAt(const std::string& folder) {
+  const auto text = meta(walkedKey(folder));
+  if (!text) return std::nullopt;
+  char* end = nullptr;
+  const double at = std::strtod(text->c_str(), &end);
+  if (end == text->c_str() || *end != '\0') return std::nullopt;
+  return at;
 }
 
 int64_t StateStore::forgetFile(const std::string& path) { return run("DELETE FROM file WHERE path = ?", {path}); }
 
 int64_t StateStore::dropUnseen(const std::string& folder, double before) {
+  if (const auto walked = folderWalkedAt(folder); walked && *walked >= before) return 0;
   return run("DELETE FROM file WHERE folder = ? AND seen_at < ?", {folder, before});
 }
 

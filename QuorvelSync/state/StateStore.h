@@ -131,16 +131,20 @@ class StateStore {
   // whether it has a digest.
   using FileStampRow = std::function<void(std::string_view path, int64_t size, double mtime, bool hashed)>;
   void fileStamps(const std::string& folder, const FileStampRow& row);
-  // Marks every file of `folder` as seen at `seenAt`: a complete walk's touch in one statement.
-  void touchFolder(const std::string& folder, double seenAt);
+  // A complete walk of `folder` began at `at` and saw every row it left: the
+  // time each of them was last seen, unless its own seen_at is later. One
+  // value per folder, so that a walk over unchanged files writes no row.
+  void setFolderWalked(const std::string& folder, double at);
+  std::optional<double> folderWalkedAt(const std::string& folder);
   // Forgets one file row; returns how many rows went (0 or 1).
   int64_t forgetFile(const std::string& path);
-  // Forgets the files of `folder` that no scan has seen since `before`; returns how many.
+  // Forgets the files of `folder` last seen before `before` (the later of the
+  // row's seen_at and the folder's last complete walk); returns how many.
   int64_t dropUnseen(const std::string& folder, double before);
 
   // Gives every recorded digest without a content row (left by an older
   // version that wrote the two apart, or by a crash between them) a pending
-  // content; returns how many.
+  // content; returns how many. Once per state file: later calls do nothing.
   int64_t repairMissingContents(double now);
 
   // --- Contents ---

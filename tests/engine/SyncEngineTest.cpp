@@ -607,10 +607,12 @@ TEST_F(SyncEngineTest, AFileWhoseContentRowIsMissingIsSentAtTheNextStart) {
   const std::string path = photo("lost.jpg", 500, 4);
   recordAsRead(path);
   {
+    // As an older version leaves the state: the content rows apart, and never looked for.
     test::SqliteFile state(dir / "state/mac-app.sqlite");
     state.exec("DELETE FROM content");
+    state.exec("DELETE FROM meta WHERE key = 'contents-checked'");
   }
-  // The program starts again on that state: its engine looks for such rows once.
+  // This version starts on that state: it looks for such rows once.
   SyncEngine restarted{store, api, {.concurrency = 4, .retryWaits = {0.01}}, keeper,
                        [this](const std::string& line) {
                          std::lock_guard hold(mutex);

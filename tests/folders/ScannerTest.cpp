@@ -132,17 +132,28 @@ TEST_F(ScannerTest, RecentFilesSettleBeforeTheyAreHashed) {
   }
 }
 
-TEST_F(ScannerTest, UnchangedFolderIsOnlyTouched) {
+// A walk over unchanged files writes no file row: the folder's complete walk
+// is noted once, and counts as every row's last sight where it is later.
+TEST_F(ScannerTest, AWalkOverUnchangedFilesWritesNoFileRow) {
   photo("a.jpg", 10, 1);
   photo("b.jpg", 10, 2);
   scan();
+  test::SqliteFile raw(dir / "state/mac-app.sqlite");
+  const auto rows = [&] {
+    return raw.text("SELECT group_concat(path || ' ' || size || ' ' || mtime || ' ' || sha256 || ' ' || seen_at, '|') "
+                    "FROM (SELECT * FROM file ORDER BY path)");
+  };
+  const std::string before = rows();
+  const double secondStart = nowSeconds();
   const ScanReport second = scan();
   EXPECT_EQ(second.files, 2);
   EXPECT_EQ(second.hashed, 0);
   EXPECT_EQ(second.gone, 0);
   for (const auto& line : lines) EXPECT_EQ(line.find("hashing"), std::string::npos) << line;
-  test::SqliteFile raw(dir / "state/mac-app.sqlite");
-  EXPECT_EQ(raw.integer("SELECT count(DISTINCT seen_at) FROM file"), 1);
+  EXPECT_EQ(rows(), before);
+  ASSERT_TRUE(store.folderWalkedAt(folder));
+  EXPECT_GE(*store.folderWalkedAt(folder), secondStart);
+  EXPECT_EQ(store.dropUnseen(folder, secondStart), 0) << "seen by the last complete walk";
 }
 
 TEST_F(ScannerTest, DeletedFileIsForgottenAndItsContentKept) {

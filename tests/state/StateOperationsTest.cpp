@@ -96,6 +96,23 @@ TEST_F(StateOperations, UpsertKeepsKnownStatesAndClearsDigestsOfChangedFiles) {
   EXPECT_EQ(store.file("/p/a.jpg"), (FileRow{"/p/a.jpg", 2, 3, std::nullopt}));
   store.touchFile("/p/a.jpg", 100);
   EXPECT_EQ(store.dropUnseen("/p", 50), 1) << "only the untouched copy is forgotten";
+  store.upsertFile("/p/old.jpg", "/p", 1, 1, digest('o'), 10);
+  store.setFolderWalked("/p", 60.25);
+  EXPECT_EQ(store.folderWalkedAt("/p"), 60.25);
+  EXPECT_EQ(store.dropUnseen("/p", 60), 0) << "a complete walk since saw every row of the folder";
+  EXPECT_EQ(store.dropUnseen("/p", 70), 1);
+  store.removeFolder("/p");
+  EXPECT_EQ(store.folderWalkedAt("/p"), std::nullopt);
+}
+
+TEST_F(StateOperations, MissingContentsAreLookedForOncePerStateFile) {
+  store.upsertFile("/p/a.jpg", "/p", 1, 1, digest('a'), 1);
+  test::SqliteFile raw(dir / "mac-app.sqlite");
+  raw.exec("DELETE FROM content");
+  EXPECT_EQ(store.repairMissingContents(5), 1);
+  EXPECT_EQ(store.contentState(digest('a')), ContentState::pending);
+  raw.exec("DELETE FROM content");
+  EXPECT_EQ(store.repairMissingContents(6), 0) << "not a look at every file row at every command";
 }
 
 TEST_F(StateOperations, SetContentCountsFailuresAndKeepsTheMediaId) {
