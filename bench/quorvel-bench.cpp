@@ -9,8 +9,18 @@
 //                                      taking turns through the list, PER_FOLDER to a subfolder
 //   quorvel-bench seed URL FOLDER      tells the emulator that its library already holds
 //                                      every file below FOLDER
+//   quorvel-bench written COMMAND [ARGUMENTS...]
+//                                      runs COMMAND, its output to /dev/null, and prints the bytes it
+//                                      wrote to storage (write_bytes of /proc/PID/io, read before the
+//                                      process is reaped); exits with its status
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <stdexcept>
@@ -121,6 +131,34 @@ std::vector<int64_t> sizesFrom(const std::string& list) {
   return sizes;
 }
 
+// The bytes `command` writes to storage, all of its threads together.
+int written(char** command) {
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot start a process");
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execvp(command[0], command);
+    ::_exit(127);
+  }
+  // Ended but not reaped: its counters are still there to read.
+  siginfo_t ended{};
+  while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  long long bytes = -1;
+  std::ifstream io("/proc/" + std::to_string(child) + "/io");
+  for (std::string key; io >> key;) {
+    long long value = 0;
+    io >> value;
+    if (key == "write_bytes:") bytes = value;
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::printf("%lld\n", bytes);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +186,8 @@ int main(int argc, char** argv) {
     } else if (command == "fill" && (argc == 5 || argc == 6)) {
       fill(argv[2], std::stoll(argv[3]), sizesFrom(argv[4]), argc == 6 ? std::stoll(argv[5]) : 0);
       return 0;
+    } else if (command == "written") {
+      return written(argv + 2);
     } else if (command == "seed" && argc == 4) {
       seed(argv[2], argv[3]);
       return 0;
