@@ -12,8 +12,10 @@
 //   quorvel-bench written COMMAND [ARGUMENTS...]
 //                                      runs COMMAND, its output to /dev/null, and prints the bytes it
 //                                      wrote to storage (write_bytes of /proc/PID/io, read before the
-//                                      process is reaped); exits with its status
+//                                      process is reaped) and its peak resident memory in KiB; exits
+//                                      with its status
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,7 +133,7 @@ std::vector<int64_t> sizesFrom(const std::string& list) {
   return sizes;
 }
 
-// The bytes `command` writes to storage, all of its threads together.
+// The bytes `command` writes to storage, all of its threads together, and its peak memory.
 int written(char** command) {
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("cannot start a process");
@@ -154,8 +156,9 @@ int written(char** command) {
     if (key == "write_bytes:") bytes = value;
   }
   int status = 0;
-  ::waitpid(child, &status, 0);
-  std::printf("%lld\n", bytes);
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  std::printf("%lld %ld\n", bytes, usage.ru_maxrss);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
