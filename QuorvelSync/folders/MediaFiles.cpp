@@ -41,12 +41,15 @@ constexpr std::string_view kOtherMedia[]{
     "raw", "rw2", "rwl", "srw", "x3f", "gif", "tif", "tiff", "bmp", "jxl", "mts", "m2ts", "avi", "mkv", "3gp",
     "wmv", "webm", "mpg", "mpeg"};
 
-constexpr size_t kChunkBytes = 4 * 1024 * 1024;
+// Read and digested in pieces that stay in the core's own caches: the digest
+// then reads what read() has just written. From 128 KiB on, each piece is
+// pushed out to the shared cache before it is digested, and a warm 1 GiB file
+// took 1.4 s instead of 0.95 s on a two-core AMD EPYC (openssl dgst: 1.1 s).
+constexpr size_t kChunkBytes = 64 * 1024;
 
 [[noreturn]] void raiseErrno(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
-// One chunk per thread, reused from file to file: hashing many small files
-// would otherwise map and fault a fresh 4 MiB for each.
+// One chunk per thread, reused from file to file, and so already in the cache.
 unsigned char* chunkBuffer() {
   thread_local std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunkBytes]);
   return buffer.get();
