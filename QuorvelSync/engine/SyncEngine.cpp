@@ -145,6 +145,8 @@ SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, cons
                   [this](const std::string& folder, int64_t done, int64_t total) {
                     events_.announce(SyncEvent{SyncEvent::Reading{folder, done, total}});
                   });
+  // Small files come in groups of half a second's hashing; large ones, a hundred at a time.
+  scanner.setGroupSeconds(0.5);
   const auto waitingList = store_->waitingFolders();
   const std::set<std::string> waiting(waitingList.begin(), waitingList.end());
   SyncReport report;

@@ -270,12 +270,17 @@ void Scanner::hashAll(const std::string& folder, const FileList& files, double p
   int64_t done = 0;
   while (done < total) {
     // A group of outcomes is recorded in one transaction, then offered.
-    const int64_t end = std::min(total, done + std::max(flushEvery, 1));
+    const auto began = std::chrono::steady_clock::now();
+    const auto growing = [&](int64_t size) {
+      if (size < std::max(flushEvery, 1)) return true;
+      return size < kMostInGroup &&
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < groupSeconds_;
+    };
     std::vector<std::pair<FileList::File, HashPool::Outcome>> group;
-    group.reserve(static_cast<size_t>(end - done));
-    for (int64_t i = done; i < end; ++i) {
+    int64_t end = done;
+    for (; end < total && growing(end - done); ++end) {
       throwIfCancelled(stop);
-      group.emplace_back(files.at(static_cast<size_t>(i)), pool.next());
+      group.emplace_back(files.at(static_cast<size_t>(end)), pool.next());
     }
     record(folder, group, passStart, report);
     if (progress_) {

@@ -59,6 +59,12 @@ class Scanner {
 
   // Replaces the call that asks the system to fetch one placeholder's content.
   void setStartDownload(StartDownload startDownload) { startDownload_ = std::move(startDownload); }
+  // A group of hashed files grows past `flushEvery` (see scan) while its
+  // files take less than `seconds` to hash, up to kMostInGroup files. Every
+  // commit rewrites each index page its random digests land on: a first sync
+  // of small files in groups of a hundred wrote many times the state's size.
+  void setGroupSeconds(double seconds) { groupSeconds_ = seconds; }
+  static constexpr int64_t kMostInGroup = 20'000;
 
   // Reads `folder` (as stored) into the state. After every `flushEvery` files
   // taken up for hashing, while more remain, awaits `flush` (the engine sends
@@ -73,8 +79,9 @@ class Scanner {
  private:
   class Walk;
 
-  // Hashes `files` on every core; after each `flushEvery` of them, records
-  // the group in one transaction and, while more remain, awaits `flush`.
+  // Hashes `files` on every core; after each group of them (at least
+  // `flushEvery`), records the group in one transaction and, while more
+  // remain, awaits `flush`.
   void hashAll(const std::string& folder, const FileList& files, double passStart, int flushEvery,
                const std::function<void()>& flush, const std::stop_token& stop, ScanReport& report);
   void record(const std::string& folder, const std::vector<std::pair<FileList::File, HashPool::Outcome>>& group,
@@ -86,6 +93,7 @@ class Scanner {
   LogFunction log_;
   Progress progress_;
   StartDownload startDownload_;
+  double groupSeconds_ = 0;
 };
 
 }  // namespace quorvel
