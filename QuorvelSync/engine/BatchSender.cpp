@@ -1,5 +1,7 @@
 #include "engine/BatchSender.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -45,6 +47,66 @@ void BatchSender::settleRefusals(SyncReport& report) const {
 
 void BatchSender::send(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                        bool includeForgotten, const std::stop_token& stop) {
+  withAnswers([&](Answers& answers) { sendBatch(batch, libraryId, report, includeForgotten, answers, stop); });
+}
+
+void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const std::string& libraryId,
+                                SyncReport& report, const std::stop_token& stop) {
+  withAnswers([&](Answers& answers) {
+    std::vector<Candidate> batch;
+    int64_t batchTotal = 0;
+    auto written = std::chrono::steady_clock::now();
+    const auto sendBatchSoFar = [&] {
+      sendBatch(batch, libraryId, report, false, answers, stop);
+      batch.clear();
+      batchTotal = 0;
+      // What the state tells (the files left to send) lags the answers by a second or two at most.
+      const auto now = std::chrono::steady_clock::now();
+      if (answers.size() >= answersPerCommit || now - written >= answersHeldAtMost) {
+        write(answers);
+        written = now;
+      }
+    };
+    for (const auto& candidate : candidates) {
+      batch.push_back(candidate);
+      batchTotal += candidate.size;
+      if (batch.size() >= batchFiles || batchTotal >= batchBytes) {
+        sendBatchSoFar();
+        if (refusingEverything(report)) return;
+      }
+    }
+    if (!batch.empty()) sendBatchSoFar();
+  });
+}
+
+void BatchSender::withAnswers(const std::function<void(Answers&)>& sending) {
+  Answers answers;
+  try {
+    sending(answers);
+  } catch (...) {
+    // The answers already had are kept whatever stopped the sending.
+    try {
+      write(answers);
+    } catch (const std::exception& error) {
+      log_(std::string("the library's last answers cannot be written (") + error.what() + "); asked again later");
+    }
+    throw;
+  }
+  write(answers);
+}
+
+void BatchSender::write(Answers& answers) {
+  if (answers.empty()) return;
+  // In the order of the digests: neighbouring pages of the index are written together.
+  std::sort(answers.begin(), answers.end(), [](const Answer& a, const Answer& b) { return a.sha256 < b.sha256; });
+  store_.transaction([&] {
+    for (const auto& answer : answers) store_.setContent(answer.sha256, answer.state, answer.mediaId, answer.error);
+  });
+  answers.clear();
+}
+
+void BatchSender::sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
+                            bool includeForgotten, Answers& toWrite, const std::stop_token& stop) {
   throwIfCancelled(stop);
   std::vector<PrepareResult> answers;
   try {
@@ -55,7 +117,7 @@ void BatchSender::send(const std::vector<Candidate>& batch, const std::string& l
       throw;
     }
     if (error.kind() != SyncError::Kind::refused) throw;
-    if (batch.size() > 1) return sendSingly(batch, libraryId, report, includeForgotten, stop);
+    if (batch.size() > 1) return sendSingly(batch, libraryId, report, includeForgotten, toWrite, stop);
     const std::string refusal = error.description();
     store_.setContent(batch.front().sha256, ContentState::failed, std::nullopt, refusal);
     report.refusals[batch.front().sha256] = refusal;
@@ -63,7 +125,7 @@ void BatchSender::send(const std::vector<Candidate>& batch, const std::string& l
     return;
   }
 
-  const std::vector<Job> jobs = recordAnswers(batch, answers, report);
+  const std::vector<Job> jobs = recordAnswers(batch, answers, report, toWrite);
   if (jobs.empty()) return;
   // Uploads are completed as they finish, while the others go on: a crash
   // loses at most the uploads in flight. Once stopped, nothing more is
@@ -75,10 +137,10 @@ void BatchSender::send(const std::vector<Candidate>& batch, const std::string& l
 }
 
 void BatchSender::sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                             bool includeForgotten, const std::stop_token& stop) {
+                             bool includeForgotten, Answers& answers, const std::stop_token& stop) {
   for (const auto& candidate : batch) {
     if (refusingEverything(report)) return;
-    send({candidate}, libraryId, report, includeForgotten, stop);
+    sendBatch({candidate}, libraryId, report, includeForgotten, answers, stop);
   }
 }
 
@@ -93,39 +155,36 @@ std::vector<PrepareResult> BatchSender::offer(const std::vector<Candidate>& batc
 
 std::vector<BatchSender::Job> BatchSender::recordAnswers(const std::vector<Candidate>& batch,
                                                          const std::vector<PrepareResult>& answers,
-                                                         SyncReport& report) const {
+                                                         SyncReport& report, Answers& toWrite) const {
   std::map<std::string, Candidate> byDigest;
   for (const auto& candidate : batch) byDigest.emplace(candidate.sha256, candidate);
   std::vector<Job> jobs;
   int64_t duplicates = 0;
   int64_t deletedThere = 0;
-  // The batch's answers are recorded in one commit, not one per file.
-  store_.transaction([&] {
-    for (const auto& answer : answers) {
-      duplicates += answer.status == PrepareResult::Status::duplicate ? 1 : 0;
-      deletedThere += answer.status == PrepareResult::Status::deletedThere ? 1 : 0;
-      const auto found = byDigest.find(answer.sha256);
-      if (found == byDigest.end()) continue;  // not ours: ignored
-      switch (answer.status) {
-        case PrepareResult::Status::duplicate:
-          store_.setContent(answer.sha256, ContentState::done, answer.mediaId);
-          report.alreadyThere += 1;
-          break;
-        case PrepareResult::Status::deletedThere:
-          store_.setContent(answer.sha256, ContentState::deletedThere);
-          report.deletedThere += 1;
-          break;
-        case PrepareResult::Status::upload:
-          jobs.push_back(Job{found->second, answer});
-          break;
-        case PrepareResult::Status::unknown:
-          store_.setContent(answer.sha256, ContentState::failed, std::nullopt,
-                            "unknown status " + answer.statusName());
-          report.failed += 1;
-          break;
-      }
+  for (const auto& answer : answers) {
+    duplicates += answer.status == PrepareResult::Status::duplicate ? 1 : 0;
+    deletedThere += answer.status == PrepareResult::Status::deletedThere ? 1 : 0;
+    const auto found = byDigest.find(answer.sha256);
+    if (found == byDigest.end()) continue;  // not ours: ignored
+    switch (answer.status) {
+      case PrepareResult::Status::duplicate:
+        toWrite.push_back(Answer{answer.sha256, ContentState::done, answer.mediaId, std::nullopt});
+        report.alreadyThere += 1;
+        break;
+      case PrepareResult::Status::deletedThere:
+        toWrite.push_back(Answer{answer.sha256, ContentState::deletedThere, std::nullopt, std::nullopt});
+        report.deletedThere += 1;
+        break;
+      case PrepareResult::Status::upload:
+        jobs.push_back(Job{found->second, answer});
+        break;
+      case PrepareResult::Status::unknown:
+        toWrite.push_back(
+            Answer{answer.sha256, ContentState::failed, std::nullopt, "unknown status " + answer.statusName()});
+        report.failed += 1;
+        break;
     }
-  });
+  }
   if (duplicates + deletedThere >= 1) {
     events_.announce(SyncEvent{SyncEvent::Checked{duplicates, deletedThere}});
     std::string line = std::to_string(duplicates) + " already in the library";

@@ -10,6 +10,7 @@
 // caller keeps two of them from holding the same content (ContentClaims).
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,8 +30,21 @@ namespace quorvel {
 
 class BatchSender {
  public:
+  // At most this many files in one offer, and at most this many bytes.
+  static constexpr size_t batchFiles = 25;
+  static constexpr int64_t batchBytes = int64_t{1} << 30;
+  // Answers that need no upload are written together, this many at most and
+  // held this long at most (see Answers).
+  static constexpr size_t answersPerCommit = 4000;
+  static constexpr std::chrono::seconds answersHeldAtMost{2};
+
   BatchSender(StateStore& store, APIClient api, int concurrency, std::vector<double> retryWaits,
               const EventRelay& events, LogFunction log);
+
+  // Sends `candidates` batch after batch, as `send` does each of them, until
+  // the library refuses everything.
+  void sendInBatches(const std::vector<Candidate>& candidates, const std::string& libraryId, SyncReport& report,
+                     const std::stop_token& stop);
 
   // Sends `batch`, counting in `report`; `includeForgotten` takes back
   // contents deleted in the library. Raises SyncError when the library cannot
@@ -54,6 +68,19 @@ class BatchSender {
   using Outcome = Uploader::Outcome;
   using Finished = std::vector<std::pair<Job, Outcome>>;
   using FinishedFunction = std::function<void(const Finished& finished)>;
+  // The library's answers that need no upload (already there, deleted there,
+  // an unknown status), held until `answersPerCommit` of them, the end of the
+  // call or its failure: each commit rewrites every page of the contents'
+  // index that its random digests land on, so a commit per batch of 25 wrote
+  // several KiB per file. The contents stay claimed meanwhile; one lost in a
+  // crash is offered again, and the library answers the same.
+  struct Answer {
+    std::string sha256;
+    ContentState state;
+    std::optional<std::string> mediaId;
+    std::optional<std::string> error;
+  };
+  using Answers = std::vector<Answer>;
   // An upload to complete, as its result will be recorded.
   struct Completing {
     std::string sha256;
@@ -63,13 +90,18 @@ class BatchSender {
     double mtime = 0;
   };
 
+  void sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
+                 bool includeForgotten, Answers& answers, const std::stop_token& stop);
   // Offers each file of a batch the library refused alone, to find the one that spoils it.
   void sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                  bool includeForgotten, const std::stop_token& stop);
+                  bool includeForgotten, Answers& answers, const std::stop_token& stop);
+  // Runs `sending` with answers written at its end, also when it fails.
+  void withAnswers(const std::function<void(Answers&)>& sending);
+  void write(Answers& answers);
   std::vector<PrepareResult> offer(const std::vector<Candidate>& batch, const std::string& libraryId,
                                    bool includeForgotten, const std::stop_token& stop) const;
   std::vector<Job> recordAnswers(const std::vector<Candidate>& batch, const std::vector<PrepareResult>& answers,
-                                 SyncReport& report) const;
+                                 SyncReport& report, Answers& toWrite) const;
   void uploadAll(const std::vector<Job>& jobs, const std::string& libraryId, bool includeForgotten,
                  const std::stop_token& stop, const FinishedFunction& finished) const;
   void completeUploads(const Finished& finished, const std::string& libraryId, SyncReport& report,

@@ -196,24 +196,7 @@ void SyncEngine::send(const std::string& libraryId, SyncReport& report, const st
   hold_.acquire(passId);  // until the pass ends
   log_(std::to_string(claimed.candidates().size()) + " files to check with the library");
   events_.announce(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.candidates().size()), claimed.bytes()}});
-  sendInBatches(claimed.candidates(), libraryId, report, stop);
-}
-
-void SyncEngine::sendInBatches(const std::vector<Candidate>& candidates, const std::string& libraryId,
-                               SyncReport& report, const std::stop_token& stop) {
-  std::vector<Candidate> batch;
-  int64_t batchTotal = 0;
-  for (const auto& candidate : candidates) {
-    batch.push_back(candidate);
-    batchTotal += candidate.size;
-    if (batch.size() >= batchFiles || batchTotal >= batchBytes) {
-      batches_.send(batch, libraryId, report, false, stop);
-      batch.clear();
-      batchTotal = 0;
-      if (BatchSender::refusingEverything(report)) return;
-    }
-  }
-  if (!batch.empty()) batches_.send(batch, libraryId, report, false, stop);
+  batches_.sendInBatches(claimed.candidates(), libraryId, report, stop);
 }
 
 void SyncEngine::addSending(SyncReport& report, const std::string& passId) {

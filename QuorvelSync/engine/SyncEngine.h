@@ -54,8 +54,7 @@ class SyncEngine {
   };
 
   static constexpr const char* droppedFolder = droppedFilesFolder;
-  static constexpr size_t batchFiles = 25;
-  static constexpr int64_t batchBytes = int64_t{1} << 30;
+  static constexpr size_t batchFiles = BatchSender::batchFiles;
   static constexpr const char* activityReason = ActivityHold::reason;
 
   SyncEngine(std::shared_ptr<StateStore> store, APIClient api, Parameters parameters,
@@ -91,8 +90,6 @@ class SyncEngine {
   // Sends what is due now, counting in the pass's report.
   void sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop);
   void send(const std::string& libraryId, SyncReport& report, const std::string& passId, const std::stop_token& stop);
-  void sendInBatches(const std::vector<Candidate>& candidates, const std::string& libraryId, SyncReport& report,
-                     const std::stop_token& stop);
   // Adds the sending counters of the pass to `report`, its refusals settled.
   void addSending(SyncReport& report, const std::string& passId);
   // Keeps the outcome of a pass for `status`; a state that cannot take it is logged, not raised.

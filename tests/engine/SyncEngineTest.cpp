@@ -175,6 +175,28 @@ TEST_F(SyncEngineTest, DuplicateAndForgottenAnswersAreRecorded) {
   EXPECT_EQ(report.summary(), "0 sent (0 bytes), 1 already there, 1 deleted from the library, left alone");
 }
 
+// The answers that need no upload are written together, later than they
+// come: a pass stopped after the first batch keeps that batch's answers.
+TEST_F(SyncEngineTest, AnswersHadBeforeAPassStopsAreKept) {
+  const int files = static_cast<int>(SyncEngine::batchFiles) + 5;
+  for (int i = 0; i < files; ++i) photo("p" + std::to_string(i) + ".jpg", 60, static_cast<unsigned>(i));
+  pass();
+  auto fresh = std::make_shared<StateStore>(dir / "fresh.sqlite");
+  fresh->addFolder(folder);
+  SyncEngine again(fresh, api, {.concurrency = 4, .retryWaits = {0.01}}, keeper, {}, {});
+  std::stop_source stop;
+  const auto stopAfterTheFirstAnswers = [&](const SyncEvent& event) {
+    if (std::holds_alternative<SyncEvent::Checked>(event.value)) stop.request_stop();
+  };
+  EXPECT_THROW(again.sync(std::nullopt, stop.get_token(), stopAfterTheFirstAnswers), Cancelled);
+  int done = 0;
+  for (int i = 0; i < files; ++i) {
+    done += fresh->contentState(digestOf(folder + "/p" + std::to_string(i) + ".jpg")) == ContentState::done;
+  }
+  EXPECT_EQ(done, static_cast<int>(SyncEngine::batchFiles)) << "the first batch's answers, and no other";
+  EXPECT_EQ(fresh->candidates(nowSeconds()).size(), 5u) << "the rest stays due";
+}
+
 TEST_F(SyncEngineTest, RefusedBatchIsSplitIntoSingleFiles) {
   for (int i = 0; i < 5; ++i) photo("p" + std::to_string(i) + ".jpg", 50, static_cast<unsigned>(i));
   fault({{"route", "prepare"}, {"status", 400}, {"body", "one of them is bad"}, {"count", 2}});
