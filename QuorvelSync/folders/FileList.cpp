@@ -15,6 +15,11 @@ void FileList::add(std::string_view path, int64_t size, double mtime) {
   entries_.push_back(Entry{names_.size(), size, mtime});
 }
 
+void FileList::clear() {
+  names_.clear();
+  entries_.clear();
+}
+
 FileList::File FileList::at(size_t index) const {
   const size_t start = index == 0 ? 0 : entries_[index - 1].end;
   const Entry& entry = entries_[index];

@@ -26,6 +26,8 @@ class FileList {
   void add(std::string_view path, int64_t size, double mtime);
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
+  // Empties the list, keeping the room it took for the next files.
+  void clear();
   // The file at `index`, with its whole path.
   File at(size_t index) const;
 

@@ -76,8 +76,11 @@ class WriteBatch {
 // placeholder, still settling, or to be hashed.
 class Scanner::Walk {
  public:
-  Walk(Scanner& scanner, const std::string& folder, double passStart, ScanReport& report)
-      : scanner_(scanner), folder_(folder), passStart_(passStart), report_(report), batch_(scanner.store_),
+  // `readListed` reads what the walk listed for reading, whenever the list is full.
+  Walk(Scanner& scanner, const std::string& folder, double passStart, ScanReport& report,
+       std::function<void(const FileList&)> readListed)
+      : scanner_(scanner), folder_(folder), passStart_(passStart), report_(report),
+        readListed_(std::move(readListed)), batch_(scanner.store_),
         now_(nowSeconds()), since_(scanner.store_.since(folder)),
         budget_(scanner.limits_, Scanner::freeSpace(folder)),
         knownReading_(std::async(std::launch::async, [this] { readKnown(); })) {}
@@ -179,6 +182,10 @@ class Scanner::Walk {
       report_.settling += 1;
     } else {
       toHash_.add(entry.path, *size, mtime);
+      if (toHash_.size() >= scanner_.mostListed_) {
+        readListed_(toHash_);
+        toHash_.clear();
+      }
     }
     if (batch_.full()) batch_.write(folder_, passStart_);
   }
@@ -208,6 +215,7 @@ class Scanner::Walk {
   const std::string& folder_;
   double passStart_;
   ScanReport& report_;
+  std::function<void(const FileList&)> readListed_;
   WriteBatch batch_;
   double now_;
   std::optional<double> since_;
@@ -240,9 +248,10 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
   }
 
   const double passStart = nowSeconds();
-  Walk walk(*this, folder, passStart, report);
+  Reading reading{folder, passStart, flushEvery, flush, stop, report};
+  Walk walk(*this, folder, passStart, report, [&](const FileList& listed) { hashAll(listed, false, reading); });
   const int walkErrors = walk.run(stop);
-  hashAll(folder, walk.toHash(), passStart, flushEvery, flush, stop, report);
+  hashAll(walk.toHash(), true, reading);
 
   if (report.downloadsDeferred > 0) {
     log_(folder + ": " + std::to_string(report.downloading) + " files in the cloud, " +
@@ -260,38 +269,40 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
   return report;
 }
 
-void Scanner::hashAll(const std::string& folder, const FileList& files, double passStart, int flushEvery,
-                      const std::function<void()>& flush, const std::stop_token& stop, ScanReport& report) {
+void Scanner::hashAll(const FileList& files, bool last, Reading& reading) {
   if (files.empty()) return;
-  const auto total = static_cast<int64_t>(files.size());
-  log_(folder + ": hashing " + std::to_string(total) + " new or changed files");
-  if (progress_) progress_(folder, 0, total);
-  HashPool pool(files, 0, stop);  // one reader per core
+  const std::string& folder = reading.folder;
+  const auto count = static_cast<int64_t>(files.size());
+  reading.listed += count;
+  log_(folder + ": hashing " + std::to_string(count) + " new or changed files" + (last ? "" : ", the walk goes on"));
+  if (progress_) progress_(folder, reading.done, reading.listed);
+  HashPool pool(files, 0, reading.stop);  // one reader per core
   int64_t done = 0;
-  while (done < total) {
+  while (done < count) {
     // A group of outcomes is recorded in one transaction, then offered.
     const auto began = std::chrono::steady_clock::now();
     const auto growing = [&](int64_t size) {
-      if (size < std::max(flushEvery, 1)) return true;
+      if (size < std::max(reading.flushEvery, 1)) return true;
       return size < kMostInGroup &&
              std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < groupSeconds_;
     };
     std::vector<std::pair<FileList::File, HashPool::Outcome>> group;
     int64_t end = done;
-    for (; end < total && growing(end - done); ++end) {
-      throwIfCancelled(stop);
+    for (; end < count && growing(end - done); ++end) {
+      throwIfCancelled(reading.stop);
       group.emplace_back(files.at(static_cast<size_t>(end)), pool.next());
     }
-    record(folder, group, passStart, report);
+    record(folder, group, reading.passStart, reading.report);
     if (progress_) {
-      for (int64_t i = done; i < end; ++i) progress_(folder, i + 1, total);
+      for (int64_t i = done; i < end; ++i) progress_(folder, reading.done + i + 1, reading.listed);
     }
     done = end;
-    if (done < total) {
-      log_(folder + ": read " + std::to_string(done) + "/" + std::to_string(total));
-      flush();
+    if (done < count || !last) {
+      log_(folder + ": read " + std::to_string(reading.done + done) + "/" + std::to_string(reading.listed));
+      reading.flush();
     }
   }
+  reading.done += count;
 }
 
 void Scanner::record(const std::string& folder, const std::vector<std::pair<FileList::File, HashPool::Outcome>>& group,

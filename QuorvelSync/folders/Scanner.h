@@ -8,6 +8,7 @@
 // A Scanner is a short-lived value built for one pass; it keeps nothing
 // between scans. Not to be shared between threads while a scan runs.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -65,6 +66,11 @@ class Scanner {
   // of small files in groups of a hundred wrote many times the state's size.
   void setGroupSeconds(double seconds) { groupSeconds_ = seconds; }
   static constexpr int64_t kMostInGroup = 20'000;
+  // A walk lists at most `files` for reading before it reads and records
+  // them and goes on: a first walk over a million new files holds that many,
+  // not the million. The total its progress tells grows as the walk goes on.
+  void setMostListed(size_t files) { mostListed_ = std::max<size_t>(files, 1); }
+  static constexpr size_t kMostListed = 50'000;
 
   // Reads `folder` (as stored) into the state. After every `flushEvery` files
   // taken up for hashing, while more remain, awaits `flush` (the engine sends
@@ -79,11 +85,22 @@ class Scanner {
  private:
   class Walk;
 
+  // One folder's reading, across the lists its walk hands over.
+  struct Reading {
+    const std::string& folder;
+    double passStart;
+    int flushEvery;
+    const std::function<void()>& flush;
+    const std::stop_token& stop;
+    ScanReport& report;
+    int64_t listed = 0;  // files listed for reading so far
+    int64_t done = 0;    // of them, read and recorded
+  };
+
   // Hashes `files` on every core; after each group of them (at least
   // `flushEvery`), records the group in one transaction and, while more
-  // remain, awaits `flush`.
-  void hashAll(const std::string& folder, const FileList& files, double passStart, int flushEvery,
-               const std::function<void()>& flush, const std::stop_token& stop, ScanReport& report);
+  // remain (`last`: this list is the walk's last), awaits `flush`.
+  void hashAll(const FileList& files, bool last, Reading& reading);
   void record(const std::string& folder, const std::vector<std::pair<FileList::File, HashPool::Outcome>>& group,
               double passStart, ScanReport& report);
 
@@ -94,6 +111,7 @@ class Scanner {
   Progress progress_;
   StartDownload startDownload_;
   double groupSeconds_ = 0;
+  size_t mostListed_ = kMostListed;
 };
 
 }  // namespace quorvel

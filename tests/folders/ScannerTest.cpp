@@ -206,6 +206,26 @@ TEST_F(ScannerTest, FlushesAfterEveryHundredFilesWhileMoreRemain) {
   EXPECT_TRUE(logged(folder + ": read 200/250"));
 }
 
+// A walk holds a bounded list: it reads and records what it listed whenever
+// the list is full, offers it, and goes on; the total it tells grows with it.
+TEST_F(ScannerTest, ALongWalkReadsWhatItListedAsItGoes) {
+  for (int i = 0; i < 7; ++i) photo("d" + std::to_string(i) + "/f.jpg", 8, static_cast<unsigned>(i));
+  std::vector<std::pair<int64_t, int64_t>> progress;
+  Scanner listing(store, 5, DownloadLimits::standard(), {},
+                  [&](const std::string&, int64_t done, int64_t total) { progress.emplace_back(done, total); });
+  listing.setMostListed(3);
+  std::vector<int64_t> hashedAtFlush;
+  const ScanReport report = listing.scan(folder, 100, [&] {
+    hashedAtFlush.push_back(store.counts().files - store.counts().unhashed);
+  });
+  EXPECT_EQ(report.hashed, 7);
+  EXPECT_EQ(store.candidates(nowSeconds()).size(), 7u);
+  EXPECT_EQ(hashedAtFlush, (std::vector<int64_t>{3, 6})) << "offered after each full list";
+  EXPECT_EQ(progress.back(), (std::pair<int64_t, int64_t>{7, 7}));
+  EXPECT_EQ(progress[3], (std::pair<int64_t, int64_t>{3, 3})) << "the first list's total is what was listed";
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
 TEST_F(ScannerTest, UnreadableFilesAndFoldersAreRecordedWithoutLosingRows) {
   photo("a.jpg", 10, 1);
   const std::string kept = photo("closed/known.jpg", 10, 2);
