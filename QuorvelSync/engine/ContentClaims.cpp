@@ -8,15 +8,14 @@ int64_t ContentClaims::Claim::bytes() const {
   return total;
 }
 
-ContentClaims::Claim ContentClaims::claim(const std::vector<Candidate>& candidates) {
-  std::vector<Candidate> claimed;
+ContentClaims::Claim ContentClaims::claim(std::vector<Candidate> candidates) {
   {
     Lock hold(mutex_);
-    for (const auto& candidate : candidates) {
-      if (inFlight_.insert(candidate.sha256).second) claimed.push_back(candidate);
-    }
+    std::erase_if(candidates, [&](const Candidate& candidate) REQUIRES(mutex_) {
+      return !inFlight_.insert(candidate.sha256).second;
+    });
   }
-  return Claim(*this, std::move(claimed));
+  return Claim(*this, std::move(candidates));
 }
 
 void ContentClaims::release(const std::vector<Candidate>& claimed) {

@@ -42,7 +42,7 @@ class ContentClaims {
   ContentClaims& operator=(const ContentClaims&) = delete;
 
   // Those of `candidates` whose content no call holds, each content once.
-  Claim claim(const std::vector<Candidate>& candidates) EXCLUDES(mutex_);
+  Claim claim(std::vector<Candidate> candidates) EXCLUDES(mutex_);
 
  private:
   void release(const std::vector<Candidate>& claimed) EXCLUDES(mutex_);

@@ -51,8 +51,9 @@ SyncReport DropSender::send(const std::vector<std::string>& files, const std::st
   std::string unreachable;
   {
     // Given back once sent, before the drop is settled and told.
-    const ContentClaims::Claim claimed = claims_.claim(due);
-    report.alreadySending = static_cast<int64_t>(due.size() - claimed.candidates().size());
+    const size_t wanted = due.size();
+    const ContentClaims::Claim claimed = claims_.claim(std::move(due));
+    report.alreadySending = static_cast<int64_t>(wanted - claimed.candidates().size());
     for (const auto& candidate : claimed.candidates()) ours.insert(candidate.sha256);
     if (!claimed.empty()) unreachable = sendClaimed(claimed, libraryId, report, stop);
   }

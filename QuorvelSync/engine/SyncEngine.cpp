@@ -191,7 +191,7 @@ void SyncEngine::send(const std::string& libraryId, SyncReport& report, const st
   for (auto& candidate : store_->candidates(dueClock_())) {
     if (!report.refusals.count(candidate.sha256) && fileExists(candidate.path)) due.push_back(std::move(candidate));
   }
-  const ContentClaims::Claim claimed = claims_.claim(due);
+  const ContentClaims::Claim claimed = claims_.claim(std::move(due));
   if (claimed.empty()) return;
   hold_.acquire(passId);  // until the pass ends
   log_(std::to_string(claimed.candidates().size()) + " files to check with the library");

@@ -138,8 +138,10 @@ void StateStore::growCache() {
   // New digests go in at random places in two indexes (the files' and the
   // contents'): a large cache keeps the pages those inserts and the library's
   // answers come back to. At 300,000 files the two indexes are about 48 MB;
-  // 24 MiB keeps half of them, within the memory a pass may take.
-  execLocked("PRAGMA cache_size = -24576");
+  // 16 MiB keeps a third of them: a larger cache took more of the memory a
+  // pass may take than it saved in time (the pages it misses are in the
+  // system's cache), and a commit writes the pages it changed either way.
+  execLocked("PRAGMA cache_size = -16384");
   largeCache_ = true;
 }
 
