@@ -126,9 +126,9 @@ void StateStore::configure(const Options& options) {
   // where a large one takes (and faults in) fresh memory for every page read
   // until it is full. It grows once new contents arrive (growCache).
   execLocked("PRAGMA cache_size = -256");
-  // The log is copied back by the WalCheckpointer, not inside commits; it is
-  // cut back to the writer's own limit once it has been copied.
-  const int64_t logBytes = int64_t{WalCheckpointer::Limits{}.writerPages} * 4096;
+  // The log is copied back by the WalCheckpointer, not inside commits, and
+  // cut back once it has been copied.
+  const int64_t logBytes = int64_t{WalCheckpointer::Limits{}.keptPages} * 4096;
   execLocked("PRAGMA journal_size_limit = " + std::to_string(logBytes));
 }
 

@@ -31,13 +31,19 @@ class WalCheckpointer {
   // Lengths of the log, in pages of 4 KiB. Each copy ends with syncs on the
   // committing threads (the pages committed meanwhile, the log's new start):
   // a longer log makes them rarer, and a page written many times in it is
-  // copied back once.
+  // copied back once. A late commit of a first sync of a million files
+  // rewrites about half of the two indexes of random digests (some 100 MB):
+  // a log of 64 MiB copied back every such page once per commit, and a first
+  // sync wrote 10.2 KiB per file; with 256 MiB, 7.2 KiB.
   struct Limits {
-    int backgroundPages = 16384;  // 64 MiB
-    int writerPages = 65536;      // 256 MiB
+    int backgroundPages = 65536;  // 256 MiB
+    int writerPages = 262144;     // 1 GiB
     // What the writer may be left to copy: a first sync commits tens of MB
-    // while the thread copies 64 MiB, and the writer's copy waits for its syncs.
+    // while the thread copies the log, and the writer's copy waits for its syncs.
     int catchUpPages = 1024;      // 4 MiB
+    // What the log's file is cut back to once copied: the room a long log
+    // took is given back, a short one's kept for reuse.
+    int keptPages = 16384;        // 64 MiB
   };
 
   // Watches `writer`'s commits and copies back through a second connection to
