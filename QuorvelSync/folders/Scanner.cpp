@@ -286,13 +286,13 @@ void Scanner::hashAll(const FileList& files, bool last, Reading& reading) {
       return size < kMostInGroup &&
              std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < groupSeconds_;
     };
-    std::vector<std::pair<FileList::File, HashPool::Outcome>> group;
+    std::vector<HashPool::Outcome> group;  // of the files from `done` on
     int64_t end = done;
     for (; end < count && growing(end - done); ++end) {
       throwIfCancelled(reading.stop);
-      group.emplace_back(files.at(static_cast<size_t>(end)), pool.next());
+      group.push_back(pool.next());
     }
-    record(folder, group, reading.passStart, reading.report);
+    record(files, static_cast<size_t>(done), group, reading);
     if (progress_) {
       for (int64_t i = done; i < end; ++i) progress_(folder, reading.done + i + 1, reading.listed);
     }
@@ -305,28 +305,32 @@ void Scanner::hashAll(const FileList& files, bool last, Reading& reading) {
   reading.done += count;
 }
 
-void Scanner::record(const std::string& folder, const std::vector<std::pair<FileList::File, HashPool::Outcome>>& group,
-                     double passStart, ScanReport& report) {
+void Scanner::record(const FileList& files, size_t first, const std::vector<HashPool::Outcome>& group,
+                     Reading& reading) {
   store_.transaction([&] {
     // Files not read whole are recorded without a digest: hashed at a later pass.
-    for (const auto& [file, outcome] : group) {
+    for (size_t i = 0; i < group.size(); ++i) {
+      const HashPool::Outcome& outcome = group[i];
+      const FileList::File file = files.at(first + i);
       const bool hashed = outcome.kind == HashPool::Outcome::Kind::hashed;
-      store_.upsertFile(file.path, folder, file.size, file.mtime,
-                        hashed ? std::optional<std::string>(outcome.digest) : std::nullopt, passStart);
+      store_.upsertFile(file.path, reading.folder, file.size, file.mtime,
+                        hashed ? std::optional<std::string>(outcome.digest) : std::nullopt, reading.passStart);
     }
   });
   // Counted and logged once the rows are committed, as a single reader would.
-  for (const auto& [file, outcome] : group) {
+  ScanReport& report = reading.report;
+  for (size_t i = 0; i < group.size(); ++i) {
+    const HashPool::Outcome& outcome = group[i];
     switch (outcome.kind) {
       case HashPool::Outcome::Kind::hashed:
         report.hashed += 1;
         break;
       case HashPool::Outcome::Kind::changed:
-        log_(file.path + ": changed while being read, left for a later pass");
+        log_(files.at(first + i).path + ": changed while being read, left for a later pass");
         report.settling += 1;
         break;
       case HashPool::Outcome::Kind::unreadable:
-        log_(file.path + ": cannot read (" + outcome.error + ")");
+        log_(files.at(first + i).path + ": cannot read (" + outcome.error + ")");
         report.unreadable += 1;
         break;
     }

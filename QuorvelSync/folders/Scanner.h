@@ -70,7 +70,7 @@ class Scanner {
   // them and goes on: a first walk over a million new files holds that many,
   // not the million. The total its progress tells grows as the walk goes on.
   void setMostListed(size_t files) { mostListed_ = std::max<size_t>(files, 1); }
-  static constexpr size_t kMostListed = 50'000;
+  static constexpr size_t kMostListed = 20'000;
 
   // Reads `folder` (as stored) into the state. After every `flushEvery` files
   // taken up for hashing, while more remain, awaits `flush` (the engine sends
@@ -101,8 +101,8 @@ class Scanner {
   // `flushEvery`), records the group in one transaction and, while more
   // remain (`last`: this list is the walk's last), awaits `flush`.
   void hashAll(const FileList& files, bool last, Reading& reading);
-  void record(const std::string& folder, const std::vector<std::pair<FileList::File, HashPool::Outcome>>& group,
-              double passStart, ScanReport& report);
+  // Records the outcomes of `files` from `first` on in one transaction.
+  void record(const FileList& files, size_t first, const std::vector<HashPool::Outcome>& group, Reading& reading);
 
   StateStore& store_;
   double settleSeconds_;
