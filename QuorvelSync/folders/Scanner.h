@@ -70,7 +70,7 @@ class Scanner {
   // them and goes on: a first walk over a million new files holds that many,
   // not the million. The total its progress tells grows as the walk goes on.
   void setMostListed(size_t files) { mostListed_ = std::max<size_t>(files, 1); }
-  static constexpr size_t kMostListed = 20'000;
+  static constexpr size_t kMostListed = 50'000;
 
   // Reads `folder` (as stored) into the state. After every `flushEvery` files
   // taken up for hashing, while more remain, awaits `flush` (the engine sends

@@ -137,11 +137,12 @@ void StateStore::growCache() {
   if (largeCache_) return;
   // New digests go in at random places in two indexes (the files' and the
   // contents'): a large cache keeps the pages those inserts and the library's
-  // answers come back to. At 300,000 files the two indexes are about 48 MB;
-  // 16 MiB keeps a third of them: a larger cache took more of the memory a
-  // pass may take than it saved in time (the pages it misses are in the
-  // system's cache), and a commit writes the pages it changed either way.
-  execLocked("PRAGMA cache_size = -16384");
+  // answers come back to. At a million files the two indexes are about
+  // 230 MB, and no cache within the memory a pass may take holds them: 8 MiB
+  // sends a first sync of 100,000 or 1,000,000 small files as fast as 24 did
+  // (the pages it misses are in the system's cache), and a commit writes the
+  // pages it changed whatever the cache.
+  execLocked("PRAGMA cache_size = -8192");
   largeCache_ = true;
 }
 
