@@ -74,7 +74,7 @@ void plan(const std::string& url, const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string path = entry.path().string();
     batch.push_back(Candidate{MediaFiles::sha256(path), path, static_cast<int64_t>(entry.file_size()), 0, 0});
-    if (batch.size() == SyncEngine::batchFiles) offer();
+    if (batch.size() == BatchSender::batchFiles) offer();
   }
   if (!batch.empty()) offer();
 }

@@ -54,7 +54,6 @@ class SyncEngine {
   };
 
   static constexpr const char* droppedFolder = droppedFilesFolder;
-  static constexpr size_t batchFiles = BatchSender::batchFiles;
   static constexpr const char* activityReason = ActivityHold::reason;
 
   SyncEngine(std::shared_ptr<StateStore> store, APIClient api, Parameters parameters,

@@ -178,7 +178,7 @@ TEST_F(SyncEngineTest, DuplicateAndForgottenAnswersAreRecorded) {
 // The answers that need no upload are written together, later than they
 // come: a pass stopped after the first batch keeps that batch's answers.
 TEST_F(SyncEngineTest, AnswersHadBeforeAPassStopsAreKept) {
-  const int files = static_cast<int>(SyncEngine::batchFiles) + 5;
+  const int files = static_cast<int>(BatchSender::batchFiles) + 5;
   for (int i = 0; i < files; ++i) photo("p" + std::to_string(i) + ".jpg", 60, static_cast<unsigned>(i));
   pass();
   auto fresh = std::make_shared<StateStore>(dir / "fresh.sqlite");
@@ -193,7 +193,7 @@ TEST_F(SyncEngineTest, AnswersHadBeforeAPassStopsAreKept) {
   for (int i = 0; i < files; ++i) {
     done += fresh->contentState(digestOf(folder + "/p" + std::to_string(i) + ".jpg")) == ContentState::done;
   }
-  EXPECT_EQ(done, static_cast<int>(SyncEngine::batchFiles)) << "the first batch's answers, and no other";
+  EXPECT_EQ(done, static_cast<int>(BatchSender::batchFiles)) << "the first batch's answers, and no other";
   EXPECT_EQ(fresh->candidates(nowSeconds()).size(), 5u) << "the rest stays due";
 }
 
