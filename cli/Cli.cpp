@@ -77,7 +77,7 @@ const std::vector<Cli::Command>& Cli::commands() {
       {"confirm", "PATH [--from-now-on]", "send a waiting folder (or only what arrives from now on)",
        {"--from-now-on"}, 1, 1, &Cli::confirm, changesState},
       {"remove", "PATH", "stop watching a folder (nothing is deleted)", {}, 1, 1, &Cli::remove, changesState},
-      {"sync", "[FOLDER...]", "one pass now", {}, 0, any, &Cli::sync, connects | changesState},
+      {"sync", "[FOLDER...]", "one pass now", {}, 0, any, &Cli::sync, connects | changesState | walks},
       {"send", "FILE...", "send files once", {}, 1, any, &Cli::send, connects | changesState},
       {"retry-refused", "", "offer refused files again at the next pass", {}, 0, 0, &Cli::retryRefused,
        changesState},
@@ -151,7 +151,7 @@ int Cli::withProgress(const std::function<int(ProgressLine& line)>& work) {
   return work(*progress);
 }
 
-bool Cli::open(const Command& command) {
+bool Cli::open(const Command& command, bool checkBesideWalk) {
   const auto logLine = [this](const std::string& line) { log(line); };
   const std::string settings = Preferences::defaultPath();
   preferences_ = Preferences::load(settings, logLine);
@@ -167,7 +167,10 @@ bool Cli::open(const Command& command) {
   if (options_.api) takeServiceAddress(command, *options_.api);
   // The folder of one run is never written into the preferences.
   if (options_.stateDir) preferences_.override(PreferenceKey::stateDir, *options_.stateDir);
-  session_ = std::make_unique<Session>(preferences_, logLine, Session::Options{nullptr, true, std::nullopt});
+  Session::Options options;
+  options.notesSaidOnce = true;
+  options.checkStateBesideReads = checkBesideWalk;
+  session_ = std::make_unique<Session>(preferences_, logLine, std::move(options));
   const auto& opened = session_->opened();
   if (opened.recovery) {
     std::cerr << "The state file was damaged (" << opened.recovery->reason << ") and has been rebuilt; "
@@ -307,8 +310,26 @@ int Cli::run() {
   }
   if (command->run == &Cli::help) return help();
   try {
-    if (!open(*command)) return failure;
-    return (this->*command->run)();
+    if (!open(*command, (command->effects & walks) != 0)) return failure;
+    return runOpened(*command);
+  } catch (const std::exception& error) {
+    return failed(error);
+  }
+}
+
+int Cli::runOpened(const Command& command) {
+  const int status = runCaught(command);
+  if (stop_.stop_requested() || !session_->store()->checkFailure()) return status;
+  // Opened again, the file is checked before anything is read, found
+  // unusable, set aside and rebuilt with the watched folders it holds.
+  session_.reset();
+  if (!open(command, false)) return failure;
+  return (this->*command.run)();
+}
+
+int Cli::runCaught(const Command& command) {
+  try {
+    return (this->*command.run)();
   } catch (const std::exception& error) {
     return failed(error);
   }

@@ -42,8 +42,9 @@ class Cli {
 
  private:
   // What a command does beyond reading: it talks to the service (and then
-  // keeps an --api address for the next commands), or changes the state.
-  enum Effect { connects = 1, changesState = 2 };
+  // keeps an --api address for the next commands), changes the state, or
+  // walks the watched folders (which it begins while the state file is checked).
+  enum Effect { connects = 1, changesState = 2, walks = 4 };
   // One command: its name, arguments and summary for the help, the options it
   // takes ("--name" alone, "--name=" with a value), how many other words
   // (paths) it takes, what runs it and its effects.
@@ -115,7 +116,11 @@ class Cli {
 
   // Opens the session; false (said in one line) when `command` would change
   // a state that cannot be written.
-  bool open(const Command& command);
+  bool open(const Command& command, bool checkBesideWalk);
+  // Runs the command; a state file found damaged by the check beside its walk
+  // is opened again (set aside and rebuilt) and the command run once more.
+  int runOpened(const Command& command);
+  int runCaught(const Command& command);
   // Lays --api over the preferences: kept in the settings file for a command
   // that connects, for this run only otherwise.
   void takeServiceAddress(const Command& command, const std::string& api);

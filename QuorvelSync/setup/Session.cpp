@@ -12,6 +12,12 @@ namespace quorvel {
 
 namespace {
 
+StateStore::Options storeOptions(const Session::Options& options) {
+  StateStore::Options store;
+  store.checkBesideReads = options.checkStateBesideReads;
+  return store;
+}
+
 // The configured address when it is an absolute address with a host; none
 // (the built-in service) otherwise, said once in the log.
 std::optional<std::string> usableApi(const std::optional<std::string>& configured, const LogFunction& log) {
@@ -43,7 +49,7 @@ Session::Session(Preferences& preferences, LogFunction log, Options options)
       log_(std::move(log)),
       options_(std::move(options)),
       stateDir_(StateFolder::path(preferences_)),
-      opened_(StateFolder::open(stateDir_, log_)),
+      opened_(StateFolder::open(stateDir_, log_, storeOptions(options_))),
       store_(opened_.store),
       tokens_(options_.tokens) {
   const auto configured = usableApi(preferences_.text(PreferenceKey::apiURL), log_);

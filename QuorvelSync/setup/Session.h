@@ -48,6 +48,9 @@ class Session {
     // The time of day a timetable of upload rates is read at (seconds since
     // 1970); none: the computer's clock.
     std::function<double()> clock{};
+    // The state file's integrity check runs beside the first reads (a
+    // command that walks the folders first); see StateStore::checkFailure.
+    bool checkStateBesideReads = false;
   };
 
   // `preferences` with the launch options laid over them; kept by reference

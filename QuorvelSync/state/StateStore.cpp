@@ -6,6 +6,7 @@
 #include <iostream>
 #include <set>
 
+#include "state/QuickCheck.h"
 #include "state/WalCheckpointer.h"
 #include "support/Paths.h"
 
@@ -78,7 +79,11 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
   try {
     const bool builtIn = &migrations == &builtInMigrations() || migrations == builtInMigrations();
     configure(options);
-    check();
+    if (options.checkBesideReads && path != ":memory:" && builtIn && upToDate(migrations)) {
+      checkBeside(path, backgroundLog(options));
+    } else {
+      check();
+    }
     if (builtIn) checkNoForeignTables();
     migrate(migrations);
     if (builtIn) {
@@ -104,11 +109,16 @@ StateStore::~StateStore() { close(); }
 
 void StateStore::close() {
   Lock hold(lock_);
+  pendingCheck_.reset();
   // First, so that closing the writer finds no other connection and copies
-  // the rest of the log back itself.
+  // the rest of a long log back itself.
   checkpointer_.reset();
   for (auto& [sql, prepared] : prepared_) sqlite3_finalize(prepared.stmt);
   prepared_.clear();
+  // The log stays valid where it is: a short one is left to the next opening.
+  if (db_ && WalCheckpointer::leaveAtClose(db_, WalCheckpointer::Limits{})) {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
 }
@@ -148,11 +158,41 @@ void StateStore::growCache() {
 
 void StateStore::check() {
   Lock hold(lock_);
-  std::optional<std::string> first;
-  query("PRAGMA quick_check(1)", {}, [&](Statement& row) {
-    if (!first) first = row.text(0);
-  });
-  if (first && *first != "ok") throw Unusable("integrity check failed: " + *first);
+  if (const auto problem = QuickCheck::run(db_)) throw Unusable("integrity check failed: " + *problem);
+}
+
+bool StateStore::upToDate(const std::vector<std::string>& migrations) {
+  Lock hold(lock_);
+  int64_t stored = 0;
+  query("PRAGMA user_version", {}, [&](Statement& row) { stored = row.integer(0); });
+  bool indexed = false;
+  query("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'content_state'", {},
+        [&](Statement&) { indexed = true; });
+  return stored == static_cast<int64_t>(migrations.size()) && indexed;
+}
+
+void StateStore::checkBeside(const std::string& path, const LogFunction& log) {
+  Lock hold(lock_);
+  try {
+    pendingCheck_ = std::make_unique<QuickCheck>(path, log);
+  } catch (const SyncError& error) {
+    log("state: the integrity check runs before the first reads (" + error.description() + ")");
+    check();
+  }
+}
+
+std::optional<std::string> StateStore::checkFailure() {
+  Lock hold(lock_);
+  if (pendingCheck_) {
+    checkFailure_ = pendingCheck_->failure();
+    pendingCheck_.reset();
+  }
+  return checkFailure_;
+}
+
+void StateStore::checkBefore(sqlite3_stmt* stmt) {
+  if (!checkFailure_ && !(pendingCheck_ && !sqlite3_stmt_readonly(stmt))) return;
+  if (const auto failure = checkFailure()) throw SyncError::state(*failure, SQLITE_CORRUPT);
 }
 
 void StateStore::checkTablesAreOurs() {
@@ -262,6 +302,12 @@ Statement StateStore::prepare(const std::string& sql, const std::vector<Value>& 
       throw failure;
     }
     if (!prepared.stmt) prepared.stmt = stmt;
+  }
+  try {
+    checkBefore(stmt);
+  } catch (const SyncError&) {
+    if (stmt != prepared.stmt) sqlite3_finalize(stmt);
+    throw;
   }
   if (stmt == prepared.stmt) {
     prepared.inUse = true;

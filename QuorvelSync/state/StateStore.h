@@ -36,6 +36,7 @@
 
 namespace quorvel {
 
+class QuickCheck;
 class WalCheckpointer;
 
 struct StateStoreOptions {
@@ -45,6 +46,13 @@ struct StateStoreOptions {
   LogFunction log;
   // Hears each step of a rebuild of an unusable file (tests stop the process there).
   RebuildStepHook rebuildStep;
+  // The integrity check at opening runs beside the first reads, on a
+  // connection of its own, and the first statement that writes waits for it:
+  // for a command that walks its folders before it writes. A file the check
+  // finds damaged raises, from then on, SyncError::state (damaged) at every
+  // statement; the caller asks checkFailure() and opens the file again
+  // (the check then runs at opening, and finds it unusable).
+  bool checkBesideReads = false;
 };
 
 class StateStore {
@@ -190,6 +198,10 @@ class StateStore {
   // joins it. Callers use it to group many writes into one commit.
   void transaction(const std::function<void()>& body);
 
+  // Waits for an integrity check still running beside the first reads
+  // (checkBesideReads): none when the file is sound, else what is wrong with it.
+  std::optional<std::string> checkFailure();
+
   // The steps of SQLite's virtual machine that `body`'s statements took on this
   // connection: a measure of how much a query reads, independent of timing.
   int64_t stepsOf(const std::function<void()>& body);
@@ -212,6 +224,13 @@ class StateStore {
  private:
   void configure(const Options& options);
   void check();
+  // Whether the file can be checked beside the first reads: nothing will be
+  // written at opening (no migration is due).
+  bool upToDate(const std::vector<std::string>& migrations);
+  void checkBeside(const std::string& path, const LogFunction& log);
+  // Raises the check's failure before a statement that writes (any statement
+  // once the file is known to be damaged).
+  void checkBefore(sqlite3_stmt* stmt) REQUIRES(lock_);
   void migrate(const std::vector<std::string>& migrations);
   void checkTablesAreOurs();
   void checkNoForeignTables();
@@ -228,6 +247,8 @@ class StateStore {
   RecursiveMutex lock_;
   sqlite3* db_ GUARDED_BY(lock_) = nullptr;
   std::unique_ptr<WalCheckpointer> checkpointer_ GUARDED_BY(lock_);  // none in memory
+  std::unique_ptr<QuickCheck> pendingCheck_ GUARDED_BY(lock_);  // a check still beside the reads
+  std::optional<std::string> checkFailure_ GUARDED_BY(lock_);
   struct Prepared {
     sqlite3_stmt* stmt = nullptr;
     bool inUse = false;

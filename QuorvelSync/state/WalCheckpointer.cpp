@@ -1,5 +1,7 @@
 #include "state/WalCheckpointer.h"
 
+#include <filesystem>
+
 #include "state/Statement.h"
 #include "state/SyncError.h"
 
@@ -21,6 +23,17 @@ WalCheckpointer::WalCheckpointer(const std::string& path, sqlite3* writer, LogFu
   }
   thread_ = std::jthread([this](const std::stop_token& stop) { run(stop); });
   sqlite3_wal_hook(writer_, &WalCheckpointer::afterCommit, this);
+}
+
+bool WalCheckpointer::leaveAtClose(sqlite3* db, const Limits& limits) {
+  const char* file = sqlite3_db_filename(db, "main");
+  if (!file || !*file) return false;
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(sqlite3_filename_wal(file), error);
+  // No log (not in write-ahead mode) or none readable: SQLite's own close.
+  if (error) return false;
+  constexpr std::uintmax_t kHeader = 32, kFrameHeader = 24, kPage = 4096;
+  return bytes <= kHeader + std::uintmax_t(limits.leftPages) * (kFrameHeader + kPage);
 }
 
 WalCheckpointer::~WalCheckpointer() {

@@ -44,7 +44,15 @@ class WalCheckpointer {
     // What the log's file is cut back to once copied: the room a long log
     // took is given back, a short one's kept for reuse.
     int keptPages = 16384;        // 64 MiB
+    // A log no longer than this is left at closing for the next opening (or
+    // the next copy) to take in: copying it back would make the close wait
+    // for two syncs, a tenth of a second, and a rescan commits a few pages.
+    int leftPages = 1024;         // 4 MiB
   };
+
+  // Whether the log of the file `db` is open on is short enough to be left
+  // at closing (leftPages): then closing does not copy it back.
+  static bool leaveAtClose(sqlite3* db, const Limits& limits);
 
   // Watches `writer`'s commits and copies back through a second connection to
   // `path`. Raises SyncError::state when that connection cannot be opened.

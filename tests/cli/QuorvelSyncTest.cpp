@@ -24,6 +24,7 @@
 
 #include "folders/MediaFiles.h"
 #include "setup/ControlSocket.h"
+#include "setup/StateFolder.h"
 #include "support/AccessGuard.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
@@ -323,6 +324,25 @@ TEST_F(QuorvelSyncTest, ConnectAddSendAndSendNothingTwice) {
   EXPECT_NE(status.out.find("0 to send (0 bytes), 2 in the library"), std::string::npos) << status.out;
   EXPECT_EQ(run({"logout"}).status, 0);
   EXPECT_EQ(run({"sync"}).status, 3);
+}
+
+// A sync begins its walk while the state file is checked: a file the check
+// finds damaged is set aside and rebuilt, and the sync done on the new one.
+TEST_F(QuorvelSyncTest, AStateFoundDamagedBesideTheWalkIsRebuiltAndTheSyncDone) {
+  photo("a.jpg", 1000, 1);
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  ASSERT_EQ(run({"sync"}).status, 0);
+  photo("b.jpg", 2000, 2);
+  test::damageIndex(StateFolder::stateFile(dir / "state"), "file_sha");
+
+  const auto sync = run({"sync"});
+  EXPECT_EQ(sync.status, 0) << sync.err;
+  EXPECT_NE(sync.err.find("The state file was damaged (integrity check failed"), std::string::npos) << sync.err;
+  EXPECT_NE(sync.err.find("1 watched folders were kept"), std::string::npos) << sync.err;
+  EXPECT_EQ(sync.out, "1 sent (2.0 kB), 1 already there\n");
+  EXPECT_EQ(emulator.media().size(), 2u);
+  EXPECT_EQ(run({"sync"}).out, "0 sent (0 bytes), 0 already there\n");
 }
 
 TEST_F(QuorvelSyncTest, FoldersOverlapWaitAndConfirm) {

@@ -243,5 +243,52 @@ TEST(StateRecovery, AFileWithTablesNotOursIsSetAsideEvenAtVersionZero) {
   }
 }
 
+// A command that walks its folders first reads the state while the check runs
+// beside it: nothing is written to a damaged file, and the next opening sets
+// it aside.
+TEST(StateRecovery, TheCheckBesideTheFirstReadsHoldsBackEveryWrite) {
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "sound");
+    TempDir dir;
+    const std::string path = dir / "mac-app.sqlite";
+    {
+      StateStore store(path);
+      store.addFolder("/photos");
+      store.transaction([&] {
+        for (int i = 0; i < 500; ++i) {
+          store.upsertFile("/photos/" + std::to_string(i) + ".jpg", "/photos", i, 1, std::string(64, 'a' + i % 6), 1);
+        }
+      });
+    }
+    if (damaged) test::damageIndex(path, "file_sha");
+    StateStoreOptions options;
+    options.checkBesideReads = true;
+    auto store = std::make_unique<StateStore>(path, StateStore::builtInMigrations(), options);
+    EXPECT_EQ(store->folders(), std::vector<std::string>{"/photos"}) << "a read does not wait";
+    // A write far from the damaged index, which would go through unchecked.
+    const auto write = [&] { store->addFolder("/videos"); };
+    if (!damaged) {
+      EXPECT_NO_THROW(write());
+      EXPECT_EQ(store->checkFailure(), std::nullopt);
+      continue;
+    }
+    try {
+      write();
+      ADD_FAILURE() << "a write to a damaged file went through";
+    } catch (const SyncError& error) {
+      EXPECT_EQ(error.stateFailure(), SyncError::StateFailure::damaged);
+    }
+    ASSERT_TRUE(store->checkFailure());
+    EXPECT_EQ(store->checkFailure()->rfind("integrity check failed", 0), 0u) << *store->checkFailure();
+    EXPECT_THROW(store->folders(), SyncError) << "nothing is read from it either, once it is known damaged";
+    store.reset();
+
+    auto opened = StateStore::openOrRebuild(path);
+    ASSERT_TRUE(opened.recovery);
+    EXPECT_EQ(opened.recovery->reason.rfind("integrity check failed", 0), 0u) << opened.recovery->reason;
+    EXPECT_EQ(opened.store->folders(), std::vector<std::string>{"/photos"});
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "support/SqliteFile.h"
 
+#include <fstream>
 #include <stdexcept>
 
 namespace quorvel::test {
@@ -40,6 +41,24 @@ std::string SqliteFile::text(const std::string& sql) {
   }
   sqlite3_finalize(stmt);
   return value;
+}
+
+void damageIndex(const std::string& path, const std::string& index) {
+  long long page = 0;
+  long long pageSize = 0;
+  {
+    SqliteFile file(path);
+    // Everything in the file itself, none of it left in the write-ahead log.
+    file.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    page = file.integer("SELECT rootpage FROM sqlite_master WHERE name = '" + index + "'");
+    pageSize = file.integer("PRAGMA page_size");
+  }
+  if (page <= 1) throw std::runtime_error("no index " + index + " in " + path);
+  std::fstream bytes(path, std::ios::in | std::ios::out | std::ios::binary);
+  bytes.seekp((page - 1) * pageSize);
+  const std::string garbage(static_cast<size_t>(pageSize), '\xff');
+  bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  if (!bytes) throw std::runtime_error("cannot write into " + path);
 }
 
 }  // namespace quorvel::test

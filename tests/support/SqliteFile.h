@@ -24,4 +24,10 @@ class SqliteFile {
   sqlite3* db_ = nullptr;
 };
 
+// Overwrites the first page of `index` in the file at `path` (closed by
+// everyone else) with bytes that are no page at all: the header and the
+// tables read as before, and only SQLite's integrity check, or a statement
+// that uses the index, finds the damage.
+void damageIndex(const std::string& path, const std::string& index);
+
 }  // namespace quorvel::test
