@@ -311,17 +311,21 @@ void StateStore::clearParts(const std::string& uploadId) {
 
 int64_t StateStore::clearFinishedParts() {
   int64_t removed = 0;
+  const std::string uploadId = "substr(key, " + std::to_string(std::string_view(uploadOwnerPrefix).size() + 1) + ")";
+  const std::string owners = "key LIKE '" + std::string(uploadOwnerPrefix) + "%'";
   // The parts of an upload whose content is settled (sent, found in the
   // library, deleted there, refused) or gone will never be used again.
+  const std::string finished = "SELECT " + uploadId + " FROM meta m LEFT JOIN content c ON c.sha256 = m.value WHERE " +
+                               owners + " AND (c.sha256 IS NULL OR c.state IN ('done', 'forgotten', 'rejected'))";
+  const std::string partless = "SELECT 1 FROM meta WHERE " + owners + " AND " + uploadId + " NOT IN (SELECT upload_id FROM part)";
   transaction([&] {
-    const std::string finished =
-        "SELECT substr(m.key, " + std::to_string(std::string_view(uploadOwnerPrefix).size() + 1) +
-        ") FROM meta m LEFT JOIN content c ON c.sha256 = m.value WHERE m.key LIKE '" + uploadOwnerPrefix +
-        "%' AND (c.sha256 IS NULL OR c.state IN ('done', 'forgotten', 'rejected'))";
+    // Looked for first: a pass that finds none writes nothing.
+    bool any = false;
+    query("SELECT EXISTS (" + finished + ") OR EXISTS (" + partless + ")", {},
+          [&](Statement& row) { any = row.integer(0) != 0; });
+    if (!any) return;
     removed = run("DELETE FROM part WHERE upload_id IN (" + finished + ")", {});
-    run("DELETE FROM meta WHERE key LIKE '" + std::string(uploadOwnerPrefix) + "%' AND substr(key, " +
-            std::to_string(std::string_view(uploadOwnerPrefix).size() + 1) + ") NOT IN (SELECT upload_id FROM part)",
-        {});
+    run("DELETE FROM meta WHERE " + owners + " AND " + uploadId + " NOT IN (SELECT upload_id FROM part)", {});
   });
   return removed;
 }
