@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <numeric>
 #include <vector>
 
 #include "folders/FolderWalk.h"
@@ -307,9 +308,15 @@ void Scanner::hashAll(const FileList& files, bool last, Reading& reading) {
 
 void Scanner::record(const FileList& files, size_t first, const std::vector<HashPool::Outcome>& group,
                      Reading& reading) {
+  // In the order of their digests: the two indexes of digests take the
+  // group's new keys in one sweep, each of their pages read and written once
+  // however small the page cache.
+  std::vector<size_t> order(group.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return group[a].digest < group[b].digest; });
   store_.transaction([&] {
     // Files not read whole are recorded without a digest: hashed at a later pass.
-    for (size_t i = 0; i < group.size(); ++i) {
+    for (const size_t i : order) {
       const HashPool::Outcome& outcome = group[i];
       const FileList::File file = files.at(first + i);
       const bool hashed = outcome.kind == HashPool::Outcome::Kind::hashed;
