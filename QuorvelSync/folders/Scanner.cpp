@@ -282,9 +282,13 @@ void Scanner::hashAll(const FileList& files, bool last, Reading& reading) {
   while (done < count) {
     // A group of outcomes is recorded in one transaction, then offered.
     const auto began = std::chrono::steady_clock::now();
+    // The pass's first group is offered as soon as it holds `flushEvery`:
+    // the sending starts while the rest is hashed, not after the first
+    // half-second of hashing.
+    const bool firstOfPass = reading.done + done == 0;
     const auto growing = [&](int64_t size) {
       if (size < std::max(reading.flushEvery, 1)) return true;
-      return size < kMostInGroup &&
+      return !firstOfPass && size < kMostInGroup &&
              std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < groupSeconds_;
     };
     std::vector<HashPool::Outcome> group;  // of the files from `done` on

@@ -60,7 +60,7 @@ class Scanner {
 
   // Replaces the call that asks the system to fetch one placeholder's content.
   void setStartDownload(StartDownload startDownload) { startDownload_ = std::move(startDownload); }
-  // A group of hashed files grows past `flushEvery` (see scan) while its
+  // A group of hashed files (but a pass's first) grows past `flushEvery` (see scan) while its
   // files take less than `seconds` to hash, up to kMostInGroup files. Every
   // commit rewrites each index page its random digests land on: a first sync
   // of small files in groups of a hundred wrote many times the state's size.
