@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "engine/Retries.h"
 #include "engine/UploadRecords.h"
@@ -47,17 +43,24 @@ void BatchSender::settleRefusals(SyncReport& report) const {
 
 void BatchSender::send(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                        bool includeForgotten, const std::stop_token& stop) {
-  withAnswers([&](Answers& answers) { sendBatch(batch, libraryId, report, includeForgotten, answers, stop); });
+  withAnswers([&](Answers& answers) {
+    UploadWindow window(uploader_, static_cast<size_t>(concurrency_), libraryId, includeForgotten, stop);
+    sendBatch(batch, libraryId, report, includeForgotten, answers, window, stop);
+    completeAll(window, libraryId, report, stop);
+  });
 }
 
 void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const std::string& libraryId,
                                 SyncReport& report, const std::stop_token& stop) {
   withAnswers([&](Answers& answers) {
+    // One window for all the batches: the next batch is offered while the
+    // last uploads of the one before still run.
+    UploadWindow window(uploader_, static_cast<size_t>(concurrency_), libraryId, false, stop);
     std::vector<Candidate> batch;
     int64_t batchTotal = 0;
     auto written = std::chrono::steady_clock::now();
     const auto sendBatchSoFar = [&] {
-      sendBatch(batch, libraryId, report, false, answers, stop);
+      sendBatch(batch, libraryId, report, false, answers, window, stop);
       batch.clear();
       batchTotal = 0;
       // What the state tells (the files left to send) lags the answers by a second or two at most.
@@ -72,10 +75,11 @@ void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const 
       batchTotal += candidate.size;
       if (batch.size() >= batchFiles || batchTotal >= batchBytes) {
         sendBatchSoFar();
-        if (refusingEverything(report)) return;
+        if (refusingEverything(report)) break;
       }
     }
     if (!batch.empty()) sendBatchSoFar();
+    completeAll(window, libraryId, report, stop);
   });
 }
 
@@ -106,7 +110,8 @@ void BatchSender::write(Answers& answers) {
 }
 
 void BatchSender::sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                            bool includeForgotten, Answers& toWrite, const std::stop_token& stop) {
+                            bool includeForgotten, Answers& toWrite, UploadWindow& window,
+                            const std::stop_token& stop) {
   throwIfCancelled(stop);
   std::vector<PrepareResult> answers;
   try {
@@ -117,7 +122,7 @@ void BatchSender::sendBatch(const std::vector<Candidate>& batch, const std::stri
       throw;
     }
     if (error.kind() != SyncError::Kind::refused) throw;
-    if (batch.size() > 1) return sendSingly(batch, libraryId, report, includeForgotten, toWrite, stop);
+    if (batch.size() > 1) return sendSingly(batch, libraryId, report, includeForgotten, toWrite, window, stop);
     const std::string refusal = error.description();
     store_.setContent(batch.front().sha256, ContentState::failed, std::nullopt, refusal);
     report.refusals[batch.front().sha256] = refusal;
@@ -125,22 +130,16 @@ void BatchSender::sendBatch(const std::vector<Candidate>& batch, const std::stri
     return;
   }
 
-  const std::vector<Job> jobs = recordAnswers(batch, answers, report, toWrite);
-  if (jobs.empty()) return;
-  // Uploads are completed as they finish, while the others go on: a crash
-  // loses at most the uploads in flight. Once stopped, nothing more is
-  // recorded: those contents stay due, saved parts stay for resuming.
-  uploadAll(jobs, libraryId, includeForgotten, stop, [&](const Finished& finished) {
-    throwIfCancelled(stop);
-    completeUploads(finished, libraryId, report, stop);
-  });
+  window.add(recordAnswers(batch, answers, report, toWrite));
+  completeWhileFull(window, libraryId, report, stop);
 }
 
 void BatchSender::sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                             bool includeForgotten, Answers& answers, const std::stop_token& stop) {
+                             bool includeForgotten, Answers& answers, UploadWindow& window,
+                             const std::stop_token& stop) {
   for (const auto& candidate : batch) {
     if (refusingEverything(report)) return;
-    sendBatch({candidate}, libraryId, report, includeForgotten, answers, stop);
+    sendBatch({candidate}, libraryId, report, includeForgotten, answers, window, stop);
   }
 }
 
@@ -194,55 +193,25 @@ std::vector<BatchSender::Job> BatchSender::recordAnswers(const std::vector<Candi
   return jobs;
 }
 
-void BatchSender::uploadAll(const std::vector<Job>& jobs, const std::string& libraryId, bool includeForgotten,
-                            const std::stop_token& stop, const FinishedFunction& finished) const {
-  // A sliding window: `concurrency` workers take the next job as soon as they
-  // finish one; results come back in the order they finish, and whatever has
-  // finished meanwhile is handed on together.
-  std::stop_source halt;
-  const std::stop_callback follow(stop, [&halt] { halt.request_stop(); });
-  std::mutex mutex;
-  std::condition_variable arrived;
-  size_t next = 0;
-  std::deque<std::pair<Job, Outcome>> done;
-  const size_t workers = std::min(jobs.size(), static_cast<size_t>(concurrency_));
-  std::vector<std::jthread> running;
-  for (size_t w = 0; w < workers; ++w) {
-    running.emplace_back([&] {
-      for (;;) {
-        size_t index = 0;
-        {
-          std::lock_guard hold(mutex);
-          if (next >= jobs.size()) return;
-          index = next++;
-        }
-        Outcome outcome = uploader_.upload(jobs[index], libraryId, includeForgotten, halt.get_token());
-        std::lock_guard hold(mutex);
-        done.emplace_back(jobs[index], std::move(outcome));
-        arrived.notify_one();
-      }
-    });
-  }
-  try {
-    const size_t expected = workers == 0 ? 0 : jobs.size();
-    size_t handed = 0;
-    while (handed < expected) {
-      Finished group;
-      {
-        std::unique_lock hold(mutex);
-        arrived.wait(hold, [&] { return !done.empty(); });
-        while (!done.empty()) {
-          group.push_back(std::move(done.front()));
-          done.pop_front();
-        }
-      }
-      handed += group.size();
-      finished(group);
-    }
-  } catch (...) {
-    halt.request_stop();  // the uploads still running end now
-    throw;
-  }
+// Uploads are completed as they finish, while the others go on: a crash
+// loses at most the uploads in flight. Once stopped, nothing more is
+// recorded: those contents stay due, saved parts stay for resuming.
+void BatchSender::completeFinished(UploadWindow& window, bool wait, const std::string& libraryId, SyncReport& report,
+                                   const std::stop_token& stop) {
+  const Finished finished = window.take(wait);
+  throwIfCancelled(stop);
+  completeUploads(finished, libraryId, report, stop);
+}
+
+void BatchSender::completeWhileFull(UploadWindow& window, const std::string& libraryId, SyncReport& report,
+                                    const std::stop_token& stop) {
+  completeFinished(window, false, libraryId, report, stop);  // what finished already
+  while (window.full()) completeFinished(window, true, libraryId, report, stop);
+}
+
+void BatchSender::completeAll(UploadWindow& window, const std::string& libraryId, SyncReport& report,
+                              const std::stop_token& stop) {
+  while (window.busy()) completeFinished(window, true, libraryId, report, stop);
 }
 
 void BatchSender::completeUploads(const Finished& finished, const std::string& libraryId, SyncReport& report,

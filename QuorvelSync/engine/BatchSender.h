@@ -2,8 +2,9 @@
 // BatchSender: one batch of contents to the library — offered in one
 // request (split into single files to find the one that spoils it, when the
 // library refuses it), the answers recorded, what the library lacks uploaded
-// by a sliding window of `concurrency` uploads, and each upload completed as
-// it finishes while the others go on. A file the library finds other bytes in
+// by a sliding window of `concurrency` uploads that runs on from one batch
+// into the next, and each upload completed as it finishes while the others
+// go on. A file the library finds other bytes in
 // than its digest promised is read again, and its new content is due at once.
 //
 // Thread safety: batches of different calls may run at the same time; the
@@ -22,6 +23,7 @@
 #include "engine/EventRelay.h"
 #include "engine/SyncReport.h"
 #include "engine/Uploader.h"
+#include "engine/UploadWindow.h"
 #include "service/APIClient.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
@@ -66,8 +68,7 @@ class BatchSender {
  private:
   using Job = Uploader::Job;
   using Outcome = Uploader::Outcome;
-  using Finished = std::vector<std::pair<Job, Outcome>>;
-  using FinishedFunction = std::function<void(const Finished& finished)>;
+  using Finished = UploadWindow::Finished;
   // The library's answers that need no upload (already there, deleted there,
   // an unknown status), held until `answersPerCommit` of them, the end of the
   // call or its failure: each commit rewrites every page of the contents'
@@ -90,11 +91,13 @@ class BatchSender {
     double mtime = 0;
   };
 
+  // Offers `batch` and adds what the library lacks to `window`; returns once
+  // too few uploads wait there to keep it full through the next offer.
   void sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                 bool includeForgotten, Answers& answers, const std::stop_token& stop);
+                 bool includeForgotten, Answers& answers, UploadWindow& window, const std::stop_token& stop);
   // Offers each file of a batch the library refused alone, to find the one that spoils it.
   void sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                  bool includeForgotten, Answers& answers, const std::stop_token& stop);
+                  bool includeForgotten, Answers& answers, UploadWindow& window, const std::stop_token& stop);
   // Runs `sending` with answers written at its end, also when it fails.
   void withAnswers(const std::function<void(Answers&)>& sending);
   void write(Answers& answers);
@@ -102,8 +105,16 @@ class BatchSender {
                                    bool includeForgotten, const std::stop_token& stop) const;
   std::vector<Job> recordAnswers(const std::vector<Candidate>& batch, const std::vector<PrepareResult>& answers,
                                  SyncReport& report, Answers& toWrite) const;
-  void uploadAll(const std::vector<Job>& jobs, const std::string& libraryId, bool includeForgotten,
-                 const std::stop_token& stop, const FinishedFunction& finished) const;
+  // Completes what finished in `window` (with `wait`, once something has);
+  // raises Cancelled instead once stopped.
+  void completeFinished(UploadWindow& window, bool wait, const std::string& libraryId, SyncReport& report,
+                        const std::stop_token& stop);
+  // Completes what finishes in `window`: while enough uploads wait there to
+  // keep it full, and to its last upload.
+  void completeWhileFull(UploadWindow& window, const std::string& libraryId, SyncReport& report,
+                         const std::stop_token& stop);
+  void completeAll(UploadWindow& window, const std::string& libraryId, SyncReport& report,
+                   const std::stop_token& stop);
   void completeUploads(const Finished& finished, const std::string& libraryId, SyncReport& report,
                        const std::stop_token& stop);
   // Whether an upload may be completed: its bytes are in storage, and the

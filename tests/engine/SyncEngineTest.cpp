@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -451,6 +452,29 @@ TEST_F(SyncEngineTest, UploadsRunAtMostConcurrencyAtOnce) {
   EXPECT_EQ(pass().sent, 10);
   EXPECT_EQ(requests("uploads at once"), 4);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << "a sliding window, not one upload after another";
+}
+
+TEST_F(SyncEngineTest, TheNextBatchIsOfferedWhileThoseBeforeItStillUpload) {
+  for (int i = 0; i < 26; ++i) photo("n" + std::to_string(i) + ".jpg", 100, static_cast<unsigned>(i + 200));
+  fault({{"route", "storage"}, {"delayMs", 500}, {"count", 26}});
+  std::atomic<bool> passing{true};
+  std::thread running([&] {
+    EXPECT_EQ(pass().sent, 26);
+    passing = false;
+  });
+  std::optional<int> storedAtSecondOffer;
+  while (passing && !storedAtSecondOffer) {
+    if (requests("prepare") >= 2) {
+      int stored = 0;
+      for (const auto& item : emulator.media()) stored += item["state"] == "stored" ? 1 : 0;
+      storedAtSecondOffer = stored;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  running.join();
+  ASSERT_TRUE(storedAtSecondOffer.has_value());
+  EXPECT_LT(*storedAtSecondOffer, 25) << "the second batch was offered before the first one's last uploads began";
+  EXPECT_EQ(requests("uploads at once"), 4) << "two batches together still upload four at a time";
 }
 
 TEST_F(SyncEngineTest, BatchesHoldTwentyFiveFiles) {
