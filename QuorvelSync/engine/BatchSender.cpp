@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <map>
+#include <memory>
 #include <system_error>
 
 #include "engine/Retries.h"
@@ -52,35 +54,65 @@ void BatchSender::send(const std::vector<Candidate>& batch, const std::string& l
 
 void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const std::string& libraryId,
                                 SyncReport& report, const std::stop_token& stop) {
+  const std::vector<size_t> ends = batchEnds(candidates);
   withAnswers([&](Answers& answers) {
     // One window for all the batches: the next batch is offered while the
     // last uploads of the one before still run.
     UploadWindow window(uploader_, static_cast<size_t>(concurrency_), libraryId, false, stop);
-    std::vector<Candidate> batch;
-    int64_t batchTotal = 0;
+    // And one offer ahead: the next batch's answers are on their way while
+    // those of one are recorded. For a library that holds most of the files
+    // already, the round trips of the offers are most of a first sync.
+    std::stop_source ahead;
+    const std::stop_callback follow(stop, [&ahead] { ahead.request_stop(); });
+    struct Offer {
+      std::shared_ptr<const std::vector<Candidate>> batch;  // shared with the offer's own thread
+      std::future<std::vector<PrepareResult>> answers;
+    };
+    Offer next;
+    const auto offerAhead = [&](size_t index) {
+      if (index >= ends.size()) return;
+      const auto first = candidates.begin() + static_cast<std::ptrdiff_t>(index == 0 ? 0 : ends[index - 1]);
+      next.batch = std::make_shared<const std::vector<Candidate>>(
+          first, candidates.begin() + static_cast<std::ptrdiff_t>(ends[index]));
+      next.answers = std::async(std::launch::async, [&, batch = next.batch, token = ahead.get_token()] {
+        return offer(*batch, libraryId, false, token);
+      });
+    };
+    // An offer no longer wanted (a failure, everything refused) ends before `next` waits for it.
+    const std::unique_ptr<std::stop_source, void (*)(std::stop_source*)> endAhead(
+        &ahead, [](std::stop_source* source) { source->request_stop(); });
+    offerAhead(0);
     auto written = std::chrono::steady_clock::now();
-    const auto sendBatchSoFar = [&] {
-      sendBatch(batch, libraryId, report, false, answers, window, stop);
-      batch.clear();
-      batchTotal = 0;
+    for (size_t index = 0; index < ends.size(); ++index) {
+      Offer offered = std::move(next);
+      offerAhead(index + 1);
+      sendBatch(*offered.batch, libraryId, report, false, answers, window, stop, &offered.answers);
       // What the state tells (the files left to send) lags the answers by a second or two at most.
       const auto now = std::chrono::steady_clock::now();
       if (answers.size() >= answersPerCommit || now - written >= answersHeldAtMost) {
         write(answers);
         written = now;
       }
-    };
-    for (const auto& candidate : candidates) {
-      batch.push_back(candidate);
-      batchTotal += candidate.size;
-      if (batch.size() >= batchFiles || batchTotal >= batchBytes) {
-        sendBatchSoFar();
-        if (refusingEverything(report)) break;
-      }
+      if (refusingEverything(report)) break;
     }
-    if (!batch.empty()) sendBatchSoFar();
     completeAll(window, libraryId, report, stop);
   });
+}
+
+std::vector<size_t> BatchSender::batchEnds(const std::vector<Candidate>& candidates) {
+  std::vector<size_t> ends;
+  size_t files = 0;
+  int64_t bytes = 0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    ++files;
+    bytes += candidates[i].size;
+    if (files >= batchFiles || bytes >= batchBytes || i + 1 == candidates.size()) {
+      ends.push_back(i + 1);
+      files = 0;
+      bytes = 0;
+    }
+  }
+  return ends;
 }
 
 void BatchSender::withAnswers(const std::function<void(Answers&)>& sending) {
@@ -111,11 +143,11 @@ void BatchSender::write(Answers& answers) {
 
 void BatchSender::sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                             bool includeForgotten, Answers& toWrite, UploadWindow& window,
-                            const std::stop_token& stop) {
+                            const std::stop_token& stop, std::future<std::vector<PrepareResult>>* offered) {
   throwIfCancelled(stop);
   std::vector<PrepareResult> answers;
   try {
-    answers = offer(batch, libraryId, includeForgotten, stop);
+    answers = offered ? offered->get() : offer(batch, libraryId, includeForgotten, stop);
   } catch (const SyncError& error) {
     if (error.kind() == SyncError::Kind::transient) {
       log_("library unreachable: " + error.description() + "; pass stopped");

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -91,10 +92,14 @@ class BatchSender {
     double mtime = 0;
   };
 
-  // Offers `batch` and adds what the library lacks to `window`; returns once
-  // too few uploads wait there to keep it full through the next offer.
+  // Offers `batch` (or takes the answers of its offer already under way,
+  // `offered`) and adds what the library lacks to `window`; returns once too
+  // few uploads wait there to keep it full through the next offer.
   void sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                 bool includeForgotten, Answers& answers, UploadWindow& window, const std::stop_token& stop);
+                 bool includeForgotten, Answers& answers, UploadWindow& window, const std::stop_token& stop,
+                 std::future<std::vector<PrepareResult>>* offered = nullptr);
+  // Where each batch of `candidates` ends (after `batchFiles`, or once it holds `batchBytes`).
+  static std::vector<size_t> batchEnds(const std::vector<Candidate>& candidates);
   // Offers each file of a batch the library refused alone, to find the one that spoils it.
   void sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                   bool includeForgotten, Answers& answers, UploadWindow& window, const std::stop_token& stop);
