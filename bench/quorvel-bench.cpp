@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
         quorvel::StateStore store(argv[3]);
         store.addFolder(argv[2]);
         quorvel::Scanner scanner(store, 0);
+        scanner.setGroupSeconds(quorvel::Scanner::kGroupSeconds);  // as a sync's scans
         report = scanner.scan(argv[2], 100, [] {});
       });
       std::cerr << "files " << report.files << ", hashed " << report.hashed << "\n";

@@ -146,7 +146,7 @@ SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, cons
                     events_.announce(SyncEvent{SyncEvent::Reading{folder, done, total}});
                   });
   // Small files come in groups of half a second's hashing; large ones, a hundred at a time.
-  scanner.setGroupSeconds(0.5);
+  scanner.setGroupSeconds(Scanner::kGroupSeconds);
   const auto waitingList = store_->waitingFolders();
   const std::set<std::string> waiting(waitingList.begin(), waitingList.end());
   SyncReport report;

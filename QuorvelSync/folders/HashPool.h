@@ -36,8 +36,10 @@ class HashPool {
     std::exception_ptr raised;  // a SyncError or Cancelled, raised again by next()
   };
 
-  // How far the readers may run ahead of `next()`, in files.
-  static constexpr size_t window = 256;
+  // How far the readers may run ahead of `next()`, in files: far enough to
+  // go on hashing on every core while the caller records a group (with 256,
+  // fifteen readers of photos waited for each commit).
+  static constexpr size_t window = 4096;
 
   // Starts `threads` readers (0: one per core) over `files`, which must
   // outlive the pool. `stop` ends the reading early.

@@ -65,6 +65,8 @@ class Scanner {
   // commit rewrites each index page its random digests land on: a first sync
   // of small files in groups of a hundred wrote many times the state's size.
   void setGroupSeconds(double seconds) { groupSeconds_ = seconds; }
+  // What a sync's scans use: small files in groups of half a second's hashing.
+  static constexpr double kGroupSeconds = 0.5;
   static constexpr int64_t kMostInGroup = 20'000;
   // A walk lists at most `files` for reading before it reads and records
   // them and goes on: a first walk over a million new files holds that many,
