@@ -79,8 +79,10 @@ void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const 
       });
     };
     // An offer no longer wanted (a failure, everything refused) ends before `next` waits for it.
-    const std::unique_ptr<std::stop_source, void (*)(std::stop_source*)> endAhead(
-        &ahead, [](std::stop_source* source) { source->request_stop(); });
+    struct EndAhead {
+      std::stop_source& source;
+      ~EndAhead() { source.request_stop(); }
+    } const endAhead{ahead};
     offerAhead(0);
     auto written = std::chrono::steady_clock::now();
     for (size_t index = 0; index < ends.size(); ++index) {

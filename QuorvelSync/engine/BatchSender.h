@@ -4,8 +4,8 @@
 // library refuses it), the answers recorded, what the library lacks uploaded
 // by a sliding window of `concurrency` uploads that runs on from one batch
 // into the next, and each upload completed as it finishes while the others
-// go on. A file the library finds other bytes in
-// than its digest promised is read again, and its new content is due at once.
+// go on. A file the library finds other bytes in than its digest promised is
+// read again, and its new content is due at once.
 //
 // Thread safety: batches of different calls may run at the same time; the
 // caller keeps two of them from holding the same content (ContentClaims).
