@@ -3,9 +3,13 @@
 #include <sys/statvfs.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <future>
 #include <numeric>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "folders/FolderWalk.h"
@@ -14,7 +18,9 @@
 #include "folders/MediaFiles.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
+#include "support/StopLink.h"
 #include "support/Text.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -77,9 +83,9 @@ class WriteBatch {
 // placeholder, still settling, or to be hashed.
 class Scanner::Walk {
  public:
-  // `readListed` reads what the walk listed for reading, whenever the list is full.
+  // `readListed` takes what the walk listed for reading, whenever the list is full.
   Walk(Scanner& scanner, const std::string& folder, double passStart, ScanReport& report,
-       std::function<void(const FileList&)> readListed)
+       std::function<void(FileList&&)> readListed)
       : scanner_(scanner), folder_(folder), passStart_(passStart), report_(report),
         readListed_(std::move(readListed)), batch_(scanner.store_),
         now_(nowSeconds()), since_(scanner.store_.since(folder)),
@@ -98,7 +104,7 @@ class Scanner::Walk {
     return enumeration.errors;
   }
 
-  const FileList& toHash() const { return toHash_; }
+  FileList& toHash() { return toHash_; }
   // The rows the state held for the folder before the walk.
   size_t knownCount() const { return known_.size(); }
 
@@ -183,12 +189,17 @@ class Scanner::Walk {
       report_.settling += 1;
     } else {
       toHash_.add(entry.path, *size, mtime);
-      if (toHash_.size() >= scanner_.mostListed_) {
-        readListed_(toHash_);
-        toHash_.clear();
-      }
+      if (toHash_.size() >= listLimit_) handOver();
     }
     if (batch_.full()) batch_.write(folder_, passStart_);
+  }
+
+  // The first lists are short, so that the reading starts as the walk
+  // does; each is twice the one before, up to the scanner's limit.
+  void handOver() {
+    readListed_(std::move(toHash_));
+    toHash_ = FileList(folder_);
+    listLimit_ = std::min(listLimit_ * 2, scanner_.mostListed_);
   }
 
   void countSkipped(const FolderWalk::Entry& entry) {
@@ -216,7 +227,8 @@ class Scanner::Walk {
   const std::string& folder_;
   double passStart_;
   ScanReport& report_;
-  std::function<void(const FileList&)> readListed_;
+  std::function<void(FileList&&)> readListed_;
+  size_t listLimit_ = std::min(kFirstListed, scanner_.mostListed_);
   WriteBatch batch_;
   double now_;
   std::optional<double> since_;
@@ -228,6 +240,52 @@ class Scanner::Walk {
   // valid after). Last: a walk left by an error waits here for the read to
   // end before the rows go.
   std::future<void> knownReading_;
+};
+
+// The lists a walk hands over, one at a time, from the walk's thread to the
+// scan's: the walk lists the next files while the last are read, and the
+// readers start on the first files found, not once the tree is listed.
+class Scanner::Handover {
+ public:
+  struct Listed {
+    FileList files;
+    bool last;  // the walk's last list
+  };
+
+  // From the walk: waits while a list waits to be read. A list handed over
+  // after `close` is dropped (the walk is being stopped).
+  void put(FileList&& files, bool last) EXCLUDES(mutex_) {
+    Lock hold(mutex_);
+    changed_.wait(hold.forWait(), [&]() REQUIRES(mutex_) { return !slot_ || closed_; });
+    if (!closed_) slot_.emplace(Listed{std::move(files), last});
+    changed_.notify_all();
+  }
+
+  // The walk ended without its last list (it failed or was stopped).
+  void close() EXCLUDES(mutex_) {
+    Lock hold(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+
+  // The next list; none once the last was taken or the walk ended early.
+  std::optional<Listed> take() EXCLUDES(mutex_) {
+    Lock hold(mutex_);
+    changed_.wait(hold.forWait(), [&]() REQUIRES(mutex_) { return slot_ || closed_ || ended_; });
+    if (!slot_) return std::nullopt;
+    std::optional<Listed> next = std::move(slot_);
+    slot_.reset();
+    ended_ = next->last;
+    changed_.notify_all();
+    return next;
+  }
+
+ private:
+  Mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<Listed> slot_ GUARDED_BY(mutex_);
+  bool closed_ GUARDED_BY(mutex_) = false;
+  bool ended_ GUARDED_BY(mutex_) = false;
 };
 
 Scanner::Scanner(StateStore& store, double settleSeconds, DownloadLimits limits, LogFunction log, Progress progress)
@@ -249,11 +307,15 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
   }
 
   const double passStart = nowSeconds();
-  Reading reading{folder, passStart, flushEvery, flush, stop, report};
-  Walk walk(*this, folder, passStart, report, [&](const FileList& listed) { hashAll(listed, false, reading); });
-  const int walkErrors = walk.run(stop);
-  hashAll(walk.toHash(), true, reading);
-
+  Reading reading{folder, passStart, flushEvery, flush, stop, {}};
+  Handover lists;
+  Walk walk(*this, folder, passStart, report, [&](FileList&& listed) { lists.put(std::move(listed), false); });
+  const int walkErrors = walkBeside(walk, lists, stop, [&] {
+    while (auto listed = lists.take()) hashAll(listed->files, listed->last, reading);
+  });
+  report.hashed += reading.report.hashed;
+  report.settling += reading.report.settling;
+  report.unreadable += reading.report.unreadable;
   if (report.downloadsDeferred > 0) {
     log_(folder + ": " + std::to_string(report.downloading) + " files in the cloud, " +
          std::to_string(report.downloadsDeferred) + " left for a later pass (download limit)");
@@ -268,6 +330,34 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
     log_(folder + ": walk incomplete (" + std::to_string(walkErrors) + " errors), nothing forgotten this pass");
   }
   return report;
+}
+
+int Scanner::walkBeside(Walk& walk, Handover& lists, const std::stop_token& stop, const std::function<void()>& read) {
+  StopLink walkStop(stop);
+  int errors = 0;
+  std::exception_ptr walkFailure;
+  // The walk's lists are made on its thread and read on this one, which
+  // records them as a scan always did.
+  std::thread walking([&] {
+    try {
+      errors = walk.run(walkStop.token());
+      lists.put(std::move(walk.toHash()), true);
+    } catch (...) {
+      walkFailure = std::current_exception();
+      lists.close();
+    }
+  });
+  try {
+    read();
+  } catch (...) {
+    walkStop.requestStop();  // what the walk raises then is a consequence of this failure
+    lists.close();
+    walking.join();
+    throw;
+  }
+  walking.join();
+  if (walkFailure) std::rethrow_exception(walkFailure);
+  return errors;
 }
 
 void Scanner::hashAll(const FileList& files, bool last, Reading& reading) {

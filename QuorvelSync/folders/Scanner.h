@@ -68,11 +68,15 @@ class Scanner {
   // What a sync's scans use: small files in groups of half a second's hashing.
   static constexpr double kGroupSeconds = 0.5;
   static constexpr int64_t kMostInGroup = 20'000;
-  // A walk lists at most `files` for reading before it reads and records
-  // them and goes on: a first walk over a million new files holds that many,
-  // not the million. The total its progress tells grows as the walk goes on.
+  // A walk lists at most `files` for reading before it hands them over and
+  // goes on, while they are read and recorded: a first walk over a million
+  // new files holds two such lists, not the million. Its first lists are
+  // shorter (kFirstListed, then twice as many each time), so that the
+  // readers start as the walk does. The total its progress tells grows as
+  // the walk goes on.
   void setMostListed(size_t files) { mostListed_ = std::max<size_t>(files, 1); }
-  static constexpr size_t kMostListed = 50'000;
+  static constexpr size_t kMostListed = kMostInGroup;
+  static constexpr size_t kFirstListed = 1'000;
 
   // Reads `folder` (as stored) into the state. After every `flushEvery` files
   // taken up for hashing, while more remain, awaits `flush` (the engine sends
@@ -86,19 +90,24 @@ class Scanner {
 
  private:
   class Walk;
+  class Handover;
 
-  // One folder's reading, across the lists its walk hands over.
+  // One folder's reading, across the lists its walk hands over from a
+  // thread of its own.
   struct Reading {
     const std::string& folder;
     double passStart;
     int flushEvery;
     const std::function<void()>& flush;
     const std::stop_token& stop;
-    ScanReport& report;
+    ScanReport report;  // what the reading counted: hashed, settling, unreadable
     int64_t listed = 0;  // files listed for reading so far
     int64_t done = 0;    // of them, read and recorded
   };
 
+  // Runs `walk` on a thread of its own while `read` takes what it hands over
+  // to `lists`; returns the walk's enumeration errors, raises the first failure.
+  int walkBeside(Walk& walk, Handover& lists, const std::stop_token& stop, const std::function<void()>& read);
   // Hashes `files` on every core; after each group of them (at least
   // `flushEvery`), records the group in one transaction and, while more
   // remain (`last`: this list is the walk's last), awaits `flush`.

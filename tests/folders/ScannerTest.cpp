@@ -270,6 +270,21 @@ TEST_F(ScannerTest, FlushErrorEndsTheScan) {
   EXPECT_THROW(scan(1, [] { throw SyncError::transient("offline"); }), SyncError);
 }
 
+// The walk runs on while a list is read: a failure of the reading stops it
+// and is what the scan raises, not the walk's being stopped.
+TEST_F(ScannerTest, AFailureWhileAListIsReadStopsTheWalkWithThatFailure) {
+  for (int i = 0; i < 40; ++i) photo("d" + std::to_string(i) + "/f.jpg", 8, static_cast<unsigned>(i));
+  Scanner listing(store, 5);
+  listing.setMostListed(2);
+  try {
+    listing.scan(folder, 100, [] { throw SyncError::transient("offline"); });
+    FAIL() << "the scan went on";
+  } catch (const SyncError& error) {
+    EXPECT_EQ(error.kind(), SyncError::Kind::transient);
+  }
+  EXPECT_EQ(store.counts().files, 2) << "the first list, recorded before its offer failed";
+}
+
 TEST(DownloadBudget, StandardLimits) {
   const auto takes = [](DownloadBudget& budget, int count, int64_t size) {
     int taken = 0;
