@@ -18,6 +18,42 @@
 
 namespace quorvel {
 
+namespace {
+
+// Held answers written on a thread of their own, one write at a time: the
+// offers go on while a write waits for the state, which a scan holds for the
+// whole of a group's commit, long on a large state.
+class WritesBeside {
+ public:
+  explicit WritesBeside(const LogFunction& log) : log_(log) {}
+  WritesBeside(const WritesBeside&) = delete;
+  WritesBeside& operator=(const WritesBeside&) = delete;
+  // Left by a failure: the write in hand ends, and its own failure is logged.
+  ~WritesBeside() {
+    try {
+      wait();
+    } catch (const std::exception& error) {
+      log_(std::string("the library's answers cannot be written (") + error.what() + "); asked again later");
+    }
+  }
+
+  // Waits for the write before (raising its failure), then starts `write`.
+  void start(std::function<void()> write) {
+    wait();
+    writing_ = std::async(std::launch::async, std::move(write));
+  }
+  // Waits for the write in hand; raises its failure.
+  void wait() {
+    if (writing_.valid()) writing_.get();
+  }
+
+ private:
+  const LogFunction& log_;
+  std::future<void> writing_;
+};
+
+}  // namespace
+
 BatchSender::BatchSender(StateStore& store, APIClient api, int concurrency, std::vector<double> retryWaits,
                          const EventRelay& events, LogFunction log)
     : store_(store), api_(api), concurrency_(std::max(0, concurrency)), retryWaits_(retryWaits),
@@ -84,6 +120,7 @@ void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const 
       ~EndAhead() { source.request_stop(); }
     } const endAhead{ahead};
     offerAhead(0);
+    WritesBeside writes(log_);
     auto written = std::chrono::steady_clock::now();
     for (size_t index = 0; index < ends.size(); ++index) {
       Offer offered = std::move(next);
@@ -92,12 +129,14 @@ void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const 
       // What the state tells (the files left to send) lags the answers by a second or two at most.
       const auto now = std::chrono::steady_clock::now();
       if (answers.size() >= answersPerCommit || now - written >= answersHeldAtMost) {
-        write(answers);
+        writes.start([this, held = std::move(answers)]() mutable { write(held); });
+        answers.clear();
         written = now;
       }
       if (refusingEverything(report)) break;
     }
     completeAll(window, libraryId, report, stop);
+    writes.wait();
   });
 }
 

@@ -176,6 +176,22 @@ TEST_F(SyncEngineTest, DuplicateAndForgottenAnswersAreRecorded) {
   EXPECT_EQ(report.summary(), "0 sent (0 bytes), 1 already there, 1 deleted from the library, left alone");
 }
 
+// More answers than one commit takes are written beside the offers, and
+// every one of them is in the state when the pass ends.
+TEST_F(SyncEngineTest, AnswersBeyondOneCommitAreAllWrittenByTheEndOfThePass) {
+  const int files = static_cast<int>(BatchSender::answersPerCommit) + 30;
+  json held = json::array();
+  for (int i = 0; i < files; ++i) {
+    const std::string path = photo("p" + std::to_string(i) + ".jpg", 16, static_cast<unsigned>(i));
+    held.push_back({{"sha256", digestOf(path)}, {"bytes", 16}, {"name", "p.jpg"}});
+  }
+  ASSERT_EQ(emulator.request("POST", "/admin/media", held.dump()).first, 200);
+  const SyncReport report = pass();
+  EXPECT_EQ(report.alreadyThere, files);
+  EXPECT_TRUE(store->candidates(nowSeconds()).empty());
+  EXPECT_EQ(store->contentState(digestOf(folder + "/p0.jpg")), ContentState::done);
+}
+
 // The answers that need no upload are written together, later than they
 // come: a pass stopped after the first batch keeps that batch's answers.
 TEST_F(SyncEngineTest, AnswersHadBeforeAPassStopsAreKept) {
