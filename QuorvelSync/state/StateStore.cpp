@@ -126,6 +126,13 @@ void StateStore::close() {
 void StateStore::configure(const Options& options) {
   Lock hold(lock_);
   execLocked("PRAGMA busy_timeout = " + std::to_string(options.busyTimeoutMs));
+  // Pages of 16 KiB for a new file (an existing one keeps its own): the
+  // indexes of random digests take each commit of a large first sync to most
+  // of their pages, and fewer, larger pages cost fewer reads, log frames and
+  // tree levels for the same bytes. A first sync of a million small files
+  // took 47-50 s instead of 60-61 s with pages of 4 KiB; a rescan, the same.
+  // Set before the log is chosen: that makes the file.
+  execLocked("PRAGMA page_size = 16384");
   execLocked("PRAGMA journal_mode = WAL");
   // With the write-ahead log, NORMAL syncs at checkpoints rather than at every
   // commit: the file stays sound after a crash, and at worst the last few
@@ -138,8 +145,7 @@ void StateStore::configure(const Options& options) {
   execLocked("PRAGMA cache_size = -256");
   // The log is copied back by the WalCheckpointer, not inside commits, and
   // cut back once it has been copied.
-  const int64_t logBytes = int64_t{WalCheckpointer::Limits{}.keptPages} * 4096;
-  execLocked("PRAGMA journal_size_limit = " + std::to_string(logBytes));
+  execLocked("PRAGMA journal_size_limit = " + std::to_string(WalCheckpointer::Limits{}.keptBytes));
 }
 
 void StateStore::growCache() {

@@ -1,14 +1,32 @@
 #include "state/WalCheckpointer.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "state/Statement.h"
 #include "state/SyncError.h"
 
 namespace quorvel {
 
+namespace {
+
+// The page size the file was made with: states made before pages of 16 KiB
+// keep their 4 KiB ones.
+int64_t pageBytesOf(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  int64_t bytes = 4096;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+    bytes = sqlite3_column_int64(stmt, 0);
+  }
+  sqlite3_finalize(stmt);
+  return bytes > 0 ? bytes : 4096;
+}
+
+}  // namespace
+
 WalCheckpointer::WalCheckpointer(const std::string& path, sqlite3* writer, LogFunction log, Limits limits)
-    : writer_(writer), log_(std::move(log)), limits_(limits) {
+    : writer_(writer), log_(std::move(log)), limits_(limits), pageBytes_(pageBytesOf(writer)) {
   const int rc = sqlite3_open_v2(path.c_str(), &own_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = own_ ? sqlite3_errmsg(own_) : sqlite3_errstr(rc);
@@ -32,8 +50,9 @@ bool WalCheckpointer::leaveAtClose(sqlite3* db, const Limits& limits) {
   const auto bytes = std::filesystem::file_size(sqlite3_filename_wal(file), error);
   // No log (not in write-ahead mode) or none readable: SQLite's own close.
   if (error) return false;
-  constexpr std::uintmax_t kHeader = 32, kFrameHeader = 24, kPage = 4096;
-  return bytes <= kHeader + std::uintmax_t(limits.leftPages) * (kFrameHeader + kPage);
+  constexpr std::uintmax_t kHeader = 32, kFrameHeader = 24;
+  const auto page = static_cast<std::uintmax_t>(pageBytesOf(db));
+  return bytes <= kHeader + std::uintmax_t(limits.leftBytes) / page * (kFrameHeader + page);
 }
 
 WalCheckpointer::~WalCheckpointer() {
@@ -60,11 +79,11 @@ void WalCheckpointer::committed(sqlite3* db, int pages) {
     logPages_ = pages;
     stage = stage_;
     if (stage == Stage::copied) stage_ = Stage::idle;
-    if (stage == Stage::idle && pages >= limits_.backgroundPages) stage_ = Stage::copying;
+    if (stage == Stage::idle && pages >= pagesOf(limits_.backgroundBytes)) stage_ = Stage::copying;
   }
-  if (stage == Stage::idle && pages >= limits_.backgroundPages) {
+  if (stage == Stage::idle && pages >= pagesOf(limits_.backgroundBytes)) {
     wake_.notify_one();
-  } else if (stage == Stage::copied || pages >= limits_.writerPages) {
+  } else if (stage == Stage::copied || pages >= pagesOf(limits_.writerBytes)) {
     // The thread copied back all but what was committed meanwhile: copying
     // that little here, between transactions, lets the next commit start the
     // log afresh (a transaction that began while the log was still being
@@ -93,8 +112,12 @@ void WalCheckpointer::run(const std::stop_token& stop) {
 void WalCheckpointer::copyInRounds(const std::stop_token& stop) {
   constexpr int kMaxRounds = 4;
   for (int round = 0; round < kMaxRounds && !stop.stop_requested(); ++round) {
-    if (copyBack(own_) <= limits_.catchUpPages) return;
+    if (copyBack(own_) <= pagesOf(limits_.catchUpBytes)) return;
   }
+}
+
+int WalCheckpointer::pagesOf(int64_t bytes) const {
+  return static_cast<int>(std::min<int64_t>(bytes / pageBytes_, std::numeric_limits<int>::max()));
 }
 
 // Copies back what no reader still needs, without waiting. Another copy

@@ -6,17 +6,18 @@
 // cost that grew faster than the number of files.
 //
 // The writer's commits announce the log's length (SQLite's write-ahead log
-// hook). From `backgroundPages` on, the thread copies back what it can without
-// waiting for anyone, and again while more than `catchUpPages` were committed
+// hook). From `backgroundBytes` on, the thread copies back what it can without
+// waiting for anyone, and again while more than `catchUpBytes` were committed
 // during its last copy; the first commit after it is done copies back the few
 // pages committed meanwhile, so that the log starts over. Should the log still
-// reach `writerPages` (a reader kept the copy from finishing), the committing
+// reach `writerBytes` (a reader kept the copy from finishing), the committing
 // writer copies it back itself, as SQLite would by default, so the log stays
 // bounded.
 
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -28,30 +29,33 @@ namespace quorvel {
 
 class WalCheckpointer {
  public:
-  // Lengths of the log, in pages of 4 KiB. Each copy ends with syncs on the
-  // committing threads (the pages committed meanwhile, the log's new start):
-  // a longer log makes them rarer, and a page written many times in it is
-  // copied back once. A late commit of a first sync of a million files
-  // rewrites about half of the two indexes of random digests (some 100 MB):
-  // a log of 64 MiB copied back every such page once per commit, and a first
-  // sync wrote 10.2 KiB per file; with 256 MiB, 7.2 KiB.
+  // Lengths of the log, in bytes (the checkpointer counts them in the file's
+  // own pages). Each copy ends with syncs on the committing threads (the
+  // pages committed meanwhile, the log's new start): a longer log makes them
+  // rarer, and a page written many times in it is copied back once. A late
+  // commit of a first sync of a million files rewrites most of the two
+  // indexes of random digests (over 100 MB): with pages of 4 KiB, a log of
+  // 64 MiB copied back every such page once per commit, and a first sync
+  // wrote 10.2 KiB per file; with 256 MiB, 7.2 KiB. With pages of 16 KiB a
+  // commit rewrites more of those bytes (8.2 KiB per file at 256 MiB), and
+  // 512 MiB brings it back to 6.6-6.8 KiB.
   struct Limits {
-    int backgroundPages = 65536;  // 256 MiB
-    int writerPages = 262144;     // 1 GiB
+    int64_t backgroundBytes = int64_t{512} << 20;
+    int64_t writerBytes = int64_t{1} << 30;
     // What the writer may be left to copy: a first sync commits tens of MB
     // while the thread copies the log, and the writer's copy waits for its syncs.
-    int catchUpPages = 1024;      // 4 MiB
+    int64_t catchUpBytes = int64_t{4} << 20;
     // What the log's file is cut back to once copied: the room a long log
     // took is given back, a short one's kept for reuse.
-    int keptPages = 16384;        // 64 MiB
+    int64_t keptBytes = int64_t{64} << 20;
     // A log no longer than this is left at closing for the next opening (or
     // the next copy) to take in: copying it back would make the close wait
     // for two syncs, a tenth of a second, and a rescan commits a few pages.
-    int leftPages = 1024;         // 4 MiB
+    int64_t leftBytes = int64_t{4} << 20;
   };
 
   // Whether the log of the file `db` is open on is short enough to be left
-  // at closing (leftPages): then closing does not copy it back.
+  // at closing (leftBytes): then closing does not copy it back.
   static bool leaveAtClose(sqlite3* db, const Limits& limits);
 
   // Watches `writer`'s commits and copies back through a second connection to
@@ -77,12 +81,15 @@ class WalCheckpointer {
   // Returns the pages the log still holds beyond those copied, or -1 when
   // nothing was copied (another copy under way, or a failure, logged).
   int copyBack(sqlite3* db) EXCLUDES(mutex_);
+  // A length of the log in the file's own pages.
+  int pagesOf(int64_t bytes) const;
   void copyInRounds(const std::stop_token& stop) EXCLUDES(mutex_);
 
   sqlite3* writer_;
   sqlite3* own_ = nullptr;
   LogFunction log_;
   Limits limits_;
+  int64_t pageBytes_;
   mutable Mutex mutex_;
   std::condition_variable_any wake_;
   Stage stage_ GUARDED_BY(mutex_) = Stage::idle;

@@ -32,16 +32,17 @@ sqlite3* openWriter(const std::string& path) {
 // then the few pages committed meanwhile, by the next commit), or the
 // writer's own once the log is long.
 TEST(WalCheckpointer, TheLogStartsOverWhileCommitsGoOn) {
-  constexpr int never = 1 << 30;
+  constexpr int64_t never = int64_t{1} << 40;
+  constexpr int64_t pages = 4096;
   const struct {
     const char* name;
     WalCheckpointer::Limits limits;
     bool threadCopies;
   } cases[] = {
-      {"the thread's copy", {.backgroundPages = 8, .writerPages = never}, true},
+      {"the thread's copy", {.backgroundBytes = 8 * pages, .writerBytes = never}, true},
       // Copying again whatever was committed during its last round, as often as it may.
-      {"the thread's copy in rounds", {.backgroundPages = 8, .writerPages = never, .catchUpPages = 0}, true},
-      {"the writer's own copy", {.backgroundPages = never, .writerPages = 64}, false},
+      {"the thread's copy in rounds", {.backgroundBytes = 8 * pages, .writerBytes = never, .catchUpBytes = 0}, true},
+      {"the writer's own copy", {.backgroundBytes = never, .writerBytes = 64 * pages}, false},
   };
   for (const auto& c : cases) {
     // In memory: the copy's syncs then take no time, so how long the log
