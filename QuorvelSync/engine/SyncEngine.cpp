@@ -187,10 +187,12 @@ void SyncEngine::sendSoFar(const std::string& passId, const std::string& library
 void SyncEngine::send(const std::string& libraryId, SyncReport& report, const std::string& passId,
                       const std::stop_token& stop) {
   if (BatchSender::refusingEverything(report)) return;
-  std::vector<Candidate> due;
-  for (auto& candidate : store_->candidates(dueClock_())) {
-    if (!report.refusals.count(candidate.sha256) && fileExists(candidate.path)) due.push_back(std::move(candidate));
-  }
+  // Filtered where they are: a copy grown by doubling held room for 32,768
+  // beside the 20,000 of a group.
+  std::vector<Candidate> due = store_->candidates(dueClock_());
+  std::erase_if(due, [&](const Candidate& candidate) {
+    return report.refusals.count(candidate.sha256) > 0 || !fileExists(candidate.path);
+  });
   const ContentClaims::Claim claimed = claims_.claim(std::move(due));
   if (claimed.empty()) return;
   hold_.acquire(passId);  // until the pass ends

@@ -1,6 +1,7 @@
 #include "folders/HashPool.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
@@ -67,7 +68,9 @@ HashPool::Outcome HashPool::next() {
 HashPool::Outcome HashPool::hashOne(const File& file, const std::stop_token& stop) {
   Outcome outcome;
   try {
-    outcome.digest = MediaFiles::sha256(file.path, stop);
+    const std::string digest = MediaFiles::sha256(file.path, stop);
+    if (digest.size() != outcome.hex.size()) throw std::runtime_error("unexpected digest length");
+    std::copy(digest.begin(), digest.end(), outcome.hex.begin());
     // A file that moved while it was read would give a digest of mixed bytes.
     const auto after = FolderWalk::valuesOf(file.path);
     if (!after || after->size != file.size || after->modified != file.mtime) outcome.kind = Outcome::Kind::changed;

@@ -9,12 +9,14 @@
 // window of outcomes. Destroying the pool (or `stop`) stops the readers
 // between chunks of a file and joins them.
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,11 +31,16 @@ class HashPool {
   using File = FileList::File;
 
   struct Outcome {
-    enum class Kind { hashed, changed, unreadable };
+    enum class Kind : uint8_t { hashed, changed, unreadable };
     Kind kind = Kind::hashed;
-    std::string digest;    // hashed: the SHA-256
-    std::string error;     // unreadable: why
+    // hashed: the SHA-256 in hex, held in place: a group holds tens of
+    // thousands of outcomes, and a string each was a block on the heap of the
+    // reader that made it, freed by the thread that recorded it.
+    std::array<char, 64> hex{};
+    std::string error;          // unreadable: why
     std::exception_ptr raised;  // a SyncError or Cancelled, raised again by next()
+
+    std::string_view digest() const { return {hex.data(), hex.size()}; }
   };
 
   // How far the readers may run ahead of `next()`, in files: far enough to

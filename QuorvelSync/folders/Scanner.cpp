@@ -382,6 +382,10 @@ void Scanner::hashAll(const FileList& files, bool last, Reading& reading) {
              std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < groupSeconds_;
     };
     std::vector<HashPool::Outcome> group;  // of the files from `done` on
+    // Its largest size at once: grown by doubling, a group of 20,000 took
+    // room for 32,768, and held both blocks while it moved.
+    const int64_t largest = std::max<int64_t>(kMostInGroup, reading.flushEvery);
+    group.reserve(static_cast<size_t>(std::min(count - done, largest)));
     int64_t end = done;
     for (; end < count && growing(end - done); ++end) {
       throwIfCancelled(reading.stop);
@@ -407,7 +411,7 @@ void Scanner::record(const FileList& files, size_t first, const std::vector<Hash
   // however small the page cache.
   std::vector<size_t> order(group.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return group[a].digest < group[b].digest; });
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return group[a].digest() < group[b].digest(); });
   store_.transaction([&] {
     // Files not read whole are recorded without a digest: hashed at a later pass.
     for (const size_t i : order) {
@@ -415,7 +419,7 @@ void Scanner::record(const FileList& files, size_t first, const std::vector<Hash
       const FileList::File file = files.at(first + i);
       const bool hashed = outcome.kind == HashPool::Outcome::Kind::hashed;
       store_.upsertFile(file.path, reading.folder, file.size, file.mtime,
-                        hashed ? std::optional<std::string>(outcome.digest) : std::nullopt, reading.passStart);
+                        hashed ? std::optional<std::string>(outcome.digest()) : std::nullopt, reading.passStart);
     }
   });
   // Counted and logged once the rows are committed, as a single reader would.

@@ -46,7 +46,7 @@ TEST(HashPool, AFileThatChangedAfterTheWalkGetsNoDigest) {
     const HashPool::Outcome outcome = HashPool::hashOne(file, {});
     EXPECT_EQ(outcome.kind, c.expected) << c.name;
     if (c.expected == HashPool::Outcome::Kind::hashed) {
-      EXPECT_EQ(outcome.digest, MediaFiles::sha256(path));
+      EXPECT_EQ(outcome.digest(), MediaFiles::sha256(path));
     }
     if (c.expected == HashPool::Outcome::Kind::unreadable) {
       EXPECT_FALSE(outcome.error.empty());
@@ -68,7 +68,7 @@ TEST(HashPool, OutcomesComeInListOrder) {
   for (size_t i = 0; i < files.size(); ++i) {
     const auto outcome = pool.next();
     EXPECT_EQ(outcome.kind, HashPool::Outcome::Kind::hashed);
-    EXPECT_EQ(outcome.digest, MediaFiles::sha256(files.at(i).path)) << files.at(i).path;
+    EXPECT_EQ(outcome.digest(), MediaFiles::sha256(files.at(i).path)) << files.at(i).path;
   }
 }
 
