@@ -130,7 +130,7 @@ void StateStore::configure(const Options& options) {
   // indexes of random digests take each commit of a large first sync to most
   // of their pages, and fewer, larger pages cost fewer reads, log frames and
   // tree levels for the same bytes. A first sync of a million small files
-  // took 47-50 s instead of 60-61 s with pages of 4 KiB; a rescan, the same.
+  // took 43-45 s instead of 60-61 s with pages of 4 KiB; a rescan, the same.
   // Set before the log is chosen: that makes the file.
   execLocked("PRAGMA page_size = 16384");
   execLocked("PRAGMA journal_mode = WAL");
