@@ -116,11 +116,13 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
     addSending(report, passId);
     report.nextRetryIn = nextRetryIn(startedAt);
     rememberPass([&] { LastPass::saveDone(*store_, report, nowSeconds()); });
+    store_->cutBackLog();
     events_.announce(SyncEvent{SyncEvent::PassFinished{report}});
     closeReport(passId);
     return report;
   } catch (...) {
     rememberFailure(std::current_exception());
+    store_->cutBackLog();
     closeReport(passId);
     throw;
   }

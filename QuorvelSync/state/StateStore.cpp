@@ -143,9 +143,15 @@ void StateStore::configure(const Options& options) {
   // where a large one takes (and faults in) fresh memory for every page read
   // until it is full. It grows once new contents arrive (growCache).
   execLocked("PRAGMA cache_size = -256");
-  // The log is copied back by the WalCheckpointer, not inside commits, and
-  // cut back once it has been copied.
-  execLocked("PRAGMA journal_size_limit = " + std::to_string(WalCheckpointer::Limits{}.keptBytes));
+  // The log is copied back by the WalCheckpointer, not inside commits. Its
+  // file keeps the length a pass gave it until the pass is over (cutBackLog),
+  // rather than shrinking at every copy and growing again.
+  execLocked("PRAGMA journal_size_limit = " + std::to_string(WalCheckpointer::Limits{}.writerBytes));
+}
+
+void StateStore::cutBackLog() {
+  Lock hold(lock_);
+  if (checkpointer_) checkpointer_->cutBack();
 }
 
 void StateStore::growCache() {

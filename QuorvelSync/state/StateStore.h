@@ -198,6 +198,11 @@ class StateStore {
   // joins it. Callers use it to group many writes into one commit.
   void transaction(const std::function<void()>& body);
 
+  // A pass is over: a write-ahead log its commits made long is copied back
+  // and its file cut back, in the background, without waiting for readers
+  // (one still reading leaves it to the next pass).
+  void cutBackLog();
+
   // Waits for an integrity check still running beside the first reads
   // (checkBesideReads): none when the file is sound, else what is wrong with it.
   std::optional<std::string> checkFailure();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "state/Statement.h"
 #include "state/SyncError.h"
@@ -21,6 +23,17 @@ int64_t pageBytesOf(sqlite3* db) {
   }
   sqlite3_finalize(stmt);
   return bytes > 0 ? bytes : 4096;
+}
+
+// The length of the log's file beside the file `db` is open on; none when
+// there is no log (not in write-ahead mode) or it cannot be read.
+std::optional<std::uintmax_t> logFileBytes(sqlite3* db) {
+  const char* file = sqlite3_db_filename(db, "main");
+  if (!file || !*file) return std::nullopt;
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(sqlite3_filename_wal(file), error);
+  if (error) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace
@@ -44,15 +57,12 @@ WalCheckpointer::WalCheckpointer(const std::string& path, sqlite3* writer, LogFu
 }
 
 bool WalCheckpointer::leaveAtClose(sqlite3* db, const Limits& limits) {
-  const char* file = sqlite3_db_filename(db, "main");
-  if (!file || !*file) return false;
-  std::error_code error;
-  const auto bytes = std::filesystem::file_size(sqlite3_filename_wal(file), error);
+  const auto bytes = logFileBytes(db);
   // No log (not in write-ahead mode) or none readable: SQLite's own close.
-  if (error) return false;
+  if (!bytes) return false;
   constexpr std::uintmax_t kHeader = 32, kFrameHeader = 24;
   const auto page = static_cast<std::uintmax_t>(pageBytesOf(db));
-  return bytes <= kHeader + std::uintmax_t(limits.leftBytes) / page * (kFrameHeader + page);
+  return *bytes <= kHeader + std::uintmax_t(limits.leftBytes) / page * (kFrameHeader + page);
 }
 
 WalCheckpointer::~WalCheckpointer() {
@@ -62,9 +72,22 @@ WalCheckpointer::~WalCheckpointer() {
   sqlite3_close(own_);
 }
 
+void WalCheckpointer::cutBack() {
+  {
+    Lock hold(mutex_);
+    cutDue_ = true;
+  }
+  wake_.notify_one();
+}
+
 int WalCheckpointer::copies() const {
   Lock hold(mutex_);
   return copies_;
+}
+
+int WalCheckpointer::cuts() const {
+  Lock hold(mutex_);
+  return cuts_;
 }
 
 int WalCheckpointer::afterCommit(void* self, sqlite3* db, const char* /*schema*/, int pages) {
@@ -94,15 +117,42 @@ void WalCheckpointer::committed(sqlite3* db, int pages) {
 
 void WalCheckpointer::run(const std::stop_token& stop) {
   while (true) {
+    bool copy = false, cut = false;
     {
       Lock hold(mutex_);
-      if (!wake_.wait(hold.forWait(), stop, [this]() REQUIRES(mutex_) { return stage_ == Stage::copying; })) return;
+      const auto due = [this]() REQUIRES(mutex_) { return stage_ == Stage::copying || cutDue_; };
+      if (!wake_.wait(hold.forWait(), stop, due)) return;
+      copy = stage_ == Stage::copying;
+      cut = std::exchange(cutDue_, false);
     }
-    copyInRounds(stop);
-    Lock hold(mutex_);
-    stage_ = Stage::copied;
-    ++copies_;
+    if (copy) {
+      copyInRounds(stop);
+      Lock hold(mutex_);
+      stage_ = Stage::copied;
+      ++copies_;
+    }
+    if (cut) cutIfLong();
   }
+}
+
+// A copy that waits for no one (no busy handler on this connection): a
+// reader still on the log, or a writer's transaction, leaves it as it is.
+void WalCheckpointer::cutIfLong() {
+  const auto bytes = logFileBytes(own_);
+  if (!bytes || *bytes <= static_cast<std::uintmax_t>(limits_.keptBytes)) return;
+  const int rc = sqlite3_wal_checkpoint_v2(own_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    Lock hold(mutex_);
+    ++cuts_;
+    return;
+  }
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+    log_("state: the write-ahead log (" + std::to_string(*bytes >> 20) +
+         " MiB) is still in use; cut back after the next pass");
+    return;
+  }
+  log_(std::string("state: cutting the write-ahead log back failed (") + sqlite3_errmsg(own_) +
+       "); tried again after the next pass");
 }
 
 // Each round copies what the commits added during the one before, a shorter

@@ -13,6 +13,12 @@
 // reach `writerBytes` (a reader kept the copy from finishing), the committing
 // writer copies it back itself, as SQLite would by default, so the log stays
 // bounded.
+//
+// The log's file keeps its length while a pass commits: growing it again
+// after every copy made the system zero fresh pages for it, and a first sync
+// of a million small files took 46-49 s instead of 40-42 s. Once the pass is over (cutBack), a log longer
+// than `keptBytes` is copied back and cut to nothing on the thread, so that a
+// daemon does not keep a large first sync's log on a small disk.
 
 #include <sqlite3.h>
 
@@ -45,8 +51,8 @@ class WalCheckpointer {
     // What the writer may be left to copy: a first sync commits tens of MB
     // while the thread copies the log, and the writer's copy waits for its syncs.
     int64_t catchUpBytes = int64_t{4} << 20;
-    // What the log's file is cut back to once copied: the room a long log
-    // took is given back, a short one's kept for reuse.
+    // A log's file no longer than this is kept when a pass ends, for the
+    // next pass's commits to reuse; a longer one is cut back.
     int64_t keptBytes = int64_t{64} << 20;
     // A log no longer than this is left at closing for the next opening (or
     // the next copy) to take in: copying it back would make the close wait
@@ -67,8 +73,14 @@ class WalCheckpointer {
   WalCheckpointer(const WalCheckpointer&) = delete;
   WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
-  // How many copies the thread has made; for tests.
+  // The pass is over: a log longer than keptBytes is copied back and cut to
+  // nothing, on the thread, without waiting for the other connections. When
+  // one still reads from the log (or writes), it stays for the next call.
+  void cutBack() EXCLUDES(mutex_);
+
+  // How many copies the thread has made, and how many cuts; for tests.
   int copies() const EXCLUDES(mutex_);
+  int cuts() const EXCLUDES(mutex_);
 
  private:
   // idle -> copying (a commit found the log long) -> copied (the thread is
@@ -84,6 +96,7 @@ class WalCheckpointer {
   // A length of the log in the file's own pages.
   int pagesOf(int64_t bytes) const;
   void copyInRounds(const std::stop_token& stop) EXCLUDES(mutex_);
+  void cutIfLong() EXCLUDES(mutex_);
 
   sqlite3* writer_;
   sqlite3* own_ = nullptr;
@@ -93,7 +106,9 @@ class WalCheckpointer {
   mutable Mutex mutex_;
   std::condition_variable_any wake_;
   Stage stage_ GUARDED_BY(mutex_) = Stage::idle;
+  bool cutDue_ GUARDED_BY(mutex_) = false;
   int copies_ GUARDED_BY(mutex_) = 0;
+  int cuts_ GUARDED_BY(mutex_) = 0;
   int logPages_ GUARDED_BY(mutex_) = 0;  // the log's length at the last commit
   std::jthread thread_;
 };

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
@@ -74,6 +77,79 @@ TEST(WalCheckpointer, TheLogStartsOverWhileCommitsGoOn) {
     EXPECT_EQ(file.integer("SELECT count(*) FROM photo"), commits) << c.name;
     EXPECT_EQ(file.text("PRAGMA integrity_check"), "ok") << c.name;
   }
+}
+
+// Waits for the checkpointer's thread to get to `done`.
+bool eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// One transaction of rows large enough to take the log past many pages.
+void commitLargeRows(sqlite3* writer, int from) {
+  std::string sql = "BEGIN;";
+  for (int i = from; i < from + 100; ++i) {
+    sql += "INSERT INTO photo (name) VALUES ('" + std::string(2000, 'x') + std::to_string(i) + "');";
+  }
+  sql += "COMMIT;";
+  ASSERT_EQ(sqlite3_exec(writer, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+std::uintmax_t logBytes(const std::string& path) { return std::filesystem::file_size(path + "-wal"); }
+
+// While a pass commits, the log's file keeps its length; once it is over, a
+// long one is cut back (when no reader still needs it), a short one kept.
+TEST(WalCheckpointer, ALongLogIsCutBackOnceThePassIsOver) {
+  constexpr int64_t never = int64_t{1} << 40;
+  constexpr int64_t pages = 4096;
+  TempDir dir("/dev/shm");
+  const std::string path = dir / "state.sqlite";
+  sqlite3* writer = openWriter(path);
+  std::string logged;
+  std::uintmax_t shortLog = 0;
+  const auto saw = [&](const std::string& line) { logged += line + "\n"; };
+  {
+    WalCheckpointer checkpointer(path, writer, saw,
+                                 {.backgroundBytes = never, .writerBytes = never, .keptBytes = 16 * pages});
+    commitLargeRows(writer, 0);
+    const auto longLog = logBytes(path);
+    ASSERT_GT(longLog, static_cast<std::uintmax_t>(16 * pages));
+
+    // A reader on the log's last snapshot keeps it from starting over.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM photo;", nullptr, nullptr, nullptr), SQLITE_OK);
+    checkpointer.cutBack();
+    ASSERT_TRUE(eventually([&] { return logged.find("still in use") != std::string::npos; })) << logged;
+    EXPECT_EQ(checkpointer.cuts(), 0);
+    EXPECT_EQ(logBytes(path), longLog);
+    ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(reader);
+
+    // The next pass's end finds it free.
+    commitLargeRows(writer, 100);
+    checkpointer.cutBack();
+    ASSERT_TRUE(eventually([&] { return checkpointer.cuts() == 1; }));
+    EXPECT_EQ(logBytes(path), 0u);
+
+    // A short log stays as it is.
+    ASSERT_EQ(sqlite3_exec(writer, "INSERT INTO photo (name) VALUES ('IMG_1.jpg')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    shortLog = logBytes(path);
+    EXPECT_GT(shortLog, 0u);
+    checkpointer.cutBack();
+  }
+  // The thread takes up a cut asked for before it is stopped.
+  EXPECT_EQ(logBytes(path), shortLog);
+  sqlite3_close(writer);
+
+  SqliteFile file(path);
+  EXPECT_EQ(file.integer("SELECT count(*) FROM photo"), 201);
+  EXPECT_EQ(file.text("PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace
