@@ -56,6 +56,15 @@ void BackgroundSend::poke() {
   changed_.notify_all();
 }
 
+bool BackgroundSend::takeAsked() {
+  Lock hold(mutex_);
+  if (!wanted_) return false;
+  wanted_ = false;
+  hold.unlock();
+  changed_.notify_all();  // a scan waiting to ask again may go on
+  return true;
+}
+
 void BackgroundSend::finish() {
   Lock hold(mutex_);
   changed_.wait(hold.forWait(), [&]() REQUIRES(mutex_) { return (!wanted_ && !running_) || failure_; });

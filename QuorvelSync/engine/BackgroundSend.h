@@ -37,6 +37,9 @@ class BackgroundSend {
   void poke();
   // Waits for the rounds asked for; raises the failure of any of them.
   void finish();
+  // For the running round: whether a round was asked for since, which it
+  // then takes up itself (no round of its own follows for that ask).
+  bool takeAsked();
 
  private:
   void serve(const std::stop_token& stop);

@@ -52,6 +52,56 @@ class WritesBeside {
   std::future<void> writing_;
 };
 
+// Where each batch of `candidates` ends (after `batchFiles`, or once it holds `batchBytes`).
+std::vector<size_t> batchEnds(const std::vector<Candidate>& candidates) {
+  std::vector<size_t> ends;
+  size_t files = 0;
+  int64_t bytes = 0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    ++files;
+    bytes += candidates[i].size;
+    if (files >= BatchSender::batchFiles || bytes >= BatchSender::batchBytes || i + 1 == candidates.size()) {
+      ends.push_back(i + 1);
+      files = 0;
+      bytes = 0;
+    }
+  }
+  return ends;
+}
+
+// The batches of the candidates given, then of each list `more` gives once
+// the batches before are all taken.
+class BatchQueue {
+ public:
+  BatchQueue(const std::vector<Candidate>& first, const BatchSender::More& more)
+      : list_(&first), ends_(batchEnds(first)), more_(more) {}
+
+  // The next batch; none once the lists are done and `more` gives none.
+  std::shared_ptr<const std::vector<Candidate>> next() {
+    if (taken_ == ends_.size() && !refill()) return nullptr;
+    const auto at = [&](size_t end) { return list_->begin() + static_cast<std::ptrdiff_t>(end); };
+    auto batch = std::make_shared<const std::vector<Candidate>>(at(taken_ == 0 ? 0 : ends_[taken_ - 1]),
+                                                                at(ends_[taken_]));
+    ++taken_;
+    return batch;
+  }
+
+ private:
+  bool refill() {
+    const std::vector<Candidate>* more = more_ ? more_() : nullptr;
+    if (!more || more->empty()) return false;
+    list_ = more;
+    ends_ = batchEnds(*more);
+    taken_ = 0;
+    return true;
+  }
+
+  const std::vector<Candidate>* list_;
+  std::vector<size_t> ends_;
+  size_t taken_ = 0;
+  const BatchSender::More& more_;
+};
+
 }  // namespace
 
 BatchSender::BatchSender(StateStore& store, APIClient api, int concurrency, std::vector<double> retryWaits,
@@ -89,8 +139,8 @@ void BatchSender::send(const std::vector<Candidate>& batch, const std::string& l
 }
 
 void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const std::string& libraryId,
-                                SyncReport& report, const std::stop_token& stop) {
-  const std::vector<size_t> ends = batchEnds(candidates);
+                                SyncReport& report, const std::stop_token& stop, const More& more) {
+  BatchQueue batches(candidates, more);
   withAnswers([&](Answers& answers) {
     // One window for all the batches: the next batch is offered while the
     // last uploads of the one before still run.
@@ -104,27 +154,30 @@ void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const 
       std::shared_ptr<const std::vector<Candidate>> batch;  // shared with the offer's own thread
       std::future<std::vector<PrepareResult>> answers;
     };
-    Offer next;
-    const auto offerAhead = [&](size_t index) {
-      if (index >= ends.size()) return;
-      const auto first = candidates.begin() + static_cast<std::ptrdiff_t>(index == 0 ? 0 : ends[index - 1]);
-      next.batch = std::make_shared<const std::vector<Candidate>>(
-          first, candidates.begin() + static_cast<std::ptrdiff_t>(ends[index]));
-      next.answers = std::async(std::launch::async, [&, batch = next.batch, token = ahead.get_token()] {
-        return offer(*batch, libraryId, false, token);
-      });
+    const auto offerAhead = [&]() {
+      Offer next{batches.next(), {}};
+      if (next.batch) {
+        next.answers = std::async(std::launch::async, [&, batch = next.batch, token = ahead.get_token()] {
+          return offer(*batch, libraryId, false, token);
+        });
+      }
+      return next;
     };
     // An offer no longer wanted (a failure, everything refused) ends before `next` waits for it.
     struct EndAhead {
       std::stop_source& source;
       ~EndAhead() { source.request_stop(); }
     } const endAhead{ahead};
-    offerAhead(0);
+    Offer next;
     WritesBeside writes(log_);
     auto written = std::chrono::steady_clock::now();
-    for (size_t index = 0; index < ends.size(); ++index) {
+    while (true) {
+      // Asked again once the last batch has gone into the window: what `more`
+      // gives by then still finds its uploads running.
+      if (!next.batch) next = offerAhead();
+      if (!next.batch) break;
       Offer offered = std::move(next);
-      offerAhead(index + 1);
+      next = offerAhead();
       sendBatch(*offered.batch, libraryId, report, false, answers, window, stop, &offered.answers);
       // What the state tells (the files left to send) lags the answers by a second or two at most.
       const auto now = std::chrono::steady_clock::now();
@@ -138,22 +191,6 @@ void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const 
     completeAll(window, libraryId, report, stop);
     writes.wait();
   });
-}
-
-std::vector<size_t> BatchSender::batchEnds(const std::vector<Candidate>& candidates) {
-  std::vector<size_t> ends;
-  size_t files = 0;
-  int64_t bytes = 0;
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    ++files;
-    bytes += candidates[i].size;
-    if (files >= batchFiles || bytes >= batchBytes || i + 1 == candidates.size()) {
-      ends.push_back(i + 1);
-      files = 0;
-      bytes = 0;
-    }
-  }
-  return ends;
 }
 
 void BatchSender::withAnswers(const std::function<void(Answers&)>& sending) {

@@ -44,10 +44,16 @@ class BatchSender {
   BatchSender(StateStore& store, APIClient api, int concurrency, std::vector<double> retryWaits,
               const EventRelay& events, LogFunction log);
 
-  // Sends `candidates` batch after batch, as `send` does each of them, until
-  // the library refuses everything.
+  // The next candidates to send in the same window, asked once those before
+  // are offered, held by the caller until the sending returns; none (or none
+  // left) ends it.
+  using More = std::function<const std::vector<Candidate>*()>;
+
+  // Sends `candidates` batch after batch, as `send` does each of them, then
+  // what `more` gives (while it gives any), until the library refuses
+  // everything. One window of uploads runs through all of them.
   void sendInBatches(const std::vector<Candidate>& candidates, const std::string& libraryId, SyncReport& report,
-                     const std::stop_token& stop);
+                     const std::stop_token& stop, const More& more = {});
 
   // Sends `batch`, counting in `report`; `includeForgotten` takes back
   // contents deleted in the library. Raises SyncError when the library cannot
@@ -98,8 +104,6 @@ class BatchSender {
   void sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                  bool includeForgotten, Answers& answers, UploadWindow& window, const std::stop_token& stop,
                  std::future<std::vector<PrepareResult>>* offered = nullptr);
-  // Where each batch of `candidates` ends (after `batchFiles`, or once it holds `batchBytes`).
-  static std::vector<size_t> batchEnds(const std::vector<Candidate>& candidates);
   // Offers each file of a batch the library refused alone, to find the one that spoils it.
   void sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                   bool includeForgotten, Answers& answers, UploadWindow& window, const std::stop_token& stop);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/Records.h"
@@ -26,6 +27,9 @@ class ContentClaims {
     ~Claim() { claims_.release(claimed_); }
     Claim(const Claim&) = delete;
     Claim& operator=(const Claim&) = delete;
+    // Moved, the claim goes with it: the one left holds nothing.
+    Claim(Claim&& other) noexcept : claims_(other.claims_), claimed_(std::exchange(other.claimed_, {})) {}
+    Claim& operator=(Claim&&) = delete;
 
     const std::vector<Candidate>& candidates() const { return claimed_; }
     bool empty() const { return claimed_.empty(); }
@@ -34,7 +38,7 @@ class ContentClaims {
 
    private:
     ContentClaims& claims_;
-    const std::vector<Candidate> claimed_;
+    std::vector<Candidate> claimed_;
   };
 
   ContentClaims() = default;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <deque>
 #include <random>
 #include <set>
 
@@ -156,10 +157,11 @@ SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, cons
     if (waiting.count(folder)) report.waitingFolders.push_back(folder);
   }
   // What each group of hashed files brought is offered while the scan goes on.
+  // A round takes up the asks of the scan that come while it runs.
   BackgroundSend sending(
       [&, events = EventRelay::runningCall()](const std::stop_token& own) {
         const EventRelay::CallScope call(events);
-        sendSoFar(passId, libraryId, own);
+        sendSoFar(passId, libraryId, own, [&sending] { return sending.takeAsked(); });
       },
       stop);
   for (const auto& folder : folders) {
@@ -171,14 +173,18 @@ SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, cons
     if (scan.missing) report.missingFolders.push_back(folder);
     addScan(report.scanned, scan);
   }
+  // The groups after the last ask join a round still sending, rather than
+  // waiting for its last uploads to end.
+  sending.poke();
   sending.finish();
   return report;
 }
 
-void SyncEngine::sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop) {
+void SyncEngine::sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop,
+                           const std::function<bool()>& askedAgain) {
   SyncReport report = reportOf(passId);
   try {
-    send(libraryId, report, passId, stop);
+    send(libraryId, report, passId, stop, askedAgain);
   } catch (...) {
     keepReport(passId, report);  // counters gathered before the failure stay
     throw;
@@ -187,20 +193,39 @@ void SyncEngine::sendSoFar(const std::string& passId, const std::string& library
 }
 
 void SyncEngine::send(const std::string& libraryId, SyncReport& report, const std::string& passId,
-                      const std::stop_token& stop) {
+                      const std::stop_token& stop, const std::function<bool()>& askedAgain) {
   if (BatchSender::refusingEverything(report)) return;
+  // Each claim stays where it is while the sending reads its candidates.
+  std::deque<ContentClaims::Claim> claims;
+  size_t held = 0;
+  const auto take = [&]() -> const std::vector<Candidate>* {
+    const ContentClaims::Claim& claimed = claims.emplace_back(claimDue(report));
+    if (claimed.empty()) return nullptr;
+    hold_.acquire(passId);  // until the pass ends
+    held += claimed.candidates().size();
+    log_(std::to_string(claimed.candidates().size()) + " files to check with the library");
+    events_.announce(
+        SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.candidates().size()), claimed.bytes()}});
+    return &claimed.candidates();
+  };
+  const std::vector<Candidate>* first = take();
+  if (!first) return;
+  batches_.sendInBatches(*first, libraryId, report, stop, [&]() -> const std::vector<Candidate>* {
+    if (!askedAgain || held >= kMostJoined || BatchSender::refusingEverything(report) || !askedAgain()) {
+      return nullptr;
+    }
+    return take();
+  });
+}
+
+ContentClaims::Claim SyncEngine::claimDue(const SyncReport& report) {
   // Filtered where they are: a copy grown by doubling held room for 32,768
   // beside the 20,000 of a group.
   std::vector<Candidate> due = store_->candidates(dueClock_());
   std::erase_if(due, [&](const Candidate& candidate) {
     return report.refusals.count(candidate.sha256) > 0 || !fileExists(candidate.path);
   });
-  const ContentClaims::Claim claimed = claims_.claim(std::move(due));
-  if (claimed.empty()) return;
-  hold_.acquire(passId);  // until the pass ends
-  log_(std::to_string(claimed.candidates().size()) + " files to check with the library");
-  events_.announce(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.candidates().size()), claimed.bytes()}});
-  batches_.sendInBatches(claimed.candidates(), libraryId, report, stop);
+  return claims_.claim(std::move(due));
 }
 
 void SyncEngine::addSending(SyncReport& report, const std::string& passId) {

@@ -86,9 +86,18 @@ class SyncEngine {
   // group of hashed files brought while the reading goes on.
   SyncReport readFolders(const std::vector<std::string>& folders, const std::string& passId,
                          const std::string& libraryId, const std::stop_token& stop);
-  // Sends what is due now, counting in the pass's report.
-  void sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop);
-  void send(const std::string& libraryId, SyncReport& report, const std::string& passId, const std::stop_token& stop);
+  // Sends what is due now, counting in the pass's report. While the scan asks
+  // again (`askedAgain` says so, and takes the ask), what it recorded since
+  // joins the same window of uploads, rather than waiting for its last ones.
+  void sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop,
+                 const std::function<bool()>& askedAgain = {});
+  void send(const std::string& libraryId, SyncReport& report, const std::string& passId, const std::stop_token& stop,
+            const std::function<bool()>& askedAgain);
+  // The contents due now that no other call holds, less those refused in this pass.
+  ContentClaims::Claim claimDue(const SyncReport& report);
+  // A call holds its claims to its end: it takes up what the scan recorded
+  // since it began while it holds fewer contents than this.
+  static constexpr size_t kMostJoined = 1'000;
   // Adds the sending counters of the pass to `report`, its refusals settled.
   void addSending(SyncReport& report, const std::string& passId);
   // Keeps the outcome of a pass for `status`; a state that cannot take it is logged, not raised.

@@ -493,6 +493,32 @@ TEST_F(SyncEngineTest, TheNextBatchIsOfferedWhileThoseBeforeItStillUpload) {
   EXPECT_EQ(requests("uploads at once"), 4) << "two batches together still upload four at a time";
 }
 
+// The scan's first hundred files go as soon as they are read; those it reads
+// later join the same window of uploads instead of waiting for its end.
+TEST_F(SyncEngineTest, FilesReadLaterJoinTheUploadsStillRunning) {
+  for (int i = 0; i < 105; ++i) photo("j" + std::to_string(i) + ".jpg", 100, static_cast<unsigned>(i + 400));
+  fault({{"route", "storage"}, {"delayMs", 100}, {"count", 105}});
+  std::atomic<bool> passing{true};
+  std::thread running([&] {
+    EXPECT_EQ(pass().sent, 105);
+    passing = false;
+  });
+  std::optional<int> storedAtFifthOffer;
+  while (passing && !storedAtFifthOffer) {
+    if (requests("prepare") >= 5) {
+      int stored = 0;
+      for (const auto& item : emulator.media()) stored += item["state"] == "stored" ? 1 : 0;
+      storedAtFifthOffer = stored;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  running.join();
+  ASSERT_TRUE(storedAtFifthOffer.has_value());
+  EXPECT_LT(*storedAtFifthOffer, 100) << "the last five were offered only once the first hundred were stored";
+  EXPECT_EQ(requests("prepare"), 5);
+  EXPECT_EQ(requests("uploads at once"), 4);
+}
+
 TEST_F(SyncEngineTest, BatchesHoldTwentyFiveFiles) {
   for (int i = 0; i < 26; ++i) photo("p" + std::to_string(100 + i) + ".jpg", 10, static_cast<unsigned>(i));
   EXPECT_EQ(pass().sent, 26);
