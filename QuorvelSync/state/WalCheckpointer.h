@@ -57,7 +57,9 @@ class WalCheckpointer {
     // A log no longer than this is left at closing for the next opening (or
     // the next copy) to take in: copying it back would make the close wait
     // for two syncs, a tenth of a second, and a rescan commits a few pages.
-    int64_t leftBytes = int64_t{4} << 20;
+    // Sending 200 photos commits about 450 pages of 16 KiB (7.4 MB); their
+    // copy at closing took a twentieth of that sending's time on loopback.
+    int64_t leftBytes = int64_t{16} << 20;
   };
 
   // Whether the log of the file `db` is open on is short enough to be left
