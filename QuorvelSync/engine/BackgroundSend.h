@@ -2,9 +2,11 @@
 // BackgroundSend: sends what a scan has recorded so far while the scan goes
 // on. The scan pokes it after each group of hashed files; one thread runs a
 // sending round for each poke (pokes that arrive during a round make one more
-// round after it, and a poke while such a round is already waiting waits for
-// it to start, so the scan never runs far ahead of the sending). A round's failure stops the scan at its next poke, or at
-// `finish`, which waits for the last round and raises what it raised.
+// round after it, unless the round takes them up itself with `takeAsked`, and
+// a poke while such a round is already waiting waits for it to start, so the
+// scan never runs far ahead of the sending). A round's failure stops the scan
+// at its next poke, or at `finish`, which waits for the last round and raises
+// what it raised.
 //
 // Destroying it without `finish` (the scan failed or was cancelled) stops the
 // running round and waits for it.
