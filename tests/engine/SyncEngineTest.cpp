@@ -110,6 +110,27 @@ class SyncEngineTest : public ::testing::Test {
   }
 
   void fault(const json& fault) { emulator.fault(fault); }
+
+  // Runs a pass that sends `files`; returns how many uploads were stored when
+  // the library got its `offers`th offer (none if the pass ended before).
+  std::optional<int> storedWhenOffered(int offers, int files) {
+    std::atomic<bool> passing{true};
+    std::thread running([&] {
+      EXPECT_EQ(pass().sent, files);
+      passing = false;
+    });
+    std::optional<int> storedAtOffer;
+    while (passing && !storedAtOffer) {
+      if (requests("prepare") >= offers) {
+        int stored = 0;
+        for (const auto& item : emulator.media()) stored += item["state"] == "stored" ? 1 : 0;
+        storedAtOffer = stored;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    running.join();
+    return storedAtOffer;
+  }
 };
 
 TEST_F(SyncEngineTest, IdenticalFilesAreOfferedOnceAndNeverAgain) {
@@ -473,21 +494,7 @@ TEST_F(SyncEngineTest, UploadsRunAtMostConcurrencyAtOnce) {
 TEST_F(SyncEngineTest, TheNextBatchIsOfferedWhileThoseBeforeItStillUpload) {
   for (int i = 0; i < 26; ++i) photo("n" + std::to_string(i) + ".jpg", 100, static_cast<unsigned>(i + 200));
   fault({{"route", "storage"}, {"delayMs", 500}, {"count", 26}});
-  std::atomic<bool> passing{true};
-  std::thread running([&] {
-    EXPECT_EQ(pass().sent, 26);
-    passing = false;
-  });
-  std::optional<int> storedAtSecondOffer;
-  while (passing && !storedAtSecondOffer) {
-    if (requests("prepare") >= 2) {
-      int stored = 0;
-      for (const auto& item : emulator.media()) stored += item["state"] == "stored" ? 1 : 0;
-      storedAtSecondOffer = stored;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  running.join();
+  const std::optional<int> storedAtSecondOffer = storedWhenOffered(2, 26);
   ASSERT_TRUE(storedAtSecondOffer.has_value());
   EXPECT_LT(*storedAtSecondOffer, 25) << "the second batch was offered before the first one's last uploads began";
   EXPECT_EQ(requests("uploads at once"), 4) << "two batches together still upload four at a time";
@@ -498,21 +505,7 @@ TEST_F(SyncEngineTest, TheNextBatchIsOfferedWhileThoseBeforeItStillUpload) {
 TEST_F(SyncEngineTest, FilesReadLaterJoinTheUploadsStillRunning) {
   for (int i = 0; i < 105; ++i) photo("j" + std::to_string(i) + ".jpg", 100, static_cast<unsigned>(i + 400));
   fault({{"route", "storage"}, {"delayMs", 100}, {"count", 105}});
-  std::atomic<bool> passing{true};
-  std::thread running([&] {
-    EXPECT_EQ(pass().sent, 105);
-    passing = false;
-  });
-  std::optional<int> storedAtFifthOffer;
-  while (passing && !storedAtFifthOffer) {
-    if (requests("prepare") >= 5) {
-      int stored = 0;
-      for (const auto& item : emulator.media()) stored += item["state"] == "stored" ? 1 : 0;
-      storedAtFifthOffer = stored;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  running.join();
+  const std::optional<int> storedAtFifthOffer = storedWhenOffered(5, 105);
   ASSERT_TRUE(storedAtFifthOffer.has_value());
   EXPECT_LT(*storedAtFifthOffer, 100) << "the last five were offered only once the first hundred were stored";
   EXPECT_EQ(requests("prepare"), 5);
