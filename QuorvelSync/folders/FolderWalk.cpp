@@ -55,12 +55,13 @@ struct Pending {
 };
 
 // The chain with the folder's own .quorvelignore added, when it has one
-// (opened beside the listing, never through a link). `folder`: relative to
-// the watched folder.
-IgnoreChain withOwnRules(IgnoreChain chain, int directory, std::string folder) {
-  const int fd = ::openat(directory, IgnoreRules::fileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return chain;
-  chain.push(std::make_shared<const IgnoreRules>(IgnoreRules::read(fd, std::move(folder))));
+// (opened beside the listing, never through a link). `directoryPath`: the
+// folder's path; `folder`: the same relative to the watched folder. A
+// pattern file not read is told to `onError`, but is no error of the walk.
+IgnoreChain withOwnRules(IgnoreChain chain, int directory, const std::string& directoryPath, std::string folder,
+                         const IgnoreRules::Note& onError) {
+  auto rules = IgnoreRules::loadIn(directory, directoryPath, std::move(folder), onError);
+  if (!rules.empty()) chain.push(std::make_shared<const IgnoreRules>(std::move(rules)));
   return chain;
 }
 
@@ -144,8 +145,8 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
       atRoot = false;
       continue;
     }
-    const IgnoreChain rules =
-        withOwnRules(std::move(folder.rules), ::dirfd(dir.get()), atRoot ? "" : directory.substr(below));
+    const IgnoreChain rules = withOwnRules(std::move(folder.rules), ::dirfd(dir.get()), directory,
+                                           atRoot ? "" : directory.substr(below), onError);
     atRoot = false;
     std::vector<Pending> subfolders;
     for (const auto& name : visibleNames(dir.get())) {

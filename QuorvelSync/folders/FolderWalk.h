@@ -80,7 +80,9 @@ struct Enumeration {
 // cannot be read are skipped silently. `visit` gets every other regular file;
 // links, devices, sockets and pipes are not reported. A folder that cannot be
 // listed is reported to `onError` with its path and the error's description,
-// counted, and the walk goes on. `stop` is checked before each entry.
+// counted, and the walk goes on. So is a .quorvelignore that is not read, or
+// not all of it (IgnoreRules::load), but it is not counted: the walk goes on
+// without its patterns. `stop` is checked before each entry.
 Enumeration enumerate(const std::string& root, const std::function<void(const Entry&)>& visit,
                       const std::function<void(const std::string& path, const std::string& error)>& onError,
                       std::stop_token stop = {});

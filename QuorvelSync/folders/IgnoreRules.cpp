@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sstream>
+#include <system_error>
+
+#include "support/RegularFile.h"
 
 namespace quorvel {
 
@@ -45,55 +50,100 @@ bool inClass(std::string_view pattern, size_t open, size_t end, char c) {
   return found != negated;
 }
 
-bool matchFrom(std::string_view pattern, std::string_view text, bool pathname);
-
-// The stars at pattern[stars..] against text; `after` is where the stars end.
-bool matchStars(std::string_view pattern, size_t stars, size_t after, std::string_view text, bool pathname) {
-  // "**" is a run of folders only as a whole name: "**/x", "x/**/y", "x/**".
-  const bool wholeName = (stars == 0 || pattern[stars - 1] == '/') &&
-                         (after == pattern.size() || pattern[after] == '/');
-  const bool anyFolders = pathname && after - stars >= 2 && wholeName;
-  if (after == pattern.size()) return anyFolders || !pathname || text.find('/') == std::string_view::npos;
-  if (anyFolders) {
-    const std::string_view rest = pattern.substr(after + 1);
-    if (matchFrom(rest, text, pathname)) return true;
-    for (size_t at = 0; at < text.size(); ++at) {
-      if (text[at] == '/' && matchFrom(rest, text.substr(at + 1), pathname)) return true;
-    }
-    return false;
+// Whether pattern[at..] begins with one element (a character, "?", an
+// escaped character or a class) that matches `c`; `next` is where it ends.
+bool elementMatches(std::string_view pattern, size_t at, char c, bool pathname, size_t& next) {
+  if (pattern[at] == '?') {
+    next = at + 1;
+    return !(pathname && c == '/');
   }
-  for (size_t at = 0;; ++at) {
-    if (matchFrom(pattern.substr(after), text.substr(at), pathname)) return true;
-    if (at >= text.size() || (pathname && text[at] == '/')) return false;
+  if (const size_t end = pattern[at] == '[' ? classEnd(pattern, at) : std::string_view::npos;
+      end != std::string_view::npos) {
+    next = end + 1;
+    return !(pathname && c == '/') && inClass(pattern, at, end, c);
   }
+  if (pattern[at] == '\\' && at + 1 < pattern.size()) ++at;
+  next = at + 1;
+  return pattern[at] == c;
 }
 
+// Where a star goes on from when what follows it fails: the pattern after
+// the star, and the text it would take up next.
+struct Resume {
+  size_t pattern;
+  size_t text;
+};
+
+// Iterative, going back only to the last star and the last "**/", so that no
+// pattern takes time exponential in the text. Going back to the last "*"
+// alone is enough within a name, as fnmatch does: an earlier star of the same
+// name can do nothing the last cannot, and one of an earlier name is held by
+// the "/" after it. Likewise for "**/" over whole names: what lies between
+// two of them spans a set number of names, so that its first place is as good
+// as any later one. And a "*" that cannot go on (at a "/" or the text's end)
+// leaves the next try to the last "**/".
 bool matchFrom(std::string_view pattern, std::string_view text, bool pathname) {
   size_t p = 0;
   size_t t = 0;
-  while (p < pattern.size()) {
-    if (pattern[p] == '*') {
+  std::optional<Resume> star;     // the last "*"
+  std::optional<Resume> folders;  // the last "**/", which takes up whole names
+  for (;;) {
+    if (p < pattern.size() && pattern[p] == '*') {
       size_t after = p;
       while (after < pattern.size() && pattern[after] == '*') ++after;
-      return matchStars(pattern, p, after, text.substr(t), pathname);
+      // "**" is a run of folders only as a whole name: "**/x", "x/**/y", "x/**".
+      const bool wholeName = (p == 0 || pattern[p - 1] == '/') && (after == pattern.size() || pattern[after] == '/');
+      if (pathname && after - p >= 2 && wholeName) {
+        if (after == pattern.size()) return true;  // "x/**": anything below
+        p = after + 1;
+        folders = Resume{p, t};
+        star.reset();
+      } else {
+        p = after;
+        star = Resume{p, t};
+      }
+      continue;
     }
-    if (t >= text.size()) return false;
-    const char c = text[t];
-    if (pattern[p] == '?') {
-      if (pathname && c == '/') return false;
-      ++p;
-    } else if (const size_t end = pattern[p] == '[' ? classEnd(pattern, p) : std::string_view::npos;
-               end != std::string_view::npos) {
-      if ((pathname && c == '/') || !inClass(pattern, p, end, c)) return false;
-      p = end + 1;
-    } else {
-      if (pattern[p] == '\\' && p + 1 < pattern.size()) ++p;
-      if (pattern[p] != c) return false;
-      ++p;
+    size_t next = 0;
+    if (p < pattern.size() && t < text.size() && elementMatches(pattern, p, text[t], pathname, next)) {
+      p = next;
+      ++t;
+      continue;
     }
-    ++t;
+    if (p == pattern.size() && t == text.size()) return true;
+    if (star && star->text < text.size() && !(pathname && text[star->text] == '/')) {
+      p = star->pattern;
+      t = ++star->text;
+      continue;
+    }
+    star.reset();
+    const size_t slash = folders ? text.find('/', folders->text) : std::string_view::npos;
+    if (slash == std::string_view::npos) return false;
+    p = folders->pattern;
+    t = folders->text = slash + 1;
   }
-  return t == text.size();
+}
+
+// Reads up to `most` bytes of `descriptor` into `text`; 0, or the error of a read that failed.
+int readAtMost(int descriptor, size_t most, std::string& text) {
+  char buffer[4096];
+  while (text.size() < most) {
+    const ssize_t count = ::read(descriptor, buffer, std::min(sizeof buffer, most - text.size()));
+    if (count == 0) return 0;
+    if (count > 0) {
+      text.append(buffer, static_cast<size_t>(count));
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+// Why a pattern file was not opened, from the error of openRegularFileAt.
+std::string notOpened(int error) {
+  if (error == ELOOP) return "a symbolic link";
+  if (error == EINVAL) return "not a plain file";
+  return std::string("cannot be opened (") + std::strerror(error) + ")";
 }
 
 }  // namespace
@@ -123,33 +173,65 @@ std::optional<IgnoreRules::Pattern> IgnoreRules::parseLine(std::string line) {
   return pattern;
 }
 
-IgnoreRules IgnoreRules::parse(std::string_view text, std::string folder) {
+IgnoreRules IgnoreRules::parse(std::string_view text, std::string folder,
+                               const std::function<void(const std::string& why)>& skipped) {
   IgnoreRules rules;
   rules.folder_ = std::move(folder);
   std::istringstream lines{std::string(text)};
+  size_t number = 0;
   for (std::string line; std::getline(lines, line);) {
+    ++number;
+    if (line.size() > kLongestLine) {
+      if (skipped) {
+        skipped("line " + std::to_string(number) + " is longer than " + std::to_string(kLongestLine) +
+                " bytes, skipped");
+      }
+      continue;
+    }
     if (auto pattern = parseLine(std::move(line))) rules.patterns_.push_back(std::move(*pattern));
   }
   return rules;
 }
 
-IgnoreRules IgnoreRules::load(const std::string& root, std::string folder) {
+IgnoreRules IgnoreRules::load(const std::string& root, std::string folder, const Note& note) {
   const std::string path = root + (folder.empty() ? "" : "/" + folder) + "/" + fileName;
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return parse("", std::move(folder));
-  return read(descriptor, std::move(folder));
+  return readFile(AT_FDCWD, path, path, std::move(folder), note);
 }
 
-IgnoreRules IgnoreRules::read(int descriptor, std::string folder) {
-  std::string text;
-  char buffer[4096];
-  ssize_t count = 0;
-  while (text.size() < 1024 * 1024 &&
-         ((count = ::read(descriptor, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))) {
-    if (count > 0) text.append(buffer, static_cast<size_t>(count));
+IgnoreRules IgnoreRules::loadIn(int directory, const std::string& directoryPath, std::string folder,
+                                const Note& note) {
+  const std::string path = directoryPath + (directoryPath.ends_with('/') ? "" : "/") + fileName;
+  return readFile(directory, fileName, path, std::move(folder), note);
+}
+
+IgnoreRules IgnoreRules::readFile(int directory, const std::string& name, const std::string& file,
+                                  std::string folder, const Note& note) {
+  const auto tell = [&](const std::string& why) {
+    if (note) note(file, why);
+  };
+  int descriptor = -1;
+  try {
+    descriptor = openRegularFileAt(directory, name, FinalLink::refuse);
+  } catch (const std::system_error& error) {
+    if (error.code().value() != ENOENT) tell(notOpened(error.code().value()) + ", not read: it leaves nothing out");
+    return parse("", std::move(folder));
   }
-  ::close(descriptor);
-  return parse(text, std::move(folder));
+  std::string text;
+  const int error = readAtMost(descriptor, kLargestFile + 1, text);
+  ::close(descriptor);  // a failure to close a file only read is of no consequence
+  if (error != 0) {
+    tell(std::string("cannot be read (") + std::strerror(error) + "): it leaves nothing out");
+    return parse("", std::move(folder));
+  }
+  if (text.size() > kLargestFile) {
+    // Whole lines only: a pattern cut short ("!*" of "!*.tmp") could take back anything.
+    text.resize(kLargestFile);
+    const size_t lastLineEnd = text.rfind('\n');
+    text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+    const std::string limit = std::to_string(kLargestFile / 1024) + " KiB";
+    tell("larger than " + limit + ": only the lines in its first " + limit + " are read");
+  }
+  return parse(text, std::move(folder), tell);
 }
 
 std::optional<bool> IgnoreRules::verdict(std::string_view path, bool isFolder) const {

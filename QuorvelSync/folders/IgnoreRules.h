@@ -14,6 +14,8 @@
 // folder decides before those above it (IgnoreChain); and nothing below a
 // folder that is left out can be taken back, since that folder is never read.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,17 +28,31 @@ class IgnoreRules {
  public:
   // The name of the file that holds the patterns of a folder.
   static constexpr const char* fileName = ".quorvelignore";
+  // The most of a pattern file that is read; past it, only the whole lines
+  // before it are patterns. Every name a walk meets is matched against every
+  // pattern, so this also bounds what a name costs.
+  static constexpr size_t kLargestFile = 64 * 1024;
+  // The longest line that can be a pattern, in bytes; a longer one is skipped.
+  static constexpr size_t kLongestLine = 4096;
+
+  // Hears of a pattern file that is not read, or not all of it: the file's
+  // path and why ("not a plain file, not read: it leaves nothing out").
+  using Note = std::function<void(const std::string& file, const std::string& why)>;
 
   IgnoreRules() = default;
   // `text`: the file's contents. `folder`: the folder the file is in,
   // relative to the watched folder ("" for the watched folder itself).
-  static IgnoreRules parse(std::string_view text, std::string folder = {});
+  // `skipped` hears why of each line that is skipped (one too long).
+  static IgnoreRules parse(std::string_view text, std::string folder = {},
+                           const std::function<void(const std::string& why)>& skipped = {});
   // The patterns of `root`/`folder`/.quorvelignore; none when there is no such
-  // file or it cannot be read.
-  static IgnoreRules load(const std::string& root, std::string folder);
-  // The patterns of the file open at `descriptor` (closed here); a file past
-  // a megabyte is read no further.
-  static IgnoreRules read(int descriptor, std::string folder);
+  // file or it cannot be read (which `note` hears of, but for a missing file).
+  // Only a plain file is read, never through a link, and never more than
+  // kLargestFile of it; opening it never waits (for a FIFO's writer, say).
+  static IgnoreRules load(const std::string& root, std::string folder, const Note& note = {});
+  // The same for the .quorvelignore in the folder open at `directory`, whose
+  // path (for `note`) is `directoryPath`.
+  static IgnoreRules loadIn(int directory, const std::string& directoryPath, std::string folder, const Note& note);
 
   // What the patterns say of `path` (relative to the watched folder, "/"
   // between names): true when left out, false when taken back, none when no
@@ -48,7 +64,8 @@ class IgnoreRules {
 
   // Whether `name` (a path when `pathname`) matches the glob `pattern`, in
   // gitignore's sense: "*" and "?" never match "/" when `pathname`, "**"
-  // between slashes matches any number of folders.
+  // between slashes matches any number of folders. In time proportional to
+  // the lengths of the two multiplied, whatever the pattern.
   static bool globMatches(std::string_view pattern, std::string_view name, bool pathname);
 
  private:
@@ -59,6 +76,9 @@ class IgnoreRules {
     bool anchored = false;  // matched against the whole path below the folder, not the last name
   };
   static std::optional<Pattern> parseLine(std::string line);
+  // The patterns of `name` in `directory` (see openRegularFileAt); `file`: its path, for `note`.
+  static IgnoreRules readFile(int directory, const std::string& name, const std::string& file, std::string folder,
+                              const Note& note);
 
   std::string folder_;
   std::vector<Pattern> patterns_;
@@ -76,7 +96,8 @@ class IgnoreChain {
   bool ignored(std::string_view path, bool isFolder) const;
 
   // Whether `path` below the watched folder `root` is left out, reading the
-  // pattern files of the folders on the way to it.
+  // pattern files of the folders on the way to it. A pattern file that is
+  // not read is not told of here: the walk of the pass that follows tells it.
   static bool leftOut(const std::string& root, std::string_view path, bool isFolder);
 
  private:

@@ -10,8 +10,13 @@
 namespace quorvel {
 
 int openRegularFile(const std::string& path, struct stat* info) {
+  return openRegularFileAt(AT_FDCWD, path, FinalLink::follow, info);
+}
+
+int openRegularFileAt(int directory, const std::string& name, FinalLink link, struct stat* info) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (link == FinalLink::refuse ? O_NOFOLLOW : 0);
+  const int fd = ::openat(directory, name.c_str(), flags);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "open");
   struct stat found {};
   if (::fstat(fd, &found) != 0 || !S_ISREG(found.st_mode)) {
@@ -21,8 +26,8 @@ int openRegularFile(const std::string& path, struct stat* info) {
                             "open: not a regular file");
   }
   if (info) *info = found;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   return fd;
 }
 
