@@ -1,17 +1,27 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "folders/FolderWalk.h"
+#include "folders/IgnoreRules.h"
 #include "support/AccessGuard.h"
 #include "support/Files.h"
+#include "support/ForkedChild.h"
 #include "support/TempDir.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 EntryValues regularFile(int64_t size) {
   EntryValues values;
@@ -163,6 +173,66 @@ TEST(FolderWalk, EnumerateReportsUnlistableFoldersAndGoesOn) {
   const Walked missing = walk(dir / "absent");
   EXPECT_EQ(missing.enumeration.errors, 1);
   EXPECT_TRUE(missing.files.empty());
+}
+
+// Whether `body` ends, run in a child: a walk that waits or works for ever
+// fails the test instead of freezing it.
+bool endsInAChild(const std::function<void()>& body) { return test::runInChild(body, 30s) == 0; }
+
+// A .quorvelignore that is no plain file is not read (a FIFO's open would
+// wait for a writer for ever) and is told once; the walk goes on without its
+// patterns, and has no error.
+TEST(FolderWalk, APatternFileThatIsNoPlainFileIsToldAndTheWalkGoesOn) {
+  test::TempDir dir;
+  const std::string root = dir / "root";
+  test::writeFile(dir / "patterns", "*.jpg\n");
+  const struct {
+    const char* folder;
+    std::function<int(const std::string& path)> make;
+    const char* why;
+  } kinds[] = {
+      {"device", [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)); },
+       "not a plain file"},
+      {"fifo", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600); }, "not a plain file"},
+      {"folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0700); }, "not a plain file"},
+      {"link", [&](const std::string& path) { return ::symlink((dir / "patterns").c_str(), path.c_str()); },
+       "a symbolic link"},
+  };
+  std::set<std::string> walkedFiles;
+  std::vector<std::string> told;
+  for (const auto& kind : kinds) {
+    const std::string folder = root + "/" + kind.folder;
+    test::writeFile(folder + "/a.jpg", "x");
+    ASSERT_EQ(kind.make(folder + "/.quorvelignore"), 0) << kind.folder << ": " << std::strerror(errno);
+    walkedFiles.insert(kind.folder + std::string("/a.jpg"));
+    told.push_back(folder + "/.quorvelignore: " + kind.why + ", not read: it leaves nothing out");
+  }
+  test::writeFile(root + "/plain/.quorvelignore", "*.jpg\n");
+  test::writeFile(root + "/plain/a.jpg", "x");
+
+  ASSERT_TRUE(endsInAChild([&] {
+    walk(root);
+    IgnoreChain::leftOut(root, "fifo/a.jpg", false);  // as the folder watcher asks
+  })) << "the walk waited";
+  const Walked walked = walk(root);
+  EXPECT_EQ(walked.files, walkedFiles);
+  EXPECT_EQ(walked.errors, told);
+  EXPECT_EQ(walked.enumeration.errors, 0);
+  EXPECT_EQ(walked.enumeration.leftOut, 1) << "plain/a.jpg";
+  EXPECT_FALSE(IgnoreChain::leftOut(root, "fifo/a.jpg", false));
+}
+
+// A pattern of many stars, in a real .quorvelignore, against a long name: a
+// matcher that goes back to every star would not end in our lifetime.
+TEST(FolderWalk, APatternOfManyStarsEnds) {
+  test::TempDir dir;
+  const std::string root = dir / "root";
+  const std::string name(120, 'a');
+  test::writeFile(root + "/.quorvelignore", "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b\n");
+  test::writeFile(root + "/" + name, "x");
+  test::writeFile(root + "/" + name.substr(1) + "b", "x");
+  ASSERT_TRUE(endsInAChild([&] { walk(root); })) << "the walk did not end";
+  EXPECT_EQ(walk(root).files, std::set<std::string>{name});
 }
 
 TEST(FolderWalk, EnumerateStopsWhenCancelled) {

@@ -4,15 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "support/TempDir.h"
 
 namespace quorvel {
 namespace {
 
+// `part` `count` times over, with `between` between them.
+std::string repeated(const std::string& part, int count, const std::string& between = {}) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i ? between : "") + part;
+  return text;
+}
+
 TEST(IgnoreRules, GlobsAsGitignoreMatchesThem) {
+  // Patterns that make a matcher that goes back to every star take for ever.
+  const std::string manyStars = repeated("*a", 16) + "*b";
+  const std::string manyFolders = repeated("**/a", 16, "/") + "/b";
   const struct {
-    const char* pattern;
-    const char* path;
+    std::string pattern;
+    std::string path;
     bool matches;
   } cases[] = {
       {"*.tmp", "a.tmp", true},
@@ -44,6 +58,25 @@ TEST(IgnoreRules, GlobsAsGitignoreMatchesThem) {
       {"a/**/b", "a/xb", false},
       {"a**b", "a/b", false},  // not a whole name: two stars are one
       {"a**b", "axxb", true},
+      // A star takes up as much as it must, the last one first.
+      {"*.jpg", "a.jpg.jpg", true},
+      {"a*b*c", "abXbYc", true},
+      {"a*b*c", "abcb", false},
+      {"*[0-9]", "IMG_2024", true},
+      {"*[!0-9]", "IMG_2024", false},
+      {"*\\*", "a*", true},
+      {"a\\", "a\\", true},  // a "\" at the end stands for itself
+      {manyStars, std::string(120, 'a'), false},
+      {manyStars, std::string(119, 'a') + "b", true},
+      {manyStars, repeated("a", 60) + "/" + repeated("a", 59) + "b", false},
+      // "**/" takes up whole names, the last one first.
+      {"**/a*b", "x/ab", true},
+      {"**/a*b", "a/b", false},
+      {"a/**/b*c", "a/x/bc/bzc", true},
+      {"**/x/**/y", "a/x/b/y", true},
+      {"**/x/**/y", "a/x/b/x/c/z", false},
+      {manyFolders, repeated("a", 60, "/"), false},
+      {manyFolders, repeated("a", 59, "/") + "/b", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IgnoreRules::globMatches(c.pattern, c.path, true), c.matches) << c.pattern << " ~ " << c.path;
@@ -91,6 +124,32 @@ TEST(IgnoreRules, WhatOneFileLeavesOut) {
     const auto verdict = IgnoreRules::parse(c.file).verdict(c.path, c.isFolder);
     EXPECT_EQ(verdict.value_or(false), c.leftOut) << "\"" << c.file << "\" on " << c.path;
   }
+}
+
+// A pattern file is read up to its limit in whole lines, and its lines up to
+// theirs; what is not read is told, naming the file.
+TEST(IgnoreRules, APatternFileIsReadInWholeLinesWithinItsLimits) {
+  test::TempDir root;
+  std::string text = "*.jpg\n";
+  text += std::string(IgnoreRules::kLongestLine - 4, '*') + ".png\n";  // as long as a line may be
+  text += std::string(IgnoreRules::kLongestLine - 3, '*') + ".mov\n";  // a byte longer: skipped
+  while (text.size() + 1000 < IgnoreRules::kLargestFile - 1) text += "#" + std::string(998, '-') + "\n";
+  text += std::string(IgnoreRules::kLargestFile - 2 - text.size(), '#') + "\n";
+  // Cut at the limit, this line would be "*", which leaves out everything.
+  text += "*.heic\n";
+  ASSERT_EQ(text[IgnoreRules::kLargestFile - 1], '*');
+  test::writeFile(root / ".quorvelignore", text);
+
+  std::vector<std::string> told;
+  const auto rules = IgnoreRules::load(root.path(), "", [&](const std::string& file, const std::string& why) {
+    told.push_back(file + ": " + why);
+  });
+  const std::string file = root / ".quorvelignore";
+  EXPECT_EQ(told, (std::vector<std::string>{file + ": larger than 64 KiB: only the lines in its first 64 KiB are read",
+                                            file + ": line 3 is longer than 4096 bytes, skipped"}));
+  const std::pair<const char*, bool> cases[] = {
+      {"a.jpg", true}, {"b.png", true}, {"c.mov", false}, {"d.heic", false}};
+  for (const auto& [path, leftOut] : cases) EXPECT_EQ(rules.verdict(path, false).value_or(false), leftOut) << path;
 }
 
 // Files in several folders: the deeper decides first; nothing below a folder
