@@ -28,10 +28,10 @@ int nextDescriptor() {
   return fd;
 }
 
-// The error openRegularFile raises for `path`, or 0 when it opens it.
-int openingError(const std::string& path) {
+// The error openRegularFileAt raises for `path`, or 0 when it opens it.
+int openingError(const std::string& path, FinalLink link = FinalLink::follow) {
   try {
-    ::close(openRegularFile(path));
+    ::close(openRegularFileAt(AT_FDCWD, path, link));
     return 0;
   } catch (const std::system_error& error) {
     return error.code().value();
@@ -58,19 +58,23 @@ TEST(OpenRegularFile, AnythingElseIsRefusedWithoutLeakingItsDescriptor) {
   fs::create_directory(dir / "folder");
   fs::create_symlink(dir / "nowhere", dir / "dangling.jpg");
   fs::create_symlink("/dev/null", dir / "device.jpg");
+  writeFile(dir / "photo.jpg", "jpeg bytes");
+  fs::create_symlink(dir / "photo.jpg", dir / "link.jpg");
   const struct {
     std::string name;
     std::string path;
     int error;
+    FinalLink link = FinalLink::follow;
   } cases[] = {
       {"missing", dir / "missing.jpg", ENOENT},
       {"a link to nothing", dir / "dangling.jpg", ENOENT},
       {"a folder", dir / "folder", EINVAL},
       {"a device behind a link", dir / "device.jpg", EINVAL},
+      {"a link to a plain file, links refused", dir / "link.jpg", ELOOP, FinalLink::refuse},
   };
   for (const auto& c : cases) {
     const int before = nextDescriptor();
-    EXPECT_EQ(openingError(c.path), c.error) << c.name;
+    EXPECT_EQ(openingError(c.path, c.link), c.error) << c.name;
     EXPECT_EQ(nextDescriptor(), before) << c.name << ": a descriptor was left open";
   }
 }
