@@ -6,14 +6,7 @@
 namespace quorvel {
 
 std::optional<std::string> QuickCheck::run(sqlite3* db) {
-  sqlite3_stmt* stmt = nullptr;
-  const int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) {
-    const SyncError failure = engineError(db, rc);
-    sqlite3_finalize(stmt);
-    throw failure;
-  }
-  Statement statement(db, stmt);
+  Statement statement = prepareStatement(db, "PRAGMA quick_check(1)");
   if (!statement.step()) return std::nullopt;
   std::string first = statement.text(0);
   if (first == "ok") return std::nullopt;
@@ -21,12 +14,7 @@ std::optional<std::string> QuickCheck::run(sqlite3* db) {
 }
 
 QuickCheck::QuickCheck(const std::string& path, LogFunction log) : log_(std::move(log)) {
-  const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    const SyncError failure = engineError(db_, rc, "cannot open " + path + " to check it");
-    sqlite3_close(db_);
-    throw failure;
-  }
+  db_ = openStateFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, "cannot open " + path + " to check it");
   // Another connection may be reading the write-ahead log back after a crash.
   sqlite3_busy_timeout(db_, 5000);
   result_ = std::async(std::launch::async, [this] { return runBeside(); });

@@ -23,10 +23,12 @@ void StateStore::addFolder(const std::string& path, const std::optional<FolderCo
       "ON CONFLICT DO NOTHING",
       {path, nowSeconds(), int64_t{waiting ? 0 : 1}, waiting ? Value{waiting->files} : Value{nullptr},
        waiting ? Value{waiting->bytes} : Value{nullptr}});
+  foldersChanged();
 }
 
 void StateStore::approveFolder(const std::string& path, std::optional<double> since) {
   run("UPDATE folder SET approved = 1, since = ? WHERE path = ?", {sqlReal(since), path});
+  foldersChanged();
 }
 
 void StateStore::removeFolder(const std::string& path) {
@@ -35,6 +37,7 @@ void StateStore::removeFolder(const std::string& path) {
     run("DELETE FROM file WHERE folder = ?", {path});
     run("DELETE FROM meta WHERE key = ?", {walkedKey(path)});
   });
+  foldersChanged();
 }
 
 std::vector<std::string> StateStore::folders() {

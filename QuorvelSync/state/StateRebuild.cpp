@@ -48,12 +48,7 @@ void syncFolder(const std::string& path) { syncFile(folderOf(path), O_RDONLY | O
 class BuildConnection {
  public:
   explicit BuildConnection(const std::string& path) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-      const SyncError failure = engineError(db_, rc);
-      sqlite3_close(db_);
-      throw failure;
-    }
+    db_ = openStateFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   }
   ~BuildConnection() { sqlite3_close(db_); }
   BuildConnection(const BuildConnection&) = delete;
@@ -64,17 +59,9 @@ class BuildConnection {
   }
 
   void insertFolder(const FolderInfo& info, double now) {
-    sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db_,
-                                      "INSERT INTO folder (path, added_at, approved, since, found_files, found_bytes) "
-                                      "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
-                                      -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-      const SyncError failure = engineError(db_, rc);
-      sqlite3_finalize(stmt);
-      throw failure;
-    }
-    Statement insert(db_, stmt);
+    Statement insert = prepareStatement(db_,
+                                        "INSERT INTO folder (path, added_at, approved, since, found_files, found_bytes) "
+                                        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
     insert.bind({info.path, now, int64_t{info.approved ? 1 : 0}, sqlReal(info.since), sqlInt(info.foundFiles),
                  sqlInt(info.foundBytes)});
     insert.step();

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
+#include "state/FolderListFile.h"
 #include "state/StateRebuild.h"
+#include "state/StateSchema.h"
 #include "state/StateStore.h"
 #include "support/Clock.h"
+#include "support/Text.h"
 
 namespace quorvel {
 
@@ -92,6 +96,77 @@ std::optional<StateStore::Recovery> finished(const std::optional<StateRebuild::I
 
 }  // namespace
 
+namespace {
+
+struct FolderRows {
+  std::vector<FolderInfo> folders;
+  bool complete = false;  // read to the end, not stopped by damage
+};
+
+// The rows of `sql` (path first, then approved, since and the two counts
+// when `full`); none when it does not prepare.
+std::optional<FolderRows> folderRows(sqlite3* db, const char* sql, bool full) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return std::nullopt;
+  }
+  Statement rows(db, stmt);
+  FolderRows read;
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (rows.isNull(0)) continue;
+    FolderInfo info{rows.text(0), true, std::nullopt, std::nullopt, std::nullopt};
+    if (full) {
+      info.approved = rows.integer(1) != 0;
+      info.since = rows.optionalReal(2);
+      info.foundFiles = rows.optionalInteger(3);
+      info.foundBytes = rows.optionalInteger(4);
+    }
+    read.folders.push_back(std::move(info));
+  }
+  read.complete = rc == SQLITE_DONE;
+  return read;
+}
+
+// The folder table of the (possibly damaged) file at `path`, read on a
+// connection that runs none of the file's SQL; none when it cannot be read
+// at all, or is no plain table.
+std::optional<FolderRows> folderTable(const std::string& path) {
+  sqlite3* db = nullptr;
+  try {
+    db = openStateFile(path, SQLITE_OPEN_READONLY);
+  } catch (const SyncError&) {
+    return std::nullopt;  // nothing of it can be read: the caller looks elsewhere
+  }
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(db, &sqlite3_close);
+  try {
+    if (!StateSchema::hasPlainTable(db, "folder")) return std::nullopt;
+  } catch (const SyncError&) {
+    return std::nullopt;  // a schema that cannot be read holds no folders to read
+  }
+  auto rows = folderRows(db, "SELECT path, approved, since, found_files, found_bytes FROM folder ORDER BY path", true);
+  if (!rows) rows = folderRows(db, "SELECT path FROM folder ORDER BY path", false);
+  return rows;
+}
+
+// The folders a rebuild of `path` keeps: the unusable file's own while its
+// folder table reads to the end; else the folder list kept beside it; else
+// what of the table could be read.
+std::vector<FolderInfo> keptFolders(const std::string& path, const LogFunction& log) {
+  auto table = folderTable(path);
+  if (table && table->complete) return std::move(table->folders);
+  const FolderListFile list(path);
+  if (auto listed = list.read(log)) {
+    log("state: the folders of " + path + " cannot be read; the " + counted(std::ssize(*listed), "folder", "folders") +
+        " of " + list.path() + " are kept");
+    return std::move(*listed);
+  }
+  return table ? std::move(table->folders) : std::vector<FolderInfo>{};
+}
+
+}  // namespace
+
 StateStore::Opened StateStore::openOrRebuild(const std::string& path, Options options) {
   // A rebuild stopped after its point of no return leaves the fresh file
   // beside a state file that may be gone or still unusable: finished first.
@@ -109,7 +184,7 @@ StateStore::Opened StateStore::openOrRebuild(const std::string& path, Options op
     if (identity(path) != before) return {std::make_unique<StateStore>(path, builtInMigrations(), options), earlier};
     // Read before anything is written: until the fresh file is in place, the
     // unusable one stays where the next start reads them again.
-    const std::vector<FolderInfo> saved = savedFolders(path).value_or(std::vector<FolderInfo>{});
+    const std::vector<FolderInfo> saved = keptFolders(path, backgroundLog(options));
     if (options.rebuildStep) options.rebuildStep(RebuildStep::foldersRead);
     const StateRebuild::Installed installed = rebuild.replace(saved);
     return {std::make_unique<StateStore>(path, builtInMigrations(), options),
@@ -147,36 +222,9 @@ std::optional<std::string> StateStore::setAside(const std::string& path, const s
 }
 
 std::optional<std::vector<FolderInfo>> StateStore::savedFolders(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return std::nullopt;
-  }
-  auto read = [db](const char* sql, bool full) -> std::optional<std::vector<FolderInfo>> {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(stmt);
-      return std::nullopt;
-    }
-    Statement rows(db, stmt);
-    std::vector<FolderInfo> folders;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      if (rows.isNull(0)) continue;
-      FolderInfo info{rows.text(0), true, std::nullopt, std::nullopt, std::nullopt};
-      if (full) {
-        info.approved = rows.integer(1) != 0;
-        info.since = rows.optionalReal(2);
-        info.foundFiles = rows.optionalInteger(3);
-        info.foundBytes = rows.optionalInteger(4);
-      }
-      folders.push_back(std::move(info));
-    }
-    return folders;
-  };
-  auto folders = read("SELECT path, approved, since, found_files, found_bytes FROM folder ORDER BY path", true);
-  if (!folders) folders = read("SELECT path FROM folder ORDER BY path", false);
-  sqlite3_close(db);
-  return folders;
+  auto table = folderTable(path);
+  if (!table) return std::nullopt;
+  return std::move(table->folders);
 }
 
 void StateStore::restoreFolder(const FolderInfo& info) {
@@ -184,6 +232,7 @@ void StateStore::restoreFolder(const FolderInfo& info) {
       "ON CONFLICT DO NOTHING",
       {info.path, nowSeconds(), int64_t{info.approved ? 1 : 0}, sqlReal(info.since), sqlInt(info.foundFiles),
        sqlInt(info.foundBytes)});
+  foldersChanged();
 }
 
 }  // namespace quorvel

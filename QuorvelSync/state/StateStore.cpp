@@ -2,11 +2,12 @@
 // primitives every operation is built from.
 #include "state/StateStore.h"
 
-#include <algorithm>
 #include <iostream>
 #include <set>
+#include <utility>
 
 #include "state/QuickCheck.h"
+#include "state/StateSchema.h"
 #include "state/WalCheckpointer.h"
 #include "support/Paths.h"
 
@@ -35,30 +36,15 @@ const std::vector<std::string>& StateStore::builtInMigrations() {
   return migrations;
 }
 
-namespace {
+StateStore::StateStore(const std::string& path) : StateStore(path, builtInMigrations()) {}
 
-// Our tables with the columns every operation relies on.
-const std::vector<std::pair<std::string, std::vector<std::string>>>& ourTables() {
-  static const std::vector<std::pair<std::string, std::vector<std::string>>> tables{
-      {"meta", {"key", "value"}},
-      {"folder", {"path", "added_at", "since", "approved", "found_files", "found_bytes"}},
-      {"file", {"path", "folder", "size", "mtime", "sha256", "seen_at"}},
-      {"content", {"sha256", "state", "media_id", "attempts", "last_error", "updated_at"}},
-      {"part", {"upload_id", "part_number", "etag"}},
-  };
-  return tables;
-}
-
-LogFunction backgroundLog(const StateStoreOptions& options) {
+LogFunction StateStore::backgroundLog(const Options& options) {
   if (options.log) return options.log;
   return [](const std::string& line) { std::cerr << line << '\n'; };
 }
 
-}  // namespace
-
-StateStore::StateStore(const std::string& path) : StateStore(path, builtInMigrations()) {}
-
-StateStore::StateStore(const std::string& path, std::vector<std::string> migrations, Options options) {
+StateStore::StateStore(const std::string& path, std::vector<std::string> migrations, Options options)
+    : log_(backgroundLog(options)) {
   if (path != ":memory:") {
     // The folder holds the user's file paths: private to the user.
     const std::string parent = parentPath(path);
@@ -66,25 +52,25 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
   }
 
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                 nullptr);
-  if (rc != SQLITE_OK) {
-    const SyncError failure = engineError(db, rc, "cannot open " + path);
-    sqlite3_close(db);
+  try {
+    db = openStateFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, "cannot open " + path);
+  } catch (const SyncError& failure) {
     if (failure.stateFailure() == SyncError::StateFailure::damaged) throw Unusable(failure.text());
-    throw failure;
+    throw;
   }
   db_ = db;
 
   try {
     const bool builtIn = &migrations == &builtInMigrations() || migrations == builtInMigrations();
-    configure(options);
+    waitForLocks(options);
+    // Before any statement reads a table: the file's own SQL must not run.
+    checkSchema(builtIn);
+    configure();
     if (options.checkBesideReads && path != ":memory:" && builtIn && upToDate(migrations)) {
-      checkBeside(path, backgroundLog(options));
+      checkBeside(path);
     } else {
       check();
     }
-    if (builtIn) checkNoForeignTables();
     migrate(migrations);
     if (builtIn) {
       checkTablesAreOurs();
@@ -93,7 +79,8 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
       execLocked("CREATE INDEX IF NOT EXISTS content_state ON content (state)");
     }
     if (path != ":memory:") {
-      checkpointer_ = std::make_unique<WalCheckpointer>(path, db_, backgroundLog(options), WalCheckpointer::Limits{});
+      checkpointer_ = std::make_unique<WalCheckpointer>(path, db_, log_, WalCheckpointer::Limits{});
+      if (builtIn) keepFolderList(path);
     }
   } catch (const SyncError& error) {
     close();
@@ -123,9 +110,19 @@ void StateStore::close() {
   db_ = nullptr;
 }
 
-void StateStore::configure(const Options& options) {
+void StateStore::waitForLocks(const Options& options) {
   Lock hold(lock_);
+  // Reading the schema may already wait for another connection's lock.
   execLocked("PRAGMA busy_timeout = " + std::to_string(options.busyTimeoutMs));
+}
+
+void StateStore::checkSchema(bool builtIn) {
+  Lock hold(lock_);
+  if (auto foreign = StateSchema::foreignObject(db_, builtIn)) throw Unusable(std::move(*foreign));
+}
+
+void StateStore::configure() {
+  Lock hold(lock_);
   // Pages of 16 KiB for a new file (an existing one keeps its own): the
   // indexes of random digests take each commit of a large first sync to most
   // of their pages, and fewer, larger pages cost fewer reads, log frames and
@@ -183,12 +180,12 @@ bool StateStore::upToDate(const std::vector<std::string>& migrations) {
   return stored == static_cast<int64_t>(migrations.size()) && indexed;
 }
 
-void StateStore::checkBeside(const std::string& path, const LogFunction& log) {
+void StateStore::checkBeside(const std::string& path) {
   Lock hold(lock_);
   try {
-    pendingCheck_ = std::make_unique<QuickCheck>(path, log);
+    pendingCheck_ = std::make_unique<QuickCheck>(path, log_);
   } catch (const SyncError& error) {
-    log("state: the integrity check runs before the first reads (" + error.description() + ")");
+    log_("state: the integrity check runs before the first reads (" + error.description() + ")");
     check();
   }
 }
@@ -198,6 +195,8 @@ std::optional<std::string> StateStore::checkFailure() {
   if (pendingCheck_) {
     checkFailure_ = pendingCheck_->failure();
     pendingCheck_.reset();
+    // Only a file found sound may speak for the folders.
+    if (!checkFailure_ && std::exchange(folderListAfterCheck_, false)) foldersChanged();
   }
   return checkFailure_;
 }
@@ -211,7 +210,7 @@ void StateStore::checkTablesAreOurs() {
   // A file of another program can carry a version number we know; its tables
   // would break every command. Each of ours must have the columns we use.
   Lock hold(lock_);
-  for (const auto& [table, columns] : ourTables()) {
+  for (const auto& [table, columns] : StateSchema::tables()) {
     std::set<std::string> present;
     query("SELECT name FROM pragma_table_info(?)", {table}, [&](Statement& row) { present.insert(row.text(0)); });
     for (const auto& column : columns) {
@@ -220,22 +219,6 @@ void StateStore::checkTablesAreOurs() {
       }
     }
   }
-}
-
-void StateStore::checkNoForeignTables() {
-  // Whatever its version, even 0 (never set), a file holding another
-  // program's tables is not a state to adopt: ours would be added beside
-  // them. SQLite's own tables (sqlite_sequence, sqlite_stat1, ...) are no one's.
-  Lock hold(lock_);
-  std::optional<std::string> foreign;
-  query("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name", {},
-        [&](Statement& row) {
-          const std::string name = row.text(0);
-          const bool ours = std::any_of(ourTables().begin(), ourTables().end(),
-                                        [&](const auto& table) { return table.first == name; });
-          if (!ours && !foreign) foreign = name;
-        });
-  if (foreign) throw Unusable("the file's tables are not Quorvel's (" + *foreign + " is not one of them)");
 }
 
 void StateStore::migrate(const std::vector<std::string>& migrations) {
@@ -372,12 +355,61 @@ void StateStore::transaction(const std::function<void()>& body) {
     execLocked("COMMIT");
   } catch (...) {
     --transactionDepth_;
+    folderListDue_ = false;
     if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
       // Nothing left to roll back (the engine ended the transaction itself).
     }
     throw;
   }
   --transactionDepth_;
+  if (std::exchange(folderListDue_, false)) saveFolderList();
+}
+
+void StateStore::keepFolderList(const std::string& path) {
+  Lock hold(lock_);
+  folderList_.emplace(path);
+  // A list left behind by a crash between a commit and its writing, or never
+  // written by an older version, is brought up to date; once the check has
+  // found the file sound when it runs beside the first reads.
+  if (pendingCheck_) {
+    folderListAfterCheck_ = true;
+  } else {
+    saveFolderList();
+  }
+}
+
+void StateStore::foldersChanged() {
+  Lock hold(lock_);
+  if (!folderList_) return;
+  if (transactionDepth_ > 0) {
+    folderListDue_ = true;
+    return;
+  }
+  saveFolderList();
+}
+
+void StateStore::saveFolderList() {
+  const auto leftAsItWas = [this](const SyncError& error) {
+    log_("state: the list of watched folders beside the state file is left as it was (" + error.description() + ")");
+  };
+  try {
+    if (folderList_->holds(FolderListFile::encode(folderInfos()))) return;
+    // Read and written under the file's write lock: two processes that change
+    // the folders one after the other write the list in that order, the
+    // second with the first one's change.
+    execLocked("BEGIN IMMEDIATE");
+  } catch (const SyncError& error) {
+    return leftAsItWas(error);
+  }
+  try {
+    folderList_->write(FolderListFile::encode(folderInfos()), log_);
+  } catch (const SyncError& error) {
+    leftAsItWas(error);
+  }
+  // Nothing was written to the state: ending the transaction either way loses nothing.
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 }  // namespace quorvel

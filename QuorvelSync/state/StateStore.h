@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "state/FolderListFile.h"
 #include "state/Records.h"
 #include "state/StateRebuild.h"
 #include "state/Statement.h"
@@ -223,22 +224,40 @@ class StateStore {
   // The same, calling `fileMoved` once the file is moved and before its companions are.
   // Companions found without their file join the newest copy.
   static std::optional<std::string> setAside(const std::string& path, const std::function<void()>& fileMoved);
-  // The watched folders a (possibly damaged) file still holds, or none.
+  // The watched folders a (possibly damaged) file still holds, or none: also
+  // when its folder table is no plain table (a view is SQL of the file's, and
+  // is never run).
   static std::optional<std::vector<FolderInfo>> savedFolders(const std::string& path);
 
  private:
-  void configure(const Options& options);
+  static LogFunction backgroundLog(const Options& options);
+  // How long statements wait for another connection's lock (the connection
+  // distrusts the file's own SQL from its opening, openStateFile).
+  void waitForLocks(const Options& options);
+  // Raises Unusable when the file's schema holds anything not ours
+  // (StateSchema); with `builtIn` false only views, triggers and virtual tables count.
+  void checkSchema(bool builtIn);
+  void configure();
   void check();
   // Whether the file can be checked beside the first reads: nothing will be
   // written at opening (no migration is due).
   bool upToDate(const std::vector<std::string>& migrations);
-  void checkBeside(const std::string& path, const LogFunction& log);
+  void checkBeside(const std::string& path);
   // Raises the check's failure before a statement that writes (any statement
   // once the file is known to be damaged).
   void checkBefore(sqlite3_stmt* stmt) REQUIRES(lock_);
   void migrate(const std::vector<std::string>& migrations);
   void checkTablesAreOurs();
-  void checkNoForeignTables();
+  // From now on the folder list of the file at `path` (FolderListFile) is
+  // kept up to date, starting now (or once the check beside the first reads
+  // has passed).
+  void keepFolderList(const std::string& path);
+  // An operation changed the folder table: the list is written now, or after
+  // the commit of the transaction around it.
+  void foldersChanged();
+  // Writes the folder table to the folder list, unless it holds it already;
+  // a failure is logged, never raised: the change itself is committed.
+  void saveFolderList() REQUIRES(lock_);
   void execLocked(const std::string& sql) REQUIRES(lock_);
   Statement prepare(const std::string& sql, const std::vector<Value>& values) REQUIRES(lock_);
   int64_t run(const std::string& sql, const std::vector<Value>& values);
@@ -261,6 +280,10 @@ class StateStore {
   std::unordered_map<std::string, Prepared> prepared_ GUARDED_BY(lock_);
   int transactionDepth_ GUARDED_BY(lock_) = 0;
   bool largeCache_ GUARDED_BY(lock_) = false;
+  LogFunction log_;  // set at construction
+  std::optional<FolderListFile> folderList_ GUARDED_BY(lock_);  // none in memory or with other migrations
+  bool folderListDue_ GUARDED_BY(lock_) = false;         // at the commit of the transaction under way
+  bool folderListAfterCheck_ GUARDED_BY(lock_) = false;  // once the check beside the first reads has passed
 };
 
 }  // namespace quorvel

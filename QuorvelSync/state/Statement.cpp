@@ -1,5 +1,7 @@
 #include "state/Statement.h"
 
+#include <utility>
+
 namespace quorvel {
 
 SqlValue sqlText(std::optional<std::string> text) {
@@ -28,6 +30,17 @@ SyncError engineError(sqlite3* db, int rc, std::string message) {
   return SyncError::state(std::move(message), sameFailure ? extended : rc);
 }
 
+Statement prepareStatement(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()) + 1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    const SyncError failure = engineError(db, rc);
+    sqlite3_finalize(stmt);
+    throw failure;
+  }
+  return Statement(db, stmt);
+}
+
 void execute(sqlite3* db, const std::string& sql) {
   char* error = nullptr;
   const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
@@ -35,6 +48,28 @@ void execute(sqlite3* db, const std::string& sql) {
   std::string message = error ? error : engineMessage(db);
   sqlite3_free(error);
   throw engineError(db, rc, std::move(message));
+}
+
+void distrustSchema(sqlite3* db) {
+  for (const auto [option, value] : {std::pair{SQLITE_DBCONFIG_DEFENSIVE, 1}, std::pair{SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+                                     std::pair{SQLITE_DBCONFIG_ENABLE_VIEW, 0}}) {
+    const int rc = sqlite3_db_config(db, option, value, nullptr);
+    if (rc != SQLITE_OK) throw engineError(db, rc, "cannot restrict the state file's own SQL");
+  }
+  execute(db, "PRAGMA trusted_schema = OFF");
+}
+
+sqlite3* openStateFile(const std::string& path, int flags, const std::string& failure) {
+  sqlite3* db = nullptr;
+  try {
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) throw failure.empty() ? engineError(db, rc) : engineError(db, rc, failure);
+    distrustSchema(db);
+    return db;
+  } catch (const SyncError&) {
+    sqlite3_close(db);
+    throw;
+  }
 }
 
 Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* lease) : db_(db), stmt_(stmt), lease_(lease) {}

@@ -71,7 +71,22 @@ std::string engineMessage(sqlite3* db);
 SyncError engineError(sqlite3* db, int rc);
 // The same with `message` in place of the connection's own (sqlite3_exec's).
 SyncError engineError(sqlite3* db, int rc, std::string message);
+// `sql` prepared on `db`, to be stepped and then finalized; raises that state error.
+Statement prepareStatement(sqlite3* db, const std::string& sql);
 // Runs `sql` (statements without results) on `db`; raises that state error.
 void execute(sqlite3* db, const std::string& sql);
+
+// Makes a connection to a state file run none of the SQL the file itself may
+// hold, for a file anyone who can write it may have planted: views and
+// triggers of the file are refused or never fired, functions and virtual
+// tables reached from its schema are limited to harmless ones (trusted_schema
+// off), and the schema cannot be written directly (defensive). Our schema has
+// no view or trigger. Called first on every connection to a state file.
+// Raises SyncError::state when SQLite refuses a setting.
+void distrustSchema(sqlite3* db);
+// A connection to the state file at `path`, opened with `flags` and its
+// schema distrusted. On failure it is closed and SyncError::state raised with
+// `failure` as its text (the engine's message when empty) and the engine's code.
+sqlite3* openStateFile(const std::string& path, int flags, const std::string& failure = {});
 
 }  // namespace quorvel

@@ -48,6 +48,12 @@ WalCheckpointer::WalCheckpointer(const std::string& path, sqlite3* writer, LogFu
     sqlite3_close(own_);
     throw failure;
   }
+  try {
+    distrustSchema(own_);
+  } catch (const SyncError&) {
+    sqlite3_close(own_);
+    throw;
+  }
   // The copy syncs the log before and the file after, as the writer's would.
   if (sqlite3_exec(own_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
     log_(std::string("state: the write-ahead log is copied back with full syncs (") + sqlite3_errmsg(own_) + ")");
