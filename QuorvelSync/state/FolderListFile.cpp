@@ -25,8 +25,9 @@ using Json = nlohmann::json;
 constexpr int kVersion = 1;
 // Far more than any list of folders: a larger file is no list of ours.
 constexpr size_t kMaxBytes = 16 * 1024 * 1024;
-// The deepest value of a list: object, array, object, {"base64"} object, string.
-constexpr int kMaxDepth = 5;
+// How deep a list goes below its top: the folders, a folder, a path written
+// {"base64": ...}, its text.
+constexpr int kMaxDepth = 4;
 // The longest path the system takes (PATH_MAX, its NUL included).
 constexpr size_t kMaxPathBytes = 4095;
 
