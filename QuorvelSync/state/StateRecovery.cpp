@@ -94,10 +94,6 @@ std::optional<StateStore::Recovery> finished(const std::optional<StateRebuild::I
                               installed->folders};
 }
 
-}  // namespace
-
-namespace {
-
 struct FolderRows {
   std::vector<FolderInfo> folders;
   bool complete = false;  // read to the end, not stopped by damage

@@ -51,14 +51,12 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
     if (!parent.empty()) makeDirectories(parent, 0700);
   }
 
-  sqlite3* db = nullptr;
   try {
-    db = openStateFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, "cannot open " + path);
+    db_ = openStateFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, "cannot open " + path);
   } catch (const SyncError& failure) {
     if (failure.stateFailure() == SyncError::StateFailure::damaged) throw Unusable(failure.text());
     throw;
   }
-  db_ = db;
 
   try {
     const bool builtIn = &migrations == &builtInMigrations() || migrations == builtInMigrations();
@@ -192,18 +190,23 @@ void StateStore::checkBeside(const std::string& path) {
 
 std::optional<std::string> StateStore::checkFailure() {
   Lock hold(lock_);
+  const auto failure = awaitCheck();
+  // Only a file found sound may speak for the folders.
+  if (!failure && std::exchange(folderListAfterCheck_, false)) foldersChanged();
+  return failure;
+}
+
+std::optional<std::string> StateStore::awaitCheck() {
   if (pendingCheck_) {
     checkFailure_ = pendingCheck_->failure();
     pendingCheck_.reset();
-    // Only a file found sound may speak for the folders.
-    if (!checkFailure_ && std::exchange(folderListAfterCheck_, false)) foldersChanged();
   }
   return checkFailure_;
 }
 
 void StateStore::checkBefore(sqlite3_stmt* stmt) {
   if (!checkFailure_ && !(pendingCheck_ && !sqlite3_stmt_readonly(stmt))) return;
-  if (const auto failure = checkFailure()) throw SyncError::state(*failure, SQLITE_CORRUPT);
+  if (const auto failure = awaitCheck()) throw SyncError::state(*failure, SQLITE_CORRUPT);
 }
 
 void StateStore::checkTablesAreOurs() {
@@ -369,8 +372,8 @@ void StateStore::keepFolderList(const std::string& path) {
   Lock hold(lock_);
   folderList_.emplace(path);
   // A list left behind by a crash between a commit and its writing, or never
-  // written by an older version, is brought up to date; once the check has
-  // found the file sound when it runs beside the first reads.
+  // written by an older version, is brought up to date; when the check runs
+  // beside the first reads, once the caller has heard it found the file sound.
   if (pendingCheck_) {
     folderListAfterCheck_ = true;
   } else {

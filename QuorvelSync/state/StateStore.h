@@ -14,6 +14,12 @@
 // and result code when a statement fails (a transaction is rolled back first). Opening may
 // also raise StateStore::Unusable, which openOrRebuild answers by setting the
 // file aside and building a fresh one that keeps the watched folders.
+//
+// The file's own SQL never runs: opening reads its schema before any table
+// and refuses (as Unusable) one that holds anything not ours (StateSchema),
+// and every connection distrusts the schema (distrustSchema). The folder
+// table is also kept in a file of its own beside the state file
+// (FolderListFile), for a rebuild when the state file cannot be read at all.
 
 #include <sqlite3.h>
 
@@ -246,6 +252,8 @@ class StateStore {
   // Raises the check's failure before a statement that writes (any statement
   // once the file is known to be damaged).
   void checkBefore(sqlite3_stmt* stmt) REQUIRES(lock_);
+  // checkFailure() without its part in keeping the folder list, for inside a statement.
+  std::optional<std::string> awaitCheck() REQUIRES(lock_);
   void migrate(const std::vector<std::string>& migrations);
   void checkTablesAreOurs();
   // From now on the folder list of the file at `path` (FolderListFile) is

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "state/FolderListFile.h"
 #include "state/StateStore.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
@@ -261,6 +262,9 @@ TEST(StateRecovery, TheCheckBesideTheFirstReadsHoldsBackEveryWrite) {
       });
     }
     if (damaged) test::damageIndex(path, "file_sha");
+    // Written again only from a file the check found sound.
+    const std::string folderList = FolderListFile(path).path();
+    std::filesystem::remove(folderList);
     StateStoreOptions options;
     options.checkBesideReads = true;
     auto store = std::make_unique<StateStore>(path, StateStore::builtInMigrations(), options);
@@ -270,6 +274,7 @@ TEST(StateRecovery, TheCheckBesideTheFirstReadsHoldsBackEveryWrite) {
     if (!damaged) {
       EXPECT_NO_THROW(write());
       EXPECT_EQ(store->checkFailure(), std::nullopt);
+      EXPECT_EQ(FolderListFile(path).read(silentLog())->size(), 2u);
       continue;
     }
     try {
@@ -281,6 +286,7 @@ TEST(StateRecovery, TheCheckBesideTheFirstReadsHoldsBackEveryWrite) {
     ASSERT_TRUE(store->checkFailure());
     EXPECT_EQ(store->checkFailure()->rfind("integrity check failed", 0), 0u) << *store->checkFailure();
     EXPECT_THROW(store->folders(), SyncError) << "nothing is read from it either, once it is known damaged";
+    EXPECT_FALSE(test::fileExists(folderList));
     store.reset();
 
     auto opened = StateStore::openOrRebuild(path);
