@@ -164,14 +164,20 @@ bool FolderListFile::write(const std::string& text, const LogFunction& log) cons
 }
 
 std::optional<std::vector<FolderInfo>> FolderListFile::read(const LogFunction& log) const {
-  const std::string prefix = "state: the list of watched folders " + path_;
   int error = 0;
   const auto text = contents(path_, error);
   if (!text) {
-    if (error != ENOENT) log(prefix + " cannot be read (" + std::strerror(error) + ")");
+    if (error != ENOENT) {
+      log("state: the list of watched folders " + path_ + " cannot be read (" + std::strerror(error) + ")");
+    }
     return std::nullopt;
   }
-  if (text->size() > kMaxBytes) {
+  return parse(*text, log);
+}
+
+std::optional<std::vector<FolderInfo>> FolderListFile::parse(std::string_view text, const LogFunction& log) const {
+  const std::string prefix = "state: the list of watched folders " + path_;
+  if (text.size() > kMaxBytes) {
     log(prefix + " is larger than " + std::to_string(kMaxBytes >> 20) + " MiB; it is no list of folders");
     return std::nullopt;
   }
@@ -181,7 +187,7 @@ std::optional<std::vector<FolderInfo>> FolderListFile::read(const LogFunction& l
     tooDeep = true;
     return false;
   };
-  const Json list = Json::parse(*text, keepShallow, false);
+  const Json list = Json::parse(text, keepShallow, false);
   const auto version = list.is_object() ? list.find("version") : list.end();
   const auto entries = list.is_object() ? list.find("folders") : list.end();
   if (list.is_discarded() || tooDeep || !list.is_object() || version == list.end() ||

@@ -28,6 +28,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/Records.h"
@@ -53,6 +54,8 @@ class FolderListFile {
   // The folders the file holds, in its order; none when it is absent, or not
   // a folder list at all (logged).
   std::optional<std::vector<FolderInfo>> read(const LogFunction& log) const;
+  // The same for `text` as the file's contents.
+  std::optional<std::vector<FolderInfo>> parse(std::string_view text, const LogFunction& log) const;
 
  private:
   std::string path_;

@@ -59,9 +59,10 @@ class BuildConnection {
   }
 
   void insertFolder(const FolderInfo& info, double now) {
-    Statement insert = prepareStatement(db_,
-                                        "INSERT INTO folder (path, added_at, approved, since, found_files, found_bytes) "
-                                        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
+    Statement insert = prepareStatement(
+        db_,
+        "INSERT INTO folder (path, added_at, approved, since, found_files, found_bytes) "
+        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
     insert.bind({info.path, now, int64_t{info.approved ? 1 : 0}, sqlReal(info.since), sqlInt(info.foundFiles),
                  sqlInt(info.foundBytes)});
     insert.step();

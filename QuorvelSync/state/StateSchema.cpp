@@ -68,7 +68,9 @@ std::optional<std::pair<int, std::string>> strangeness(const Object& object, boo
   if (object.type == "table") {
     if (object.rootPage == 0) return std::pair{2, "it holds a virtual table, " + shown(object.name)};
     const bool known = isOurTable(object.name) || isStatistics(object.name);
-    if ((ourNames && !known) || object.table != object.name) return std::pair{3, shown(object.name) + " is not one of them"};
+    if ((ourNames && !known) || object.table != object.name) {
+      return std::pair{3, shown(object.name) + " is not one of them"};
+    }
     return std::nullopt;
   }
   if (object.type == "index") {

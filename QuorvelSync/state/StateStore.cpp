@@ -52,7 +52,8 @@ StateStore::StateStore(const std::string& path, std::vector<std::string> migrati
   }
 
   try {
-    db_ = openStateFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, "cannot open " + path);
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    db_ = openStateFile(path, kFlags, "cannot open " + path);
   } catch (const SyncError& failure) {
     if (failure.stateFailure() == SyncError::StateFailure::damaged) throw Unusable(failure.text());
     throw;

@@ -51,8 +51,9 @@ void execute(sqlite3* db, const std::string& sql) {
 }
 
 void distrustSchema(sqlite3* db) {
-  for (const auto [option, value] : {std::pair{SQLITE_DBCONFIG_DEFENSIVE, 1}, std::pair{SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
-                                     std::pair{SQLITE_DBCONFIG_ENABLE_VIEW, 0}}) {
+  constexpr std::pair<int, int> kSettings[] = {
+      {SQLITE_DBCONFIG_DEFENSIVE, 1}, {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0}, {SQLITE_DBCONFIG_ENABLE_VIEW, 0}};
+  for (const auto& [option, value] : kSettings) {
     const int rc = sqlite3_db_config(db, option, value, nullptr);
     if (rc != SQLITE_OK) throw engineError(db, rc, "cannot restrict the state file's own SQL");
   }

@@ -44,7 +44,8 @@ struct PlantedCase {
 TEST(PlantedSql, AStateFileWithSqlOfItsOwnIsSetAsideAndNoneOfItRuns) {
   const PlantedCase cases[] = {
       {"a trigger that adds a folder when a file is recorded",
-       "CREATE TRIGGER plant AFTER INSERT ON file BEGIN INSERT INTO folder (path, added_at) VALUES ('/planted', 0); END;",
+       "CREATE TRIGGER plant AFTER INSERT ON file BEGIN "
+       "INSERT INTO folder (path, added_at) VALUES ('/planted', 0); END;",
        "the file's tables are not Quorvel's (it holds a trigger, plant)", "plant"},
       {"a view in place of the folder table",
        "DROP TABLE folder; CREATE VIEW folder AS SELECT '/planted' AS path, 0 AS added_at, NULL AS since, "
