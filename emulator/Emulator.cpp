@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,10 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kLibraryId = "lib-1";
+// Every body but an upload's is read whole into memory before its route sees
+// it. The admin API takes more: a test's fault may carry an oversized answer.
+constexpr uint64_t kMostRequestBytes = 1024 * 1024;
+constexpr uint64_t kMostAdminBytes = 64 * 1024 * 1024;
 
 int64_t nowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -46,6 +51,24 @@ void storageError(httplib::Response& response, int status, const std::string& co
                        "application/xml");
 }
 
+// The Content-Length a request declares; none when it has none or it is not a number.
+std::optional<uint64_t> declaredLength(const httplib::Request& request) {
+  if (!request.has_header("Content-Length")) return std::nullopt;
+  const std::string text = request.get_header_value("Content-Length");
+  uint64_t length = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return length;
+}
+
+// An upload larger than the content or part it belongs to, refused as S3 refuses
+// one past its limit; nothing of it is stored.
+void tooLarge(httplib::Response& response, int64_t limit) {
+  storageError(response, 400, "EntityTooLarge",
+               "Your proposed upload exceeds the maximum allowed size of " + std::to_string(limit) + " bytes");
+  closeUnread(response);
+}
+
 std::string hmacHex(const std::string& key, const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
@@ -64,6 +87,7 @@ Emulator::Emulator(Options options)
   // Small JSON answers go out at once: without it, a kept-alive connection
   // waits for the client's delayed acknowledgement (40 ms) on each answer.
   server_.set_tcp_nodelay(true);
+  limitBodies();
   routeService();
   routeStorage();
   routeAdmin();
@@ -100,8 +124,43 @@ bool Emulator::faulted(const std::string& route, httplib::Response& response) {
   if (fault->status == 0) return false;
   response.status = fault->status;
   for (const auto& [name, value] : fault->headers) response.set_header(name, value);
-  if (fault->body) response.set_content(*fault->body, "application/json");
+  if (fault->dripMs > 0) {
+    // Each byte in a chunk of its own, so that the answer is never idle for long.
+    response.set_chunked_content_provider(
+        "application/json", [body = fault->body.value_or(""), dripMs = fault->dripMs](size_t offset, httplib::DataSink& sink) {
+          if (offset >= body.size()) {
+            sink.done();
+            return true;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(dripMs));
+          return sink.write(body.data() + offset, 1);  // false once the client went away
+        });
+  } else if (fault->body) {
+    response.set_content(*fault->body, "application/json");
+  }
   return true;
+}
+
+void Emulator::limitBodies() {
+  // Before any body is read: an upload to storage is streamed to disk and
+  // limited by its upload; every other body is held whole, so it is limited
+  // (1 MiB, the admin API 64 MiB), and one without a declared length is not taken.
+  server_.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+    using Handled = httplib::Server::HandlerResponse;
+    if (request.method == "PUT" && request.path.starts_with("/storage/")) return Handled::Unhandled;
+    const uint64_t most = request.path.starts_with("/admin/") ? kMostAdminBytes : kMostRequestBytes;
+    const auto length = declaredLength(request);
+    if (!length && !request.has_header("Transfer-Encoding")) return Handled::Unhandled;  // no body
+    if (!length) {
+      answerText(response, 411, "a body needs a Content-Length");
+    } else if (*length > most) {
+      answerText(response, 413, "a body may hold at most " + std::to_string(most) + " bytes");
+    } else {
+      return Handled::Unhandled;
+    }
+    closeUnread(response);
+    return Handled::Handled;
+  });
 }
 
 bool Emulator::authorized(const httplib::Request& request, httplib::Response& response) {
@@ -175,7 +234,7 @@ void Emulator::routeService() {
     for (const auto& entry : body.value("multipart", json::array())) {
       auto& parts = multipart[entry.value("mediaId", "")];
       for (const auto& part : entry.value("parts", json::array())) {
-        parts[part.value("partNumber", int64_t{0})] = part.value("etag", "");
+        parts[wholeNumber(part.value("partNumber", json())).value_or(0)] = part.value("etag", "");
       }
     }
     json answer = json::array();
@@ -192,10 +251,9 @@ void Emulator::routeService() {
 json Emulator::prepareResult(const json& file, bool includeForgotten) {
   const std::string sha256 = file.value("sha256", "");
   // The file's time is optional: without a whole number, the item is dated by its arrival.
-  const auto time = file.find("lastModified");
-  const int64_t lastModified = time != file.end() && time->is_number_integer() ? time->get<int64_t>() : 0;
-  const Offer offer = library_.offer(sha256, file.value("bytes", int64_t{0}), file.value("mime", ""),
-                                     file.value("name", ""), lastModified, includeForgotten);
+  const int64_t lastModified = wholeNumber(file.value("lastModified", json())).value_or(0);
+  const Offer offer = library_.offer(sha256, wholeNumber(file.value("bytes", json())).value_or(0),
+                                     file.value("mime", ""), file.value("name", ""), lastModified, includeForgotten);
   json result{{"sha256", sha256}, {"status", offer.status}};
   if (offer.status == "invalid") return result;
   result["mediaId"] = offer.media.mediaId;
@@ -239,20 +297,32 @@ bool Emulator::signatureValid(const httplib::Request& request, httplib::Response
   return true;
 }
 
-void Emulator::receive(const httplib::ContentReader& reader, const std::string& path, httplib::Response& response) {
+void Emulator::receive(const httplib::Request& request, const httplib::ContentReader& reader, int64_t limit,
+                       const std::string& path, httplib::Response& response) {
+  // Refused before a byte is read when it says it is larger than its upload.
+  if (const auto length = declaredLength(request); length && *length > static_cast<uint64_t>(limit)) {
+    return tooLarge(response, limit);
+  }
   // Streamed to disk as it arrives: uploads are never held whole in memory.
   fs::create_directories(fs::path(path).parent_path());
   const std::string temporary = path + ".receiving";
   std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
   Sha256 received;
+  int64_t total = 0;
   const bool complete = reader([&](const char* data, size_t length) {
     faults_.received(static_cast<int64_t>(length));
+    total += static_cast<int64_t>(length);
+    if (total > limit) return false;  // a body without a length that runs past its upload
     out.write(data, static_cast<std::streamsize>(length));
     received.add(data, length);
     return static_cast<bool>(out);
   });
   out.close();
   const std::string digest = received.hex();
+  if (total > limit) {
+    fs::remove(temporary);
+    return tooLarge(response, limit);
+  }
   if (!complete || !out) {
     fs::remove(temporary);
     return storageError(response, 500, "InternalError", "The upload did not arrive whole");
@@ -285,7 +355,7 @@ void Emulator::routeStorage() {
                   storageError(response, 404, "NoSuchUpload", "No such upload");
                   return closeUnread(response);
                 }
-                receive(reader, library_.singleUploadPath(mediaId), response);
+                receive(request, reader, media->bytes, library_.singleUploadPath(mediaId), response);
               });
   server_.Put(R"(/storage/(u[0-9a-f]{24})/parts/([0-9]{1,5}))",
               [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
@@ -298,7 +368,15 @@ void Emulator::routeStorage() {
                   storageError(response, 404, "NoSuchUpload", "No such upload or part");
                   return closeUnread(response);
                 }
-                receive(reader, library_.partPath(uploadId, number), response);
+                const int64_t offset = (number - 1) * media->partBytes;
+                receive(request, reader, std::min(media->partBytes, media->bytes - offset),
+                        library_.partPath(uploadId, number), response);
+              });
+  // Any other upload is refused before its body is read, which would otherwise be held whole.
+  server_.Put(R"(/storage/.*)",
+              [](const httplib::Request&, httplib::Response& response, const httplib::ContentReader&) {
+                storageError(response, 404, "NoSuchUpload", "No such upload");
+                closeUnread(response);
               });
 }
 

@@ -39,6 +39,7 @@ class Emulator {
   void stop();
 
  private:
+  void limitBodies();
   void routeService();
   void routeStorage();
   void routeAdmin();
@@ -50,7 +51,9 @@ class Emulator {
   std::string signedUrl(const std::string& path) const;
   bool signatureValid(const httplib::Request& request, httplib::Response& response) const;
   nlohmann::json prepareResult(const nlohmann::json& file, bool includeForgotten);
-  void receive(const httplib::ContentReader& reader, const std::string& path, httplib::Response& response);
+  // Stores an upload's body at `path`, refused unstored when it runs past `limit` bytes.
+  void receive(const httplib::Request& request, const httplib::ContentReader& reader, int64_t limit,
+               const std::string& path, httplib::Response& response);
 
   Options options_;
   std::string base_;

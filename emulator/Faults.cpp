@@ -64,6 +64,7 @@ Fault faultFromJson(const nlohmann::json& j) {
   if (j.contains("headers")) fault.headers = j["headers"].get<std::map<std::string, std::string>>();
   fault.delayMs = j.value("delayMs", 0);
   fault.drop = j.value("drop", false);
+  fault.dripMs = j.value("dripMs", 0);
   fault.count = j.value("count", 1);
   return fault;
 }

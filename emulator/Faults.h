@@ -19,6 +19,8 @@ struct Fault {
   std::map<std::string, std::string> headers;
   int delayMs = 0;                           // wait before answering (a stall past the client's limit)
   bool drop = false;                         // cut the connection in the middle of the answer
+  int dripMs = 0;                            // send the body a byte at a time, one chunk every dripMs
+                                             // (a service that trickles, never idle for long)
   int count = 1;                             // how many requests it applies to
 };
 

@@ -4,8 +4,10 @@
 #include <openssl/rand.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -60,6 +62,21 @@ std::string hexOf(const unsigned char* bytes, size_t count) {
     hex += kHex[bytes[i] & 0xF];
   }
   return hex;
+}
+
+std::optional<int64_t> wholeNumber(const json& value) {
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<uint64_t>();
+    if (number > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+    return static_cast<int64_t>(number);
+  }
+  if (value.is_number_integer()) return value.get<int64_t>();
+  if (!value.is_number_float()) return std::nullopt;
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || std::trunc(number) != number || number >= 0x1p63 || number < -0x1p63) {
+    return std::nullopt;
+  }
+  return static_cast<int64_t>(number);
 }
 
 Sha256::Sha256() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_, EVP_sha256(), nullptr); }
@@ -232,7 +249,9 @@ void Library::revoke(const std::string& token) {
 
 Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string& mime, const std::string& name,
                      int64_t lastModified, bool includeForgotten) {
-  if (!isDigest(sha256) || bytes <= 0) return {"invalid", {}};
+  const bool inParts = bytes > multipartAbove_;
+  const int64_t partCount = bytes > 0 ? (bytes - 1) / partBytes_ + 1 : 0;
+  if (!isDigest(sha256) || bytes <= 0 || (inParts && partCount > mostParts)) return {"invalid", {}};
   std::lock_guard hold(mutex_);
   auto found = media_.find(sha256);
   if (found != media_.end()) {
@@ -248,10 +267,10 @@ Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string
     }
   }
   Media media{sha256, newId("m"), bytes, mime, name, "uploading", "", 0, 0, 0, lastModified};
-  if (bytes > multipartAbove_) {
+  if (inParts) {
     media.uploadId = newId("u");
     media.partBytes = partBytes_;
-    media.partCount = (bytes + partBytes_ - 1) / partBytes_;
+    media.partCount = partCount;
   }
   media_[sha256] = media;
   keep(media);
@@ -357,7 +376,7 @@ int64_t Library::seed(const json& items) {
     for (const auto& item : items) {
       if (!item.is_object()) continue;
       const std::string sha256 = item.value("sha256", "");
-      const int64_t bytes = item.value("bytes", int64_t{0});
+      const int64_t bytes = wholeNumber(item.value("bytes", json())).value_or(0);
       if (!isDigest(sha256) || bytes <= 0 || media_.count(sha256)) continue;
       Media media{sha256, newId("m"), bytes, item.value("mime", "application/octet-stream"), item.value("name", ""),
                   "stored", "", 0, 0, now()};

@@ -64,6 +64,8 @@ class Library {
   void revoke(const std::string& token);
 
   // --- Media ---
+  // The most parts an upload is planned in, as in S3: a larger file is "invalid".
+  static constexpr int64_t mostParts = 10000;
   // `lastModified` as the client sent it (milliseconds since 1970), 0 when it sent none.
   Offer offer(const std::string& sha256, int64_t bytes, const std::string& mime, const std::string& name,
               int64_t lastModified, bool includeForgotten);
@@ -122,6 +124,10 @@ class Library {
 
 // Bytes as lower-case hexadecimal.
 std::string hexOf(const unsigned char* bytes, size_t count);
+
+// A whole number of a request that fits int64_t; none for anything else (a
+// fraction, 1e300, text), read without a conversion that could overflow.
+std::optional<int64_t> wholeNumber(const nlohmann::json& value);
 
 // A SHA-256 taken piece by piece.
 class Sha256 {
