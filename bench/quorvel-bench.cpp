@@ -107,7 +107,7 @@ void seed(const std::string& url, const std::string& folder) {
   nlohmann::json items = nlohmann::json::array();
   const auto post = [&] {
     const auto response = session->perform(HttpRequest{"POST", url + "/admin/media", {"Content-Type: application/json"},
-                                                       items.dump(), std::nullopt, nullptr});
+                                                       items.dump(), std::nullopt, nullptr, std::nullopt});
     if (response.status != 200) throw std::runtime_error("seeding answered HTTP " + std::to_string(response.status));
     items = nlohmann::json::array();
   };

@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
+#include <string_view>
 
 #include "service/TransportError.h"
 #include "service/Url.h"
@@ -38,6 +41,19 @@ std::optional<double> retryAfter(const HttpResponse& response) {
   return std::max(0.0, std::difftime(at, std::time(nullptr)));
 }
 
+// A header field as HTTP writes one: the name a token, the value free of
+// control characters but the tab, so that neither can end the line early and
+// begin another header (or the body) of its own.
+bool isHeaderField(const std::string& name, const std::string& value) {
+  static constexpr std::string_view kTokenMarks = "!#$%&'*+-.^_`|~";
+  const auto tokenCharacter = [](unsigned char c) {
+    return std::isalnum(c) != 0 || kTokenMarks.find(static_cast<char>(c)) != std::string_view::npos;
+  };
+  const auto controlCharacter = [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; };
+  return !name.empty() && std::all_of(name.begin(), name.end(), tokenCharacter) &&
+         std::none_of(value.begin(), value.end(), controlCharacter);
+}
+
 }  // namespace
 
 APIClient::APIClient(std::string baseURL, std::optional<std::string> token, std::shared_ptr<HttpSession> session,
@@ -64,7 +80,7 @@ json APIClient::call(const std::string& method, const std::string& path, const s
   }
   std::string base = baseURL;
   while (!base.empty() && base.back() == '/') base.pop_back();
-  HttpRequest request{method, base + path, {}, std::nullopt, std::nullopt, nullptr};
+  HttpRequest request{method, base + path, {}, std::nullopt, std::nullopt, nullptr, callDeadline};
   request.headers.push_back("Accept: application/json");
   request.headers.push_back("User-Agent: quorvel-sync/" + version.version);
   request.headers.push_back("X-Client-Version: " + version.header());
@@ -140,13 +156,16 @@ HttpRequest APIClient::storageRequest(const std::string& url) const {
   if (!parsed || !parsed->host || parsed->host->empty() || (parsed->scheme != "http" && parsed->scheme != "https")) {
     throw SyncError::refusedHere("bad upload URL");
   }
-  return HttpRequest{"PUT", url, {}, std::nullopt, std::nullopt, uploadThrottle};
+  return HttpRequest{"PUT", url, {}, std::nullopt, std::nullopt, uploadThrottle, std::nullopt};
 }
 
 void APIClient::putFile(const std::string& url, const FileSlice& file,
                         const std::map<std::string, std::string>& headers, std::stop_token stop) const {
   HttpRequest request = storageRequest(url);
-  for (const auto& [name, value] : headers) request.headers.push_back(name + ": " + value);
+  for (const auto& [name, value] : headers) {
+    if (!isHeaderField(name, value)) throw SyncError::refusedHere("bad upload header");
+    request.headers.push_back(name + ": " + value);
+  }
   request.bodyFile = file;
   checkStorage(send(request, stop));
 }

@@ -35,6 +35,10 @@ class APIClient {
   ClientVersion version;
   // Uploads to storage go at its rate (the user's upload limit); the service's own calls never wait for it.
   std::shared_ptr<UploadThrottle> uploadThrottle;
+  // Seconds a call to the service may take from its start to the whole answer
+  // (a service that answers a byte at a time never trips the inactivity
+  // limit). Uploads to storage, long by nature, have only that limit.
+  double callDeadline = 60;
 
   DeviceStart startDevice(const std::string& name, std::stop_token stop = {}) const;
   DeviceClaim pollDevice(const std::string& deviceCode, std::stop_token stop = {}) const;
@@ -45,7 +49,10 @@ class APIClient {
   std::vector<CompleteResult> complete(const std::string& libraryId, const CompleteBody& body,
                                        std::stop_token stop = {}) const;
 
-  // Sends a whole file (the slice of all its bytes) to a storage URL with exactly `headers`.
+  // Sends a whole file (the slice of all its bytes) to a storage URL with
+  // exactly `headers`. Headers that are not well-formed fields (a name that is
+  // not an HTTP token, a control character such as CR, LF or NUL in a value)
+  // refuse the upload here, as a bad URL does, before anything is sent.
   void putFile(const std::string& url, const FileSlice& file, const std::map<std::string, std::string>& headers,
                std::stop_token stop = {}) const;
   // Sends one part to a storage URL; returns its ETag exactly as received.

@@ -30,8 +30,12 @@ std::string DeviceLogin::pollUntilApproved(const DeviceStart& start, const std::
   const double deadline = timing_.now() + timing_.lifetime;
   double wait = std::max(static_cast<double>(start.interval), timing_.shortestWait);
   for (;;) {
-    if (timing_.now() >= deadline) throw SyncError::expired();
-    timing_.sleep(wait, stop);
+    const double left = deadline - timing_.now();
+    if (left <= 0) throw SyncError::expired();
+    // The service names the wait, as it names a Retry-After, and it is bounded
+    // the same way: by the moment waiting stops mattering. No wait outlasts
+    // the code: at its expiry the last poll goes out, then the login ends.
+    timing_.sleep(std::min(wait, left), stop);
     DeviceClaim claim;
     try {
       claim = api_.pollDevice(start.deviceCode, stop);

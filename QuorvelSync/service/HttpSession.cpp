@@ -7,7 +7,9 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "service/TransportError.h"
@@ -38,6 +40,8 @@ struct Transfer {
   size_t uploadOffset = 0;
   int uploadErrno = 0;
   UploadThrottle* throttle = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  bool pastDeadline = false;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -97,8 +101,30 @@ size_t onUpload(char* buffer, size_t size, size_t count, void* user) {
   return static_cast<size_t>(bytes);
 }
 
+// Called often while bytes move, and about once a second while none do.
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
+  auto* transfer = static_cast<Transfer*>(user);
+  if (transfer->stop.stop_requested()) return 1;
+  if (transfer->deadline && std::chrono::steady_clock::now() >= *transfer->deadline) {
+    transfer->pastDeadline = true;
+    return 1;
+  }
+  return 0;
+}
+
+// The moment `seconds` from now; a wait far beyond any real one (or none that
+// is a number) is bounded so that the clock cannot overflow.
+std::chrono::steady_clock::time_point secondsFromNow(double seconds) {
+  constexpr double kLongest = 1e9;
+  const double bounded = seconds > 0 ? std::min(seconds, kLongest) : 0;
+  return std::chrono::steady_clock::now() +
+         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(bounded));
+}
+
+std::string secondsText(double seconds) {
+  std::ostringstream text;
+  text << seconds;
+  return text.str();
 }
 
 }  // namespace
@@ -192,6 +218,7 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
   Transfer transfer;
   transfer.maxAnswerBytes = options_.maxAnswerBytes;
   transfer.stop = stop;
+  if (request.deadline) transfer.deadline = secondsFromNow(*request.deadline);
   char errorText[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
@@ -269,6 +296,10 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
     if (transfer.uploadErrno) {
       throw TransportError(std::string("cannot read the file being sent: ") + std::strerror(transfer.uploadErrno),
                            false);
+    }
+    // Only the service's own calls have a deadline.
+    if (transfer.pastDeadline) {
+      throw TransportError("the service did not answer within " + secondsText(*request.deadline) + " s", false);
     }
     const std::string detail = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(result));
     throw TransportError(detail, false);

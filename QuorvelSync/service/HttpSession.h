@@ -9,7 +9,9 @@
 // followed), TLS verification on, an inactivity limit (no byte moved for
 // `inactivitySeconds` ends it, as does a connection not made in that time),
 // cancellation through the caller's stop token, and answer bodies refused
-// past `maxAnswerBytes` before anyone parses them.
+// past `maxAnswerBytes` before anyone parses them. A request may also have a
+// deadline for the whole exchange: an answer that keeps trickling in slowly
+// enough to pass the inactivity limit still ends there.
 
 #include <cstdint>
 #include <map>
@@ -42,6 +44,7 @@ struct HttpRequest {
   std::optional<std::string> body;           // bytes sent from memory
   std::optional<FileSlice> bodyFile;         // or read from an open file (PUT)
   std::shared_ptr<UploadThrottle> throttle;  // the body goes at its rate; none: as fast as it can
+  std::optional<double> deadline;            // seconds the whole exchange may last; none: no limit but inactivity
 };
 
 struct HttpResponse {
@@ -70,8 +73,9 @@ class HttpSession {
   static std::shared_ptr<HttpSession> shared();
 
   // Sends `request` and returns the answer, whatever its status. Raises
-  // TransportError (cancelled when `stop` ended it) when no answer came, and
-  // SyncError::transient when the answer is larger than the limit.
+  // TransportError (cancelled when `stop` ended it) when no answer came or
+  // the deadline passed before it was whole, and SyncError::transient when
+  // the answer is larger than the limit.
   HttpResponse perform(const HttpRequest& request, std::stop_token stop = {}) const;
 
   const Options& options() const { return options_; }

@@ -1,5 +1,8 @@
 #include "service/WireRecords.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -27,6 +30,63 @@ void readOptional(const json& j, const char* key, std::optional<T>& field) {
     found->get_to(value);
     field = std::move(value);
   }
+}
+
+// Numbers from the service are read without a conversion that could
+// overflow: integers as they are, floating-point values only when whole and
+// finite. What lies beyond int64_t is clamped to its range, and said so.
+struct WholeNumber {
+  int64_t value = 0;
+  bool clamped = false;
+};
+
+std::optional<WholeNumber> wholeNumber(const json& j) {
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kLeast = std::numeric_limits<int64_t>::min();
+  if (j.is_number_unsigned()) {
+    const auto value = j.get<uint64_t>();
+    if (value > static_cast<uint64_t>(kMost)) return WholeNumber{kMost, true};
+    return WholeNumber{static_cast<int64_t>(value), false};
+  }
+  if (j.is_number_integer()) return WholeNumber{j.get<int64_t>(), false};
+  if (!j.is_number_float()) return std::nullopt;
+  const double value = j.get<double>();
+  if (!std::isfinite(value) || std::trunc(value) != value) return std::nullopt;
+  // 2^63 is the first double past the range; -2^63 is its least member.
+  if (value >= 0x1p63) return WholeNumber{kMost, true};
+  if (value < -0x1p63) return WholeNumber{kLeast, true};
+  return WholeNumber{static_cast<int64_t>(value), false};
+}
+
+[[noreturn]] void badNumber(const json& j, const char* key) {
+  throw json::out_of_range::create(406, std::string("\"") + key + "\" is not a whole number in range", &j);
+}
+
+// A required whole number of at least `least`; anything else fails the answer
+// as a mistyped field does.
+void readNumber(const json& j, const char* key, int64_t& field, int64_t least = std::numeric_limits<int64_t>::min()) {
+  const auto number = wholeNumber(j.at(key));
+  if (!number || number->clamped || number->value < least) badNumber(j, key);
+  field = number->value;
+}
+
+void readNumber(const json& j, const char* key, std::optional<int64_t>& field) {
+  const auto found = j.find(key);
+  if (found == j.end() || found->is_null()) {
+    field.reset();
+    return;
+  }
+  int64_t value = 0;
+  readNumber(j, key, value);
+  field = value;
+}
+
+// A required count of seconds to wait: one beyond int64_t is the longest,
+// since every wait is bounded where it is waited anyway.
+void readSeconds(const json& j, const char* key, int64_t& field) {
+  const auto number = wholeNumber(j.at(key));
+  if (!number) badNumber(j, key);
+  field = number->value;
 }
 
 template <typename T>
@@ -104,7 +164,7 @@ void from_json(const json& j, DeviceStart& v) {
   readRequired(j, "deviceCode", v.deviceCode);
   readRequired(j, "userCode", v.userCode);
   readRequired(j, "verifyUrl", v.verifyUrl);
-  readRequired(j, "interval", v.interval);
+  readSeconds(j, "interval", v.interval);
 }
 
 void to_json(json& j, const DeviceClaim& v) {
@@ -141,15 +201,15 @@ void to_json(json& j, const PrepareFile& v) {
 }
 void from_json(const json& j, PrepareFile& v) {
   readRequired(j, "sha256", v.sha256);
-  readRequired(j, "bytes", v.bytes);
+  readNumber(j, "bytes", v.bytes, 0);
   readRequired(j, "mime", v.mime);
   readOptional(j, "name", v.name);
-  readOptional(j, "lastModified", v.lastModified);
+  readNumber(j, "lastModified", v.lastModified);
 }
 
 void to_json(json& j, const PrepareResult::Part& v) { j = json{{"partNumber", v.partNumber}, {"url", v.url}}; }
 void from_json(const json& j, PrepareResult::Part& v) {
-  readRequired(j, "partNumber", v.partNumber);
+  readNumber(j, "partNumber", v.partNumber);
   readRequired(j, "url", v.url);
 }
 
@@ -158,7 +218,7 @@ void to_json(json& j, const PrepareResult::Multipart& v) {
 }
 void from_json(const json& j, PrepareResult::Multipart& v) {
   readRequired(j, "uploadId", v.uploadId);
-  readRequired(j, "partBytes", v.partBytes);
+  readNumber(j, "partBytes", v.partBytes);
   readRequired(j, "parts", v.parts);
 }
 
@@ -180,7 +240,7 @@ void from_json(const json& j, PrepareResult& v) {
 
 void to_json(json& j, const CompleteBody::Part& v) { j = json{{"partNumber", v.partNumber}, {"etag", v.etag}}; }
 void from_json(const json& j, CompleteBody::Part& v) {
-  readRequired(j, "partNumber", v.partNumber);
+  readNumber(j, "partNumber", v.partNumber);
   readRequired(j, "etag", v.etag);
 }
 

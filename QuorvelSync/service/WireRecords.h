@@ -3,7 +3,12 @@
 // service. Keys are written as listed; an absent optional field is left out
 // (never null); on input a missing or null optional field is absent, a
 // missing or mistyped required one fails the whole answer, unknown keys are
-// ignored, and 64-bit integers keep their full range. Statuses are read into
+// ignored, and 64-bit integers keep their full range. A number is read only
+// when it is a whole number within its field's range: a fraction, one past
+// the range of int64_t (1e300) or a negative file size fails the answer,
+// checked before any conversion (part sizes and numbers that do not fit the
+// file refuse that file's plan alone: checkPlan); a wait in seconds past that
+// range is read as the longest, since it is bounded where it is waited. Statuses are read into
 // enums here, once: a status this client does not know is `unknown`, with the
 // word as received kept for messages, and written back as it came.
 
@@ -22,7 +27,7 @@ struct DeviceStart {
   std::string deviceCode;
   std::string userCode;
   std::string verifyUrl;
-  int64_t interval = 0;
+  int64_t interval = 0;  // seconds; one past the range of int64_t is read as its largest
 
   // Scheme, host and explicit port of `verifyUrl`; none when it is not a URL with both.
   std::optional<std::string> webOrigin() const;

@@ -1,7 +1,11 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "folders/MediaFiles.h"
@@ -146,9 +150,88 @@ TEST_F(APIClientTest, PrepareAnswersDecodeOptionalFieldsAndRefuseMissingOnes) {
   EXPECT_EQ(results[1], (PrepareResult{digest, PrepareResult::Status::upload, std::nullopt, std::nullopt, std::nullopt,
                                        std::nullopt, ""}));
 
-  fault("prepare", 200, R"([{"sha256":")" + digest + R"("}])");
-  const SyncError error = syncErrorOf([&] { client.prepare("lib-1", {}, false); });
-  EXPECT_EQ(error.text().rfind("unexpected answer from /spaces/lib-1/media/prepare: ", 0), 0u) << error.text();
+  for (const std::string entry : {R"("mediaId":"m")",  // no status
+                                   R"("status":"upload","multipart":{"uploadId":"u","partBytes":1e300,"parts":[]})"}) {
+    fault("prepare", 200, R"([{"sha256":")" + digest + R"(",)" + entry + "}]");
+    const SyncError error = syncErrorOf([&] { client.prepare("lib-1", {}, false); });
+    EXPECT_EQ(error.text().rfind("unexpected answer from /spaces/lib-1/media/prepare: ", 0), 0u) << error.text();
+  }
+}
+
+// Numbers from the service are checked before they are converted: what is not
+// a whole number in its field's range fails the answer. A wait in seconds is
+// read at most as the longest, since it is bounded where it is waited.
+TEST(WireRecords, NumbersOutOfRangeFailTheAnswer) {
+  const auto interval = [](const std::string& number) {
+    return json::parse(R"({"deviceCode":"d","userCode":"u","verifyUrl":"v","interval":)" + number + "}")
+        .get<DeviceStart>()
+        .interval;
+  };
+  const auto partBytes = [](const std::string& number) {
+    return json::parse(R"({"sha256":"x","status":"upload","multipart":{"uploadId":"u","partBytes":)" + number +
+                       R"(,"parts":[]}})")
+        .get<PrepareResult>()
+        .multipart->partBytes;
+  };
+  const auto partNumber = [](const std::string& number) {
+    return json::parse(R"({"partNumber":)" + number + R"(,"url":"u"})").get<PrepareResult::Part>().partNumber;
+  };
+  const auto fileBytes = [](const std::string& number) {
+    return json::parse(R"({"sha256":"x","mime":"m","bytes":)" + number + "}").get<PrepareFile>().bytes;
+  };
+  const auto lastModified = [](const std::string& number) {
+    return json::parse(R"({"sha256":"x","mime":"m","bytes":1,"lastModified":)" + number + "}")
+        .get<PrepareFile>()
+        .lastModified.value_or(-1);
+  };
+  const auto completedPart = [](const std::string& number) {
+    return json::parse(R"({"partNumber":)" + number + R"(,"etag":"e"})").get<CompleteBody::Part>().partNumber;
+  };
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kLeast = std::numeric_limits<int64_t>::min();
+  const struct {
+    std::string field;
+    int64_t (*read)(const std::string&);
+    std::string number;
+    std::optional<int64_t> expected;  // none: the answer fails
+  } cases[] = {
+      {"interval", interval, "5", 5},
+      {"interval", interval, "5.0", 5},
+      {"interval", interval, "9223372036854775807", kMost},
+      {"interval", interval, "9223372036854775808", kMost},
+      {"interval", interval, "1e300", kMost},
+      {"interval", interval, "-1e300", kLeast},
+      {"interval", interval, "2.5", std::nullopt},
+      {"interval", interval, "\"5\"", std::nullopt},
+      {"interval", interval, "true", std::nullopt},
+      {"partBytes", partBytes, "8", 8},
+      {"partBytes", partBytes, "-8", -8},  // a plan that does not fit its file is refused for that file alone
+      {"partBytes", partBytes, "1e300", std::nullopt},
+      {"partBytes", partBytes, "-1e300", std::nullopt},
+      {"partBytes", partBytes, "9223372036854775808", std::nullopt},
+      {"partBytes", partBytes, "18446744073709551615", std::nullopt},
+      {"partBytes", partBytes, "9.223372036854775807e18", std::nullopt},  // rounds to 2^63
+      {"partBytes", partBytes, "8.5", std::nullopt},
+      {"partBytes", partBytes, "false", std::nullopt},
+      {"partNumber", partNumber, "-9223372036854775808", kLeast},
+      {"partNumber", partNumber, "-9223372036854775809", kLeast},  // as a double, it is -2^63
+      {"partNumber", partNumber, "-1e19", std::nullopt},
+      {"partNumber", partNumber, "1e19", std::nullopt},
+      {"bytes", fileBytes, "9223372036854775807", kMost},
+      {"bytes", fileBytes, "0", 0},
+      {"bytes", fileBytes, "-1", std::nullopt},
+      {"lastModified", lastModified, "-5", -5},
+      {"lastModified", lastModified, "null", -1},
+      {"lastModified", lastModified, "1e300", std::nullopt},
+      {"completed partNumber", completedPart, "1e300", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    if (c.expected) {
+      EXPECT_EQ(c.read(c.number), *c.expected) << c.field << " " << c.number;
+    } else {
+      EXPECT_THROW(c.read(c.number), json::exception) << c.field << " " << c.number;
+    }
+  }
 }
 
 TEST(WireRecords, BodiesLeaveOutWhatIsAbsent) {
@@ -300,6 +383,40 @@ TEST_F(APIClientTest, StorageURLsMustBeHttpOrHttps) {
   }
 }
 
+// Header fields the service gives for an upload are sent as given, but only
+// when they are fields: none may begin a header line (or the body) of its own.
+TEST_F(APIClientTest, UploadHeadersThatAreNotFieldsAreRefusedBeforeAnythingIsSent) {
+  test::TempDir dir;
+  test::writeFile(dir / "a.jpg", "x");
+  const OpenedFile file(dir / "a.jpg");
+  const std::string url = emulator.url() + "/storage/m" + std::string(24, '0');
+  const std::pair<std::string, std::string> cases[] = {
+      {"Content-Type", "image/jpeg\r\nX-Injected: 1"},
+      {"X-Note", "a\nb"},
+      {"X-Note", "a\rb"},
+      {"X-Note", std::string("a\0b", 3)},
+      {"X-Note", "a\x7f" "b"},
+      {"X-Note\r\nX-Injected", "1"},
+      {"X Note", "1"},
+      {"X-Note:", "1"},
+      {"", "1"},
+  };
+  for (const auto& [name, value] : cases) {
+    json header = json::object();
+    header[name] = value;
+    fault("prepare", 200,
+          json::array({{{"sha256", std::string(64, 'a')}, {"status", "upload"}, {"mediaId", "m"}, {"url", url},
+                        {"headers", header}}})
+              .dump());
+    const auto answer = client.prepare("lib-1", {}, false).at(0);
+    ASSERT_TRUE(answer.headers) << name;
+    EXPECT_EQ(syncErrorOf([&] { client.putFile(url, file.slice(0, 1), *answer.headers); }),
+              SyncError::refusedHere("bad upload header"))
+        << header.dump();
+  }
+  EXPECT_FALSE(emulator.requests().contains("storage")) << "nothing was sent";
+}
+
 TEST_F(APIClientTest, BrokenAnswersArePassingFailures) {
   fault("me", 200, std::string(9 * 1024 * 1024, ' '));
   const SyncError large = syncErrorOf([&] { client.me(); });
@@ -319,6 +436,29 @@ TEST_F(APIClientTest, StalledAnswerEndsAtTheInactivityLimit) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(syncErrorOf([&] { impatient.me(); }).kind(), SyncError::Kind::transient);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2800ms);
+}
+
+// A service that answers a byte at a time passes the inactivity limit; a
+// call to it still ends at its deadline. Uploads to storage, long by nature,
+// have no deadline.
+TEST_F(APIClientTest, ADrippingAnswerEndsAtTheCallsDeadline) {
+  APIClient impatient = client;
+  impatient.callDeadline = 1;
+  impatient.session = std::make_shared<HttpSession>(HttpSession::Options{1, 8 * 1024 * 1024});
+  // 40 bytes, one every 100 ms: 4 seconds in all, never a second without one.
+  emulator.fault({{"route", "me"}, {"status", 200}, {"body", std::string(38, ' ') + "{}"}, {"dripMs", 100}});
+  const auto start = std::chrono::steady_clock::now();
+  const SyncError dripped = syncErrorOf([&] { impatient.me(); });
+  EXPECT_EQ(dripped, SyncError::transient("the service did not answer within 1 s")) << dripped.text();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+
+  impatient.callDeadline = 0.2;
+  emulator.fault({{"route", "part"},
+                  {"status", 200},
+                  {"headers", {{"ETag", "\"e\""}}},
+                  {"body", std::string(10, ' ')},
+                  {"dripMs", 100}});
+  EXPECT_EQ(impatient.putPart(emulator.url() + "/storage/u" + std::string(24, '0') + "/parts/1", "data"), "\"e\"");
 }
 
 TEST_F(APIClientTest, CancellationEndsATransferPromptly) {
@@ -438,6 +578,88 @@ TEST_F(APIClientTest, TheEmulatorCompletesOneUploadOnceWhenAskedTwiceAtOnce) {
   EXPECT_EQ(statuses, (std::vector<Completed>{Completed::queued, Completed::queued}));
   const auto again = client.prepare("lib-1", {PrepareFile{hex, 36, "video/mp4", "big.mp4", 1}}, false);
   EXPECT_EQ(again.at(0).status, PrepareResult::Status::duplicate) << "stored once, with its bytes";
+}
+
+// A request written by hand, for what the client never sends (a body without
+// a declared length): the answer as read until the emulator closes.
+std::string exchangeByHand(const std::string& url, const std::string& request) {
+  const int port = std::stoi(url.substr(url.rfind(':') + 1));
+  const int connection = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const timeval limit{10, 0};
+  ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  std::string answer;
+  if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      ::send(connection, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(connection, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(connection);
+  return answer;
+}
+
+// A chunked body of `bytes` bytes, in chunks of 4.
+std::string chunked(size_t bytes) {
+  std::string body;
+  for (size_t sent = 0; sent < bytes; sent += 4) body += std::to_string(std::min<size_t>(4, bytes - sent)) + "\r\n" +
+                                                         std::string(std::min<size_t>(4, bytes - sent), 'x') + "\r\n";
+  return body + "0\r\n\r\n";
+}
+
+// The emulator holds a JSON body whole, so it takes at most 1 MiB of one, and
+// only with a declared length.
+TEST_F(APIClientTest, TheEmulatorRefusesALargeJsonBody) {
+  const std::string prepare = "/spaces/lib-1/media/prepare";
+  EXPECT_EQ(emulator.request("POST", prepare, std::string(2 * 1024 * 1024, ' '), token).first, 413);
+  const std::string answer = exchangeByHand(
+      emulator.url(), "POST " + prepare + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                          "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(8));
+  EXPECT_EQ(answer.rfind("HTTP/1.1 411", 0), 0u) << answer;
+  EXPECT_EQ(emulator.request("POST", prepare, R"({"files":[]})", token), std::make_pair(200L, std::string("[]")))
+      << "a body within the limit is taken";
+}
+
+// An upload may not exceed the content or part it belongs to: refused, with a
+// length that says so before a byte is read, and nothing of it is stored.
+TEST_F(APIClientTest, TheEmulatorStoresNoUploadLargerThanItsContentOrPart) {
+  const std::string small = "0123456789";
+  const std::string big = "abcdefghijklmnopqrstu";  // 21 bytes: parts of 8, 8 and 5
+  const auto results = client.prepare(
+      "lib-1",
+      {PrepareFile{"84d89877f0d4041efb6bf91a16f0248f2fd573e6af05c19f96bedb9f882f7882", 10, "image/jpeg", "a.jpg", 1},
+       PrepareFile{"e2d3c6e8d1c0d3f2c3b62ca5b4f6b5dbcfdc6f22b6e1c3e1a2e8d3cdbd0b7cc2", 21, "video/mp4", "b.mp4", 1}},
+      false);
+  ASSERT_EQ(results.size(), 2u);
+  ASSERT_TRUE(results[0].url && results[1].multipart);
+  const auto& parts = results[1].multipart->parts;
+  const struct {
+    std::string url;
+    std::string bytes;
+  } cases[] = {
+      {*results[0].url, small + "!"},
+      {parts.at(0).url, big.substr(0, 8) + "!"},
+      {parts.at(2).url, big.substr(16) + "!"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(syncErrorOf([&] { client.putPart(c.url, c.bytes); }).kind(), SyncError::Kind::transient) << c.url;
+  }
+  EXPECT_EQ(emulator.requests().value("bytes received", 0), 0) << "refused before a byte was read";
+
+  const std::string target = results[0].url->substr(emulator.url().size());
+  const std::string answer = exchangeByHand(
+      emulator.url(), "PUT " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(11));
+  EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+  EXPECT_NE(answer.find("<Code>EntityTooLarge</Code>"), std::string::npos) << answer;
+  const auto completed = client.complete("lib-1", CompleteBody{{*results[0].mediaId}, std::nullopt});
+  EXPECT_EQ(completed.at(0).statusName(), "not_uploaded") << "nothing of the refused uploads was kept";
+
+  client.putPart(*results[0].url, small);
+  EXPECT_EQ(client.complete("lib-1", CompleteBody{{*results[0].mediaId}, std::nullopt}).at(0).status,
+            CompleteResult::Status::queued)
+      << "an upload of the right size is taken";
 }
 
 }  // namespace

@@ -154,6 +154,32 @@ TEST_F(DeviceLoginTest, PassingTroubleKeepsPollingUntilTheCodeExpires) {
   EXPECT_EQ(emulator->requests()["device/token"], 30);
 }
 
+// However long the service asks the client to wait, the login ends when its
+// code expires: the last poll goes out then.
+TEST_F(DeviceLoginTest, AHugeIntervalEndsByTheExpiry) {
+  const struct {
+    std::string interval;
+    std::vector<double> waits;
+  } cases[] = {
+      {"9223372036854775807", {900}},
+      {"9223372036854775808", {900}},
+      {"1e300", {900}},
+      {"600", {600, 300}},
+  };
+  for (const auto& c : cases) {
+    startEmulator(5);
+    clock = FakeClock();
+    emulator->fault({{"route", "device"},
+                     {"status", 200},
+                     {"body", R"({"deviceCode":"d","userCode":"U","verifyUrl":"http://127.0.0.1/","interval":)" +
+                                  c.interval + "}"}});
+    claims(R"({"status":"pending"})", 10);
+    EXPECT_EQ(failure(), SyncError::expired()) << c.interval;
+    EXPECT_EQ(clock.waits, c.waits) << c.interval;
+    EXPECT_EQ(emulator->requests()["device/token"], static_cast<int>(c.waits.size())) << c.interval;
+  }
+}
+
 TEST_F(DeviceLoginTest, FailedStartShowsNothing) {
   startEmulator(5);
   emulator->fault({{"route", "device"}, {"status", 500}});

@@ -108,7 +108,7 @@ class EmulatorLibraryPageTest : public ::testing::Test {
 
   HttpResponse post(const std::string& path, const std::string& form) {
     return HttpSession::shared()->perform(HttpRequest{
-        "POST", emulator.url() + path, {"Content-Type: application/x-www-form-urlencoded"}, form, {}, nullptr});
+        "POST", emulator.url() + path, {"Content-Type: application/x-www-form-urlencoded"}, form, {}, nullptr, {}});
   }
 };
 
