@@ -1,4 +1,5 @@
-// Bodies of answers read as text: storage errors, refusal messages, file names.
+// Bodies of answers read as text: storage errors, refusal messages, file
+// names; and a busy service's Retry-After (seconds or an HTTP date).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,15 +12,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string body(reinterpret_cast<const char*>(data), size);
   quorvel::HttpResponse response;
-  response.status = 400 + static_cast<long>(size % 200);
   response.body = body;
-  try {
-    quorvel::APIClient::checkStorage(response);
-  } catch (const quorvel::SyncError&) {
-  }
-  try {
-    quorvel::APIClient::check(response);
-  } catch (const quorvel::SyncError&) {
+  response.headers["retry-after"] = body;
+  for (const long status : {400 + static_cast<long>(size % 200), 429L, 503L}) {
+    response.status = status;
+    try {
+      quorvel::APIClient::checkStorage(response);
+    } catch (const quorvel::SyncError&) {
+    }
+    try {
+      quorvel::APIClient::check(response);
+    } catch (const quorvel::SyncError&) {
+    }
   }
   const std::string valid = quorvel::Utf8::makeValid(body);
   if (!quorvel::Utf8::isValid(valid)) __builtin_trap();
