@@ -126,15 +126,16 @@ bool Emulator::faulted(const std::string& route, httplib::Response& response) {
   for (const auto& [name, value] : fault->headers) response.set_header(name, value);
   if (fault->dripMs > 0) {
     // Each byte in a chunk of its own, so that the answer is never idle for long.
-    response.set_chunked_content_provider(
-        "application/json", [body = fault->body.value_or(""), dripMs = fault->dripMs](size_t offset, httplib::DataSink& sink) {
-          if (offset >= body.size()) {
-            sink.done();
-            return true;
-          }
-          std::this_thread::sleep_for(std::chrono::milliseconds(dripMs));
-          return sink.write(body.data() + offset, 1);  // false once the client went away
-        });
+    const auto drip = [body = fault->body.value_or(""), dripMs = fault->dripMs](size_t offset,
+                                                                                 httplib::DataSink& sink) {
+      if (offset >= body.size()) {
+        sink.done();
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(dripMs));
+      return sink.write(body.data() + offset, 1);  // false once the client went away
+    };
+    response.set_chunked_content_provider("application/json", drip);
   } else if (fault->body) {
     response.set_content(*fault->body, "application/json");
   }

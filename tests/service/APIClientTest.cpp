@@ -48,6 +48,17 @@ class APIClientTest : public ::testing::Test {
   std::string token = emulator.signIn();
   APIClient client{emulator.url(), token, HttpSession::shared(), ClientVersion("1.4.0", "12")};
 
+  // The library's answers for a content of 10 bytes ("0123456789"), sent
+  // whole, and one of 21, sent in parts of 8.
+  std::vector<PrepareResult> prepareSmallAndBig() const {
+    const std::string small = "84d89877f0d4041efb6bf91a16f0248f2fd573e6af05c19f96bedb9f882f7882";
+    const std::string big = "e2d3c6e8d1c0d3f2c3b62ca5b4f6b5dbcfdc6f22b6e1c3e1a2e8d3cdbd0b7cc2";
+    return client.prepare("lib-1",
+                          {PrepareFile{small, 10, "image/jpeg", "small.jpg", 1},
+                           PrepareFile{big, 21, "video/mp4", "big.mp4", 1}},
+                          false);
+  }
+
   void fault(const std::string& route, int status, const std::string& body = "", json headers = json::object()) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
@@ -295,11 +306,7 @@ TEST_F(APIClientTest, UploadsSingleAndInPartsWithQuotedETags) {
   const std::string small = test::readFile(dir / "small.jpg");
   const std::string big = "abcdefghijklmnopqrstu";  // 21 bytes: three parts of 8
 
-  const auto results = client.prepare(
-      "lib-1",
-      {PrepareFile{"84d89877f0d4041efb6bf91a16f0248f2fd573e6af05c19f96bedb9f882f7882", 10, "image/jpeg", "small.jpg", 1},
-       PrepareFile{"e2d3c6e8d1c0d3f2c3b62ca5b4f6b5dbcfdc6f22b6e1c3e1a2e8d3cdbd0b7cc2", 21, "video/mp4", "big.mp4", 1}},
-      false);
+  const auto results = prepareSmallAndBig();
   ASSERT_EQ(results.size(), 2u);
   ASSERT_TRUE(results[0].url);
   const OpenedFile smallFile(dir / "small.jpg");
@@ -595,7 +602,9 @@ std::string exchangeByHand(const std::string& url, const std::string& request) {
   if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
       ::send(connection, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
     char buffer[4096];
-    for (ssize_t got; (got = ::recv(connection, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = ::recv(connection, buffer, sizeof buffer, 0)) > 0;) {
+      answer.append(buffer, static_cast<size_t>(got));
+    }
   }
   ::close(connection);
   return answer;
@@ -604,8 +613,10 @@ std::string exchangeByHand(const std::string& url, const std::string& request) {
 // A chunked body of `bytes` bytes, in chunks of 4.
 std::string chunked(size_t bytes) {
   std::string body;
-  for (size_t sent = 0; sent < bytes; sent += 4) body += std::to_string(std::min<size_t>(4, bytes - sent)) + "\r\n" +
-                                                         std::string(std::min<size_t>(4, bytes - sent), 'x') + "\r\n";
+  for (size_t sent = 0; sent < bytes; sent += 4) {
+    const size_t chunk = std::min<size_t>(4, bytes - sent);
+    body += std::to_string(chunk) + "\r\n" + std::string(chunk, 'x') + "\r\n";
+  }
   return body + "0\r\n\r\n";
 }
 
@@ -627,11 +638,7 @@ TEST_F(APIClientTest, TheEmulatorRefusesALargeJsonBody) {
 TEST_F(APIClientTest, TheEmulatorStoresNoUploadLargerThanItsContentOrPart) {
   const std::string small = "0123456789";
   const std::string big = "abcdefghijklmnopqrstu";  // 21 bytes: parts of 8, 8 and 5
-  const auto results = client.prepare(
-      "lib-1",
-      {PrepareFile{"84d89877f0d4041efb6bf91a16f0248f2fd573e6af05c19f96bedb9f882f7882", 10, "image/jpeg", "a.jpg", 1},
-       PrepareFile{"e2d3c6e8d1c0d3f2c3b62ca5b4f6b5dbcfdc6f22b6e1c3e1a2e8d3cdbd0b7cc2", 21, "video/mp4", "b.mp4", 1}},
-      false);
+  const auto results = prepareSmallAndBig();
   ASSERT_EQ(results.size(), 2u);
   ASSERT_TRUE(results[0].url && results[1].multipart);
   const auto& parts = results[1].multipart->parts;
@@ -649,8 +656,10 @@ TEST_F(APIClientTest, TheEmulatorStoresNoUploadLargerThanItsContentOrPart) {
   EXPECT_EQ(emulator.requests().value("bytes received", 0), 0) << "refused before a byte was read";
 
   const std::string target = results[0].url->substr(emulator.url().size());
-  const std::string answer = exchangeByHand(
-      emulator.url(), "PUT " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(11));
+  const std::string answer =
+      exchangeByHand(emulator.url(), "PUT " + target +
+                                         " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                         chunked(11));
   EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
   EXPECT_NE(answer.find("<Code>EntityTooLarge</Code>"), std::string::npos) << answer;
   const auto completed = client.complete("lib-1", CompleteBody{{*results[0].mediaId}, std::nullopt});

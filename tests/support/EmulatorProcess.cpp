@@ -53,7 +53,8 @@ EmulatorProcess::~EmulatorProcess() {
 std::pair<long, std::string> EmulatorProcess::request(const std::string& method, const std::string& path,
                                                       const std::string& body, const std::string& token) {
   static HttpSession session;
-  HttpRequest request{method, url_ + path, {"Content-Type: application/json"}, body, std::nullopt, nullptr, std::nullopt};
+  HttpRequest request{method, url_ + path, {"Content-Type: application/json"}, body, std::nullopt, nullptr,
+                      std::nullopt};
   if (!token.empty()) request.headers.push_back("Authorization: Bearer " + token);
   const HttpResponse response = session.perform(request);
   return {response.status, response.body};
