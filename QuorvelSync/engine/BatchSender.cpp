@@ -9,11 +9,13 @@
 
 #include "engine/Retries.h"
 #include "engine/UploadRecords.h"
+#include "engine/UploadSource.h"
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
 #include "support/ByteCount.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
+#include "support/RegularFile.h"
 #include "support/Text.h"
 
 namespace quorvel {
@@ -405,7 +407,8 @@ void BatchSender::recordCompleted(const CompleteResult& result, const Completing
 }
 
 void BatchSender::readAgain(const std::string& path, const std::stop_token& stop) {
-  const std::string folder = folderOf(path, store_.folders());
+  const std::vector<std::string> folders = store_.folders();
+  const std::string folder = folderOf(path, folders);
   const auto values = FolderWalk::valuesOf(path);
   if (!values || !values->isRegularFile || !values->size || !values->modified) {
     log_(path + ": gone since it was sent; forgotten");
@@ -413,7 +416,8 @@ void BatchSender::readAgain(const std::string& path, const std::stop_token& stop
     return;
   }
   try {
-    const std::string digest = MediaFiles::sha256(path, stop);
+    const FileDescriptor file(UploadSource::openFile(path, folders, nullptr, values->id));
+    const std::string digest = MediaFiles::sha256(file.get(), stop);
     store_.upsertFile(path, folder, *values->size, *values->modified, digest, nowSeconds());
     ++readAgain_;
     log_(path + ": changed in place since it was read (its time kept); read again");

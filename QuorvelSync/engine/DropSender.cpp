@@ -10,9 +10,11 @@
 #include <system_error>
 
 #include "engine/UploadRecords.h"
+#include "engine/UploadSource.h"
 #include "folders/MediaFiles.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
+#include "support/RegularFile.h"
 #include "support/Text.h"
 
 namespace quorvel {
@@ -75,21 +77,23 @@ DropSender::Intake DropSender::read(const std::vector<std::string>& files, SyncR
 
 void DropSender::readOne(const std::string& location, const std::vector<std::string>& folders, Intake& intake,
                          SyncReport& report, const std::stop_token& stop) {
+  const std::string path = std::filesystem::absolute(location).lexically_normal().string();
   struct stat info {};
-  const bool found = ::lstat(location.c_str(), &info) == 0;
+  const bool found = ::lstat(path.c_str(), &info) == 0;
   if (auto refused = refusedBeforeReading(location, found ? &info : nullptr, errno)) {
     report.dropped.push_back(std::move(*refused));
     return;
   }
   std::string digest;
   try {
-    digest = MediaFiles::sha256(location, stop);
+    // Read as it will be sent, and only the file just looked at.
+    const FileDescriptor file(UploadSource::openFile(path, folders, nullptr, FileId::of(info)));
+    digest = MediaFiles::sha256(file.get(), stop);
   } catch (const std::system_error& error) {
     log_(location + ": cannot read (" + error.what() + ")");
     report.dropped.push_back(DroppedFile{location, Kind::unreadable, error.what()});
     return;
   }
-  const std::string path = std::filesystem::absolute(location).lexically_normal().string();
   const auto size = static_cast<int64_t>(info.st_size);
   const double mtime = static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec * 1e-9;
   const auto state = store_.contentState(digest);

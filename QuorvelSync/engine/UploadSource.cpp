@@ -7,6 +7,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/UploadRecords.h"
+#include "support/FolderRoot.h"
 #include "support/RegularFile.h"
 
 namespace quorvel {
@@ -20,19 +22,26 @@ bool asRecorded(const struct stat& info, const Candidate& candidate) {
 }
 
 // The path no longer leads to a plain file: removed, its folder gone or
-// replaced, or something else (a folder, a FIFO) in its place.
+// replaced, or something else (a link, a folder, a FIFO) in its place.
 bool gone(const std::system_error& error) {
-  const int code = error.code().value();
-  return code == ENOENT || code == ENOTDIR || code == EINVAL;
+  return (error.code().category() == std::generic_category() && error.code().value() == ENOENT) || isReplaced(error);
 }
 
 }  // namespace
 
-std::shared_ptr<const UploadSource> UploadSource::open(const Candidate& candidate) {
+int UploadSource::openFile(const std::string& path, const std::vector<std::string>& folders, struct stat* info,
+                           const std::optional<FileId>& expected) {
+  const std::string folder = folderOf(path, folders);
+  if (folder == droppedFilesFolder) return openRegularFile(path, info, expected);
+  return FolderRoot(folder).open(path, info, expected);
+}
+
+std::shared_ptr<const UploadSource> UploadSource::open(const Candidate& candidate,
+                                                       const std::vector<std::string>& folders) {
   struct stat info {};
   int descriptor = -1;
   try {
-    descriptor = openRegularFile(candidate.path, &info);
+    descriptor = openFile(candidate.path, folders, &info);
   } catch (const std::system_error& error) {
     if (gone(error)) return nullptr;
     throw;

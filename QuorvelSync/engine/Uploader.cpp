@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
 
 #include "engine/Retries.h"
 #include "engine/UploadRecords.h"
@@ -62,8 +61,8 @@ Uploader::Outcome Uploader::upload(const Job& job, const std::string& libraryId,
                                    const std::stop_token& stop) const {
   std::shared_ptr<const UploadSource> source;
   try {
-    source = UploadSource::open(job.candidate);
-  } catch (const std::system_error& error) {
+    source = UploadSource::open(job.candidate, store_.folders());
+  } catch (const std::exception& error) {  // the file's open, or the state's list of folders
     return Outcome::failed(error.what());
   }
   if (!source) return Outcome::failed("changed since it was read");

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +22,13 @@ namespace {
 
 double seconds(const statx_timestamp& stamp) { return static_cast<double>(stamp.tv_sec) + stamp.tv_nsec * 1e-9; }
 
-std::optional<EntryValues> valuesAt(int directory, const char* name) {
+// `flags` as for statx: AT_EMPTY_PATH reads the open file `directory` itself.
+std::optional<EntryValues> valuesAt(int directory, const char* name, int flags = 0) {
   struct statx info {};
-  constexpr unsigned kMask = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
-  if (::statx(directory, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kMask, &info) != 0) return std::nullopt;
+  constexpr unsigned kMask = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+  if (::statx(directory, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kMask, &info) != 0) return std::nullopt;
   EntryValues values;
+  values.id = FileId{static_cast<uint64_t>(makedev(info.stx_dev_major, info.stx_dev_minor)), info.stx_ino};
   values.isRegularFile = S_ISREG(info.stx_mode);
   values.isDirectory = S_ISDIR(info.stx_mode);
   const char* base = std::strrchr(name, '/');
@@ -119,6 +122,8 @@ bool rootIsDenied(const std::string& path) {
 }
 
 std::optional<EntryValues> valuesOf(const std::string& path) { return valuesAt(AT_FDCWD, path.c_str()); }
+
+std::optional<EntryValues> valuesOf(int descriptor) { return valuesAt(descriptor, "", AT_EMPTY_PATH); }
 
 Enumeration enumerate(const std::string& root, const std::function<void(const Entry&)>& visit,
                       const std::function<void(const std::string& path, const std::string& error)>& onError,

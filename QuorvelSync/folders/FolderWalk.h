@@ -19,6 +19,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "support/RegularFile.h"
+
 namespace quorvel {
 
 enum class CloudStatus { notDownloaded, downloadedNotCurrent, current };
@@ -35,6 +37,7 @@ struct EntryValues {
   std::optional<double> added;
   bool isCloudItem = false;
   std::optional<CloudStatus> downloadStatus;
+  FileId id;  // which file it is: what is opened to read it must be this one
 };
 
 namespace FolderWalk {
@@ -60,6 +63,8 @@ bool rootIsDenied(const std::string& path);
 
 // The attributes of the entry at `path`, without following a final symbolic link.
 std::optional<EntryValues> valuesOf(const std::string& path);
+// The attributes of an open file, as a walk reads them: its times compare exactly.
+std::optional<EntryValues> valuesOf(int descriptor);
 
 struct Entry {
   const std::string& path;  // root + "/" + the names below it

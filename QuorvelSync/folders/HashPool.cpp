@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
@@ -10,8 +11,23 @@
 
 namespace quorvel {
 
-HashPool::HashPool(const FileList& files, unsigned threads, const std::stop_token& stop)
-    : files_(files), stop_(stop), outcomes_(std::min(window, files.size())) {
+namespace {
+
+// The file the walk saw, opened; none when its name leads elsewhere by now:
+// to a link, to no plain file, or to another file.
+std::optional<FileDescriptor> openAsWalked(const FolderRoot& root, const FileList::File& file) {
+  try {
+    return FileDescriptor(root.open(file.path, nullptr, file.id));
+  } catch (const std::system_error& error) {
+    if (isReplaced(error)) return std::nullopt;
+    throw;
+  }
+}
+
+}  // namespace
+
+HashPool::HashPool(const FileList& files, const FolderRoot& root, unsigned threads, const std::stop_token& stop)
+    : files_(files), root_(root), stop_(stop), outcomes_(std::min(window, files.size())) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<size_t>(threads, files.size()));
   readers_.reserve(threads);
@@ -41,7 +57,7 @@ void HashPool::read(const std::stop_token& stop) {
     if (stop.stop_requested()) {
       outcome.raised = std::make_exception_ptr(Cancelled());
     } else {
-      outcome = hashOne(files_.at(index), stop);
+      outcome = hashOne(root_, files_.at(index), stop);
     }
     {
       Lock hold(mutex_);
@@ -65,14 +81,19 @@ HashPool::Outcome HashPool::next() {
   return outcome;
 }
 
-HashPool::Outcome HashPool::hashOne(const File& file, const std::stop_token& stop) {
+HashPool::Outcome HashPool::hashOne(const FolderRoot& root, const File& file, const std::stop_token& stop) {
   Outcome outcome;
   try {
-    const std::string digest = MediaFiles::sha256(file.path, stop);
+    const auto opened = openAsWalked(root, file);
+    if (!opened) {
+      outcome.kind = Outcome::Kind::changed;  // read again at the next pass, as a file that moved
+      return outcome;
+    }
+    const std::string digest = MediaFiles::sha256(opened->get(), stop);
     if (digest.size() != outcome.hex.size()) throw std::runtime_error("unexpected digest length");
     std::copy(digest.begin(), digest.end(), outcome.hex.begin());
     // A file that moved while it was read would give a digest of mixed bytes.
-    const auto after = FolderWalk::valuesOf(file.path);
+    const auto after = FolderWalk::valuesOf(opened->get());
     if (!after || after->size != file.size || after->modified != file.mtime) outcome.kind = Outcome::Kind::changed;
   } catch (const SyncError&) {
     outcome.raised = std::current_exception();

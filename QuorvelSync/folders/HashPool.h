@@ -2,7 +2,9 @@
 // HashPool: reads a list of files on every core at once and hands their
 // outcomes back in list order, so that whoever records them sees the same
 // sequence as a single reader would. Each file is one stream read by one
-// thread; the pool only decides which thread reads which file.
+// thread; the pool only decides which thread reads which file. Each file is
+// opened below its watched folder's root (FolderRoot: no link followed) and
+// only when it is still the file the walk saw there.
 //
 // The caller takes outcomes with `next()` from one thread; the readers run
 // ahead of it by at most `window` files, so a list of any length costs a
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "folders/FileList.h"
+#include "support/FolderRoot.h"
 #include "support/StopLink.h"
 #include "support/ThreadSafety.h"
 
@@ -48,9 +51,9 @@ class HashPool {
   // fifteen readers of photos waited for each commit).
   static constexpr size_t window = 4096;
 
-  // Starts `threads` readers (0: one per core) over `files`, which must
-  // outlive the pool. `stop` ends the reading early.
-  HashPool(const FileList& files, unsigned threads, const std::stop_token& stop);
+  // Starts `threads` readers (0: one per core) over `files`, which lie below
+  // `root`; both must outlive the pool. `stop` ends the reading early.
+  HashPool(const FileList& files, const FolderRoot& root, unsigned threads, const std::stop_token& stop);
   ~HashPool();
   HashPool(const HashPool&) = delete;
   HashPool& operator=(const HashPool&) = delete;
@@ -59,14 +62,16 @@ class HashPool {
   // Raises what the reading of that file raised (SyncError, Cancelled).
   Outcome next() EXCLUDES(mutex_);
 
-  // Reads one file the way each reader does: digest, then a look at whether
-  // the file changed while it was read.
-  static Outcome hashOne(const File& file, const std::stop_token& stop);
+  // Reads one file the way each reader does: opened below `root` when it is
+  // still the file the walk saw (changed otherwise: a link, no plain file,
+  // another file), digest, then a look at whether it changed while it was read.
+  static Outcome hashOne(const FolderRoot& root, const File& file, const std::stop_token& stop);
 
  private:
   void read(const std::stop_token& stop) EXCLUDES(mutex_);
 
   const FileList& files_;
+  const FolderRoot& root_;
   StopLink stop_;
   Mutex mutex_;
   std::condition_variable changed_;  // an outcome arrived, or one was taken

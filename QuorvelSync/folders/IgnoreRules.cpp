@@ -211,7 +211,7 @@ IgnoreRules IgnoreRules::readFile(int directory, const std::string& name, const 
   };
   int descriptor = -1;
   try {
-    descriptor = openRegularFileAt(directory, name, FinalLink::refuse);
+    descriptor = openRegularFileAt(directory, name);
   } catch (const std::system_error& error) {
     if (error.code().value() != ENOENT) tell(notOpened(error.code().value()) + ", not read: it leaves nothing out");
     return parse("", std::move(folder));

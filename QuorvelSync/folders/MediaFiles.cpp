@@ -55,13 +55,6 @@ unsigned char* chunkBuffer() {
   return buffer.get();
 }
 
-struct FileDescriptor {
-  int fd;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);  // a failure to close a file only read is of no consequence
-  }
-};
-
 struct DigestContext {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   ~DigestContext() { EVP_MD_CTX_free(ctx); }
@@ -110,8 +103,12 @@ std::optional<std::string> mime(std::string_view name) {
 }
 
 std::string sha256(const std::string& path, std::stop_token stop) {
-  FileDescriptor file{openRegularFile(path)};
-  ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  const FileDescriptor file(openRegularFile(path));
+  return sha256(file.get(), std::move(stop));
+}
+
+std::string sha256(int descriptor, std::stop_token stop) {
+  ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   DigestContext digest;
   if (!digest.ctx || EVP_DigestInit_ex(digest.ctx, EVP_sha256(), nullptr) != 1) {
@@ -120,7 +117,7 @@ std::string sha256(const std::string& path, std::stop_token stop) {
   unsigned char* chunk = chunkBuffer();
   for (;;) {
     throwIfCancelled(stop);
-    const ssize_t count = ::read(file.fd, chunk, kChunkBytes);
+    const ssize_t count = ::read(descriptor, chunk, kChunkBytes);
     if (count < 0) {
       if (errno == EINTR) continue;
       raiseErrno("read");

@@ -36,9 +36,13 @@ bool skipsDirectory(std::string_view name);
 std::optional<std::string> mime(std::string_view name);
 
 // The SHA-256 of the file's bytes as 64 lower-case hexadecimal characters,
-// read in 4 MiB chunks with one chunk of memory. Raises std::system_error when
-// the file cannot be opened or read, Cancelled between chunks when `stop` is requested.
+// read in chunks with one chunk of memory. Raises std::system_error when
+// the file cannot be opened (as openRegularFile opens it) or read, Cancelled
+// between chunks when `stop` is requested.
 std::string sha256(const std::string& path, std::stop_token stop = {});
+// The same of the bytes of the open file `descriptor`, from where it stands
+// to its end; the descriptor stays the caller's.
+std::string sha256(int descriptor, std::stop_token stop = {});
 
 // The lower-cased text after the last "." of the last path component ("" when none).
 std::string extension(std::string_view name);

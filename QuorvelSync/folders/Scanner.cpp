@@ -9,6 +9,7 @@
 #include <future>
 #include <numeric>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -188,7 +189,7 @@ class Scanner::Walk {
       batch_.recordUnhashed(entry.path, *size, mtime);
       report_.settling += 1;
     } else {
-      toHash_.add(entry.path, *size, mtime);
+      toHash_.add(entry.path, *size, mtime, entry.values.id);
       if (toHash_.size() >= listLimit_) handOver();
     }
     if (batch_.full()) batch_.write(folder_, passStart_);
@@ -306,8 +307,18 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
     return report;
   }
 
+  // Every file is opened through it, for the whole scan: no link below it is followed.
+  std::optional<FolderRoot> root;
+  try {
+    root.emplace(folder);
+  } catch (const std::system_error&) {
+    log_(folder + ": not reachable, skipped");  // gone since it was looked at
+    report.missing = true;
+    return report;
+  }
+
   const double passStart = nowSeconds();
-  Reading reading{folder, passStart, flushEvery, flush, stop, {}};
+  Reading reading{folder, *root, passStart, flushEvery, flush, stop, {}};
   Handover lists;
   Walk walk(*this, folder, passStart, report, [&](FileList&& listed) { lists.put(std::move(listed), false); });
   const int walkErrors = walkBeside(walk, lists, stop, [&] {
@@ -367,7 +378,7 @@ void Scanner::hashAll(const FileList& files, bool last, Reading& reading) {
   reading.listed += count;
   log_(folder + ": hashing " + std::to_string(count) + " new or changed files" + (last ? "" : ", the walk goes on"));
   if (progress_) progress_(folder, reading.done, reading.listed);
-  HashPool pool(files, 0, reading.stop);  // one reader per core
+  HashPool pool(files, reading.root, 0, reading.stop);  // one reader per core
   int64_t done = 0;
   while (done < count) {
     // A group of outcomes is recorded in one transaction, then offered.

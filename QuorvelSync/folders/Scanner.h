@@ -96,6 +96,7 @@ class Scanner {
   // thread of its own.
   struct Reading {
     const std::string& folder;
+    const FolderRoot& root;  // what every file of the folder is opened through
     double passStart;
     int flushEvery;
     const std::function<void()>& flush;

@@ -9,26 +9,49 @@
 
 namespace quorvel {
 
-int openRegularFile(const std::string& path, struct stat* info) {
-  return openRegularFileAt(AT_FDCWD, path, FinalLink::follow, info);
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
-int openRegularFileAt(int directory, const std::string& name, FinalLink link, struct stat* info) {
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int openRegularFile(const std::string& path, struct stat* info, const std::optional<FileId>& expected) {
+  return openRegularFileAt(AT_FDCWD, path, info, expected);
+}
+
+int openRegularFileAt(int directory, const std::string& name, struct stat* info,
+                      const std::optional<FileId>& expected) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (link == FinalLink::refuse ? O_NOFOLLOW : 0);
-  const int fd = ::openat(directory, name.c_str(), flags);
+  const int fd = ::openat(directory, name.c_str(), regularFileFlags);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "open");
+  return adoptRegularFile(fd, info, expected);
+}
+
+int adoptRegularFile(int fd, struct stat* info, const std::optional<FileId>& expected) {
+  FileDescriptor file(fd);
   struct stat found {};
-  if (::fstat(fd, &found) != 0 || !S_ISREG(found.st_mode)) {
-    const int error = errno;
-    ::close(fd);
-    throw std::system_error(S_ISREG(found.st_mode) ? error : EINVAL, std::generic_category(),
-                            "open: not a regular file");
+  if (::fstat(fd, &found) != 0) throw std::system_error(errno, std::generic_category(), "open");
+  if (!S_ISREG(found.st_mode)) throw std::system_error(EINVAL, std::generic_category(), "open: not a regular file");
+  if (expected && FileId::of(found) != *expected) {
+    throw std::system_error(ESTALE, std::generic_category(), "open: another file took its place");
   }
   if (info) *info = found;
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  return fd;
+  // Clears O_NONBLOCK, the one status flag these opens set, without asking
+  // for the flags first: a syscall less for each file of a first sync.
+  ::fcntl(fd, F_SETFL, 0);
+  return file.release();
+}
+
+bool isReplaced(const std::system_error& error) {
+  if (error.code().category() != std::generic_category()) return false;
+  const int code = error.code().value();
+  return code == ELOOP || code == ENOTDIR || code == EINVAL || code == ESTALE;
 }
 
 }  // namespace quorvel

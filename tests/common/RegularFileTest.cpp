@@ -1,4 +1,4 @@
-// Opening a file of a watched folder: only a plain file, and never a wait.
+// Opening a file for reading: only a plain file, never through a link as its last name, and never a wait.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,21 +28,22 @@ int nextDescriptor() {
   return fd;
 }
 
-// The error openRegularFileAt raises for `path`, or 0 when it opens it.
-int openingError(const std::string& path, FinalLink link = FinalLink::follow) {
+// The error openRegularFile raises for `path`, or 0 when it opens it.
+int openingError(const std::string& path) {
   try {
-    ::close(openRegularFileAt(AT_FDCWD, path, link));
+    ::close(openRegularFile(path));
     return 0;
   } catch (const std::system_error& error) {
     return error.code().value();
   }
 }
 
+// The folders on the way are followed: the user named them.
 TEST(OpenRegularFile, APlainFileOpensForBlockingReadsAndIsNotPassedToPrograms) {
   TempDir dir;
-  writeFile(dir / "photo.jpg", "jpeg bytes");
-  fs::create_symlink(dir / "photo.jpg", dir / "link.jpg");
-  for (const char* name : {"photo.jpg", "link.jpg"}) {
+  writeFile(dir / "folder/photo.jpg", "jpeg bytes");
+  fs::create_directory_symlink(dir / "folder", dir / "linked");
+  for (const char* name : {"folder/photo.jpg", "linked/photo.jpg"}) {
     const int fd = openRegularFile(dir / name);
     ASSERT_GE(fd, 0) << name;
     EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << name << ": reads of a plain file must not see EAGAIN";
@@ -56,25 +57,23 @@ TEST(OpenRegularFile, APlainFileOpensForBlockingReadsAndIsNotPassedToPrograms) {
 TEST(OpenRegularFile, AnythingElseIsRefusedWithoutLeakingItsDescriptor) {
   TempDir dir;
   fs::create_directory(dir / "folder");
-  fs::create_symlink(dir / "nowhere", dir / "dangling.jpg");
-  fs::create_symlink("/dev/null", dir / "device.jpg");
   writeFile(dir / "photo.jpg", "jpeg bytes");
   fs::create_symlink(dir / "photo.jpg", dir / "link.jpg");
+  fs::create_symlink(dir / "nowhere", dir / "dangling.jpg");
   const struct {
     std::string name;
     std::string path;
     int error;
-    FinalLink link = FinalLink::follow;
   } cases[] = {
       {"missing", dir / "missing.jpg", ENOENT},
-      {"a link to nothing", dir / "dangling.jpg", ENOENT},
+      {"a link to a plain file", dir / "link.jpg", ELOOP},
+      {"a link to nothing", dir / "dangling.jpg", ELOOP},
       {"a folder", dir / "folder", EINVAL},
-      {"a device behind a link", dir / "device.jpg", EINVAL},
-      {"a link to a plain file, links refused", dir / "link.jpg", ELOOP, FinalLink::refuse},
+      {"a device", "/dev/null", EINVAL},
   };
   for (const auto& c : cases) {
     const int before = nextDescriptor();
-    EXPECT_EQ(openingError(c.path, c.link), c.error) << c.name;
+    EXPECT_EQ(openingError(c.path), c.error) << c.name;
     EXPECT_EQ(nextDescriptor(), before) << c.name << ": a descriptor was left open";
   }
 }

@@ -1,0 +1,105 @@
+#include "support/FolderRoot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
+
+namespace quorvel {
+
+namespace {
+
+[[noreturn]] void raise(int error, const char* what) { throw std::system_error(error, std::generic_category(), what); }
+
+int openFolder(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) raise(errno, "open");
+  return fd;
+}
+
+// Set once the kernel has said it has no openat2: every later open goes name by name at once.
+std::atomic<bool> noOpenat2{false};
+
+// The file at `relative` below `folder`, found by the kernel in one call that
+// follows no link (nor a /proc "magic" one) and never leaves the folder; -1
+// and errno as for open, ENOSYS where the kernel or these headers lack it.
+int openBeneath(int folder, const char* relative) {
+#if defined(SYS_openat2) && defined(RESOLVE_BENEATH)
+  open_how how{};
+  // O_LARGEFILE: the raw call does not add it as open() does on 32-bit systems.
+  how.flags = static_cast<uint64_t>(regularFileFlags | O_LARGEFILE);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
+  return static_cast<int>(::syscall(SYS_openat2, folder, relative, &how, sizeof how));
+#else
+  (void)folder;
+  (void)relative;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+// Why `name` in `folder` could not be opened as a folder: ELOOP when it is a
+// link (openat says ENOTDIR for it, as openat2 does not), else `error`.
+int folderError(int folder, const std::string& name, int error) {
+  struct stat info {};
+  if (error == ENOTDIR && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+    return ELOOP;
+  }
+  return error;
+}
+
+}  // namespace
+
+FolderRoot::FolderRoot(std::string path) : path_(std::move(path)), folder_(openFolder(path_)) {}
+
+size_t FolderRoot::below(const std::string& path) const {
+  const size_t start = path_.ends_with('/') ? path_.size() : path_.size() + 1;
+  if (path.size() <= start || !path.starts_with(path_) || path[start - 1] != '/') {
+    raise(EXDEV, "open: not below the folder");
+  }
+  return start;
+}
+
+int FolderRoot::open(const std::string& path, struct stat* info, const std::optional<FileId>& expected) const {
+  const size_t start = below(path);
+  if (!noOpenat2.load(std::memory_order_relaxed)) {
+    const int fd = openBeneath(folder_.get(), path.c_str() + start);
+    if (fd >= 0) return adoptRegularFile(fd, info, expected);
+    if (errno != ENOSYS) raise(errno, "open");
+    noOpenat2.store(true, std::memory_order_relaxed);
+  }
+  return openByNames(path, info, expected);
+}
+
+int FolderRoot::openByNames(const std::string& path, struct stat* info, const std::optional<FileId>& expected) const {
+  std::string_view rest = std::string_view(path).substr(below(path));
+  FileDescriptor held;  // the folder reached so far, once below the root
+  for (;;) {
+    const int folder = held.get() >= 0 ? held.get() : folder_.get();
+    const size_t slash = rest.find('/');
+    const std::string name(rest.substr(0, slash));
+    if (name == "..") raise(EXDEV, "open: not below the folder");
+    if (slash == std::string_view::npos) {
+      const int fd = ::openat(folder, name.c_str(), regularFileFlags);
+      if (fd < 0) raise(errno, "open");
+      return adoptRegularFile(fd, info, expected);
+    }
+    rest.remove_prefix(slash + 1);
+    if (name.empty() || name == ".") continue;  // "a//b", "a/./b"
+    const int next = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) raise(folderError(folder, name, errno), "open");
+    held = FileDescriptor(next);
+  }
+}
+
+}  // namespace quorvel
