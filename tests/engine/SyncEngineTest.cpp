@@ -413,6 +413,43 @@ TEST_F(SyncEngineTest, AFileReplacedDuringItsUploadIsSentWholeFromTheFileThatWas
   }
 }
 
+// Another user of a shared folder gives a decoy the size and time of a
+// private file elsewhere, then swaps a link to that file in for the decoy:
+// once the walk has listed it, or once it is read and about to be uploaded.
+// Neither the private file's digest nor its bytes reach the library.
+TEST_F(SyncEngineTest, ALinkSwappedInForAFileNeverSendsWhatItLeadsTo) {
+  const std::string secret = dir / "private/secret.jpg";
+  test::writeSized(secret, 100, 2);
+  const std::string secretDigest = digestOf(secret);
+  const struct {
+    std::string name;
+    std::string swappedOn;  // the log line on which the link lands
+    std::string logged;     // what becomes of the decoy
+  } cases[] = {
+      {"walked.jpg", folder + ": hashing 1 new or changed files", ": changed while being read, left for a later pass"},
+      {"hashed.jpg", "1 files to check with the library", ": changed since it was read, retried later"},
+  };
+  unsigned seed = 20;
+  for (const auto& c : cases) {
+    const std::string decoy = photo("inbox/" + c.name, 100, ++seed);
+    fs::last_write_time(secret, fs::last_write_time(decoy));
+    fs::create_symlink(secret, decoy + ".link");
+    SyncEngine swapping{store, api, {.concurrency = 1, .retryWaits = {0.01}}, keeper,
+                        [&](const std::string& line) {
+                          if (line == c.swappedOn) fs::rename(decoy + ".link", decoy);
+                          std::lock_guard hold(mutex);
+                          lines.push_back(line);
+                        },
+                        {}};
+    const SyncReport report = swapping.sync(std::nullopt);
+    ASSERT_TRUE(fs::is_symlink(decoy)) << c.name << ": swapped during the pass";
+    EXPECT_EQ(report.sent, 0) << c.name << ": " << report.summary();
+    EXPECT_TRUE(logged(decoy + c.logged)) << c.name << ": " << testing::PrintToString(lines);
+    EXPECT_FALSE(store->contentState(secretDigest)) << c.name << ": the private file was read";
+    EXPECT_EQ(requests("storage"), 0) << c.name << ": bytes were uploaded";
+  }
+}
+
 TEST_F(SyncEngineTest, InterruptedMultipartUploadSendsOnlyTheMissingParts) {
   const std::string big = photo("big.mov", 3500, 5);
   // Parts 1 and 2 go through (a fault without a status answers normally);
@@ -566,6 +603,35 @@ TEST_F(SyncEngineTest, DroppedFilesAreSentOnceAndTakeBackDeletedContent) {
   const SyncReport nothing = engine.sendFiles({dir / "elsewhere/notes.txt"});
   EXPECT_EQ(nothing.wentThrough() + nothing.failed, 0);
   EXPECT_EQ(kinds(nothing), (std::vector<std::pair<std::string, Kind>>{{"notes.txt", Kind::notMedia}}));
+}
+
+// The names a user gives to send are followed as they lead, but not a link
+// as the last name, nor one below a watched folder: such a file is read as
+// it will be sent, and a pass sends the folder's files only through no link.
+TEST_F(SyncEngineTest, ADroppedFileIsReadThroughNoLinkBelowAWatchedFolderNorAsItsLastName) {
+  test::writeSized(dir / "elsewhere/drop.jpg", 80, 3);
+  test::writeSized(dir / "elsewhere/other.jpg", 80, 4);
+  fs::create_directory_symlink(dir / "elsewhere", dir / "linked-elsewhere");
+  fs::create_symlink(dir / "elsewhere/other.jpg", dir / "elsewhere/link.jpg");
+  fs::create_directory_symlink(dir / "elsewhere", folder + "/linked");
+  using Kind = DroppedFile::Kind;
+  const struct {
+    std::string path;
+    Kind kind;
+  } cases[] = {
+      {dir / "linked-elsewhere/drop.jpg", Kind::sent},
+      {dir / "elsewhere/link.jpg", Kind::notAFile},
+      {folder + "/linked/other.jpg", Kind::unreadable},
+  };
+  std::vector<std::string> files;
+  for (const auto& c : cases) files.push_back(c.path);
+  const SyncReport report = engine.sendFiles(files);
+  ASSERT_EQ(report.dropped.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(report.dropped[i].kind, cases[i].kind) << cases[i].path << ": " << report.dropped[i].detail;
+  }
+  EXPECT_EQ(report.dropped[2].detail, "open: Too many levels of symbolic links");
+  EXPECT_FALSE(store->contentState(digestOf(dir / "elsewhere/other.jpg")));
 }
 
 TEST_F(SyncEngineTest, DropOverlappingAPassCountsAsAlreadySending) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "folders/MediaFiles.h"
 #include "folders/Scanner.h"
@@ -283,6 +287,54 @@ TEST_F(ScannerTest, AFailureWhileAListIsReadStopsTheWalkWithThatFailure) {
     EXPECT_EQ(error.kind(), SyncError::Kind::transient);
   }
   EXPECT_EQ(store.counts().files, 2) << "the first list, recorded before its offer failed";
+}
+
+// Another user of a shared folder gives a decoy the size and time of a
+// private file elsewhere and swaps a link to it in for the decoy, or for the
+// decoy's folder, over and over while passes read the folder: whichever
+// moment of a pass a swap lands on (between the walk and the open, between
+// the open and the look after the reading), the private bytes are never read.
+TEST_F(ScannerTest, ALinkSwappedInAfterTheWalkIsNeverRead) {
+  const std::string secret = dir / "private/secret.jpg";
+  test::writeSized(secret, 100, 2);
+  const std::string decoy = photo("inbox/decoy.jpg", 100, 1);
+  const std::string inFolder = photo("album/decoy.jpg", 100, 3);
+  test::writeSized(dir / "private/album/decoy.jpg", 100, 2);
+  for (const auto& copy : {secret, dir / "private/album/decoy.jpg"}) {
+    fs::last_write_time(copy, fs::last_write_time(decoy));
+  }
+  fs::last_write_time(inFolder, fs::last_write_time(decoy));
+  const std::string secretDigest = MediaFiles::sha256(secret);
+  fs::create_symlink(secret, folder + "/inbox/.swap");
+  fs::create_directory_symlink(dir / "private/album", folder + "/.swap");
+  // Each swap exchanges the two names at once: the decoy and the link take turns.
+  const auto swap = [](const std::string& link, const std::string& name) {
+    return ::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE) == 0;
+  };
+  ASSERT_TRUE(swap(folder + "/inbox/.swap", decoy) && swap(folder + "/.swap", folder + "/album"));
+
+  // Stopped when it goes, also when an assertion ends the test early.
+  std::jthread swapping([&](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      swap(folder + "/inbox/.swap", decoy);
+      swap(folder + "/.swap", folder + "/album");
+    }
+  });
+  int read = 0;  // passes that read a decoy
+  for (int pass = 0; pass < 1000; ++pass) {
+    scan();
+    for (const auto& path : {decoy, inFolder}) {
+      const auto row = store.file(path);
+      if (!row || !row->sha256) continue;
+      ASSERT_NE(*row->sha256, secretDigest) << "pass " << pass << " read the private file as " << path;
+      ++read;
+      store.forgetFile(path);  // read again at the next pass
+    }
+  }
+  swapping.request_stop();
+  swapping.join();
+  EXPECT_FALSE(store.contentState(secretDigest));
+  EXPECT_GT(read, 0) << "the decoys were never read: the swaps did not race the passes";
 }
 
 TEST(DownloadBudget, StandardLimits) {
