@@ -1,8 +1,9 @@
 #pragma once
 // FileList: the files a walk found to be read, kept compactly — every path
 // below one root, stored once in a shared buffer without the root, with its
-// size, time and which file the walk saw there. A first scan of a large archive lists hundreds of thousands
-// of files; one string object per path would cost several times their text.
+// size, its time and which file the walk saw there. A first scan of a large
+// archive lists hundreds of thousands of files; one string object per path
+// would cost several times their text.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "folders/HashPool.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 

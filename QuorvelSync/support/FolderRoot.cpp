@@ -27,8 +27,13 @@ int openFolder(const std::string& path) {
   return fd;
 }
 
-// Set once the kernel has said it has no openat2: every later open goes name by name at once.
+// Set once openat2 was found missing: every later open goes name by name at once.
 std::atomic<bool> noOpenat2{false};
+
+// Whether openat2 failed for want of the call itself: a kernel before 5.6,
+// or a container's system-call filter that predates it (older ones answer
+// EPERM for a call they do not know). The walk name by name is as strict.
+bool missing(int error) { return error == ENOSYS || error == EPERM; }
 
 // The file at `relative` below `folder`, found by the kernel in one call that
 // follows no link (nor a /proc "magic" one) and never leaves the folder; -1
@@ -75,7 +80,7 @@ int FolderRoot::open(const std::string& path, struct stat* info, const std::opti
   if (!noOpenat2.load(std::memory_order_relaxed)) {
     const int fd = openBeneath(folder_.get(), path.c_str() + start);
     if (fd >= 0) return adoptRegularFile(fd, info, expected);
-    if (errno != ENOSYS) raise(errno, "open");
+    if (!missing(errno)) raise(errno, "open");
     noOpenat2.store(true, std::memory_order_relaxed);
   }
   return openByNames(path, info, expected);

@@ -9,9 +9,10 @@
 //
 // Thread safety: constant after construction; opens may run from any thread at once.
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 #include "support/RegularFile.h"
 
@@ -23,8 +24,6 @@ class FolderRoot {
   explicit FolderRoot(std::string path);
   FolderRoot(const FolderRoot&) = delete;
   FolderRoot& operator=(const FolderRoot&) = delete;
-
-  const std::string& path() const { return path_; }
 
   // A read-only descriptor (close-on-exec, blocking) of the plain file at
   // `path`, which lies below the root (the root's path, "/", then names),

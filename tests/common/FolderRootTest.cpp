@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/Files.h"
 #include "support/ForkedChild.h"
 #include "support/TempDir.h"
 
@@ -23,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The descriptor the next open gets: the same before and after a call means the call leaked none.
-int nextDescriptor() {
-  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  ::close(fd);
-  return fd;
-}
 
 FileId idOf(const std::string& path) {
   struct stat info {};

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/Files.h"
 #include "support/ForkedChild.h"
 #include "support/RegularFile.h"
 #include "support/TempDir.h"
@@ -20,13 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The descriptor the next open gets: the same before and after a call means the call leaked none.
-int nextDescriptor() {
-  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  ::close(fd);
-  return fd;
-}
 
 // The error openRegularFile raises for `path`, or 0 when it opens it.
 int openingError(const std::string& path) {

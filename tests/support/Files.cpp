@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -33,5 +34,11 @@ void setModified(const std::string& path, double time) {
 }
 
 void setAge(const std::string& path, double secondsAgo) { setModified(path, nowSeconds() - secondsAgo); }
+
+int nextDescriptor() {
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ::close(fd);
+  return fd;
+}
 
 }  // namespace quorvel::test

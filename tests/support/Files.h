@@ -1,5 +1,6 @@
 #pragma once
-// Building folder trees for tests: files with given sizes and times.
+// Building folder trees for tests: files with given sizes and times; and a
+// look at whether a call left a descriptor open.
 
 #include <string>
 
@@ -11,5 +12,7 @@ void writeSized(const std::string& path, size_t size, unsigned seed = 1);
 void setAge(const std::string& path, double secondsAgo);
 // Sets the modification time of `path` to an absolute time (seconds since 1970).
 void setModified(const std::string& path, double time);
+// The descriptor the next open gets: the same before and after a call means the call leaked none.
+int nextDescriptor();
 
 }  // namespace quorvel::test
