@@ -11,10 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "folders/IgnoreRules.h"
 #include "folders/MediaFiles.h"
+#include "support/FolderRoot.h"
 
 namespace quorvel::FolderWalk {
 
@@ -51,11 +53,27 @@ std::vector<std::string> visibleNames(DIR* dir) {
   return names;
 }
 
-// A folder still to read, and the .quorvelignore rules that hold above it.
+// A folder still to read, which folder the listing above it saw there, and
+// the .quorvelignore rules that hold above it.
 struct Pending {
   std::string path;
+  std::optional<FileId> id;
   IgnoreChain rules;
 };
+
+// The folder `folder` open to be listed: the root as its path says (it may
+// lead through links), a folder below it through no link and only when it is
+// the folder the listing above saw (not a link or another folder swapped in
+// since). -1 and errno when it cannot be.
+int openToList(const std::optional<FolderRoot>& root, const Pending& folder) {
+  if (!root) return ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  try {
+    return root->openFolder(folder.path, folder.id);
+  } catch (const std::system_error& error) {
+    errno = error.code().value();
+    return -1;
+  }
+}
 
 // The chain with the folder's own .quorvelignore added, when it has one
 // (opened beside the listing, never through a link). `directoryPath`: the
@@ -131,15 +149,14 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
   Enumeration result;
   // Where the path below the watched folder begins in an entry's path.
   const size_t below = root.size() + (root.ends_with('/') ? 0 : 1);
-  std::vector<Pending> pending{{root, {}}};
+  std::vector<Pending> pending{{root, std::nullopt, {}}};
+  std::optional<FolderRoot> opened;  // the root, once it is listed: every folder below is opened through it
   bool atRoot = true;
   while (!pending.empty()) {
     Pending folder = std::move(pending.back());
     pending.pop_back();
     const std::string& directory = folder.path;
-    // The root may itself be reached through a link; nothing below it is.
-    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (atRoot ? 0 : O_NOFOLLOW);
-    const int fd = ::open(directory.c_str(), flags);
+    const int fd = openToList(opened, folder);
     // Closed on every path, also when a visit raises (a full disk while recording, say).
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(fd >= 0 ? ::fdopendir(fd) : nullptr, &::closedir);
     if (!dir) {
@@ -150,6 +167,7 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
       atRoot = false;
       continue;
     }
+    if (atRoot) opened.emplace(::dirfd(dir.get()), directory);
     const IgnoreChain rules = withOwnRules(std::move(folder.rules), ::dirfd(dir.get()), directory,
                                            atRoot ? "" : directory.substr(below), onError);
     atRoot = false;
@@ -169,7 +187,7 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
         continue;
       }
       if (values->isDirectory) {
-        subfolders.push_back({path, rules});
+        subfolders.push_back({path, values->id, rules});
         continue;
       }
       visit(Entry{path, name, *values});

@@ -22,6 +22,9 @@ class FolderRoot {
  public:
   // Opens the folder at `path`. Raises std::system_error with the open's error.
   explicit FolderRoot(std::string path);
+  // The folder at `path` already open at `folder` (which stays the caller's):
+  // the same folder, never the path looked up again.
+  FolderRoot(int folder, std::string path);
   FolderRoot(const FolderRoot&) = delete;
   FolderRoot& operator=(const FolderRoot&) = delete;
 
@@ -42,7 +45,18 @@ class FolderRoot {
   int openByNames(const std::string& path, struct stat* info = nullptr,
                   const std::optional<FileId>& expected = std::nullopt) const;
 
+  // A read-only descriptor (close-on-exec) of the folder at `path` below the
+  // root, reached in the same way, to list it; when `expected` is given, only
+  // that very folder. Raises std::system_error as open() does, ENOTDIR when
+  // it is no folder.
+  int openFolder(const std::string& path, const std::optional<FileId>& expected = std::nullopt) const;
+
  private:
+  // What is opened at the end of the names, and how it is checked.
+  enum class Kind { file, folder };
+
+  int openBelow(const std::string& path, Kind kind, struct stat* info, const std::optional<FileId>& expected,
+                bool byNames) const;
   // Where the names below the root begin in `path`; raises EXDEV when it does not lie below it.
   size_t below(const std::string& path) const;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "folders/FolderWalk.h"
 #include "folders/IgnoreRules.h"
@@ -154,6 +155,53 @@ TEST(FolderWalk, EnumerateSkipsHiddenSkippedAndLinkedEntries) {
                                                  "sub/deeper/c.mov"}));
   EXPECT_TRUE(walked.errors.empty());
   EXPECT_EQ(walked.enumeration.errors, 0);
+}
+
+// A folder swapped after the listing above it saw it — for a link out of
+// the tree, or for another folder moved into its place — is not listed, nor
+// is a folder below it: the walk opens what it saw, through no link, or
+// nothing. Each swap comes as the last file of a folder is visited ("z.jpg"
+// sorts after the folders), after the listing saw the folders and before the
+// walk goes down into them.
+TEST(FolderWalk, AFolderSwappedAfterTheListingSawItIsNotListed) {
+  const auto forLink = [](const std::string& folder, const std::string& outside) {
+    fs::rename(folder, outside + "/was");
+    fs::create_directory_symlink(outside, folder);
+  };
+  const auto forFolder = [](const std::string& folder, const std::string& outside) {
+    fs::rename(folder, outside + "/was");
+    fs::rename(outside, folder);
+  };
+  const struct {
+    const char* name;
+    const char* swappedAt;  // the file whose visit swaps
+    const char* swapped;    // the folder swapped, below the root
+    std::function<void(const std::string& folder, const std::string& outside)> swap;
+    std::set<std::string> files;
+    const char* refused;  // the folder the walk could not open, below the root
+  } cases[] = {
+      {"the folder for a link", "z.jpg", "sub", forLink, {"z.jpg"}, "sub"},
+      {"the folder for another", "z.jpg", "sub", forFolder, {"z.jpg"}, "sub"},
+      {"the folder above for a link", "sub/z.jpg", "sub", forLink, {"z.jpg", "sub/z.jpg"}, "sub/deeper"},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const std::string root = dir / "root";
+    const std::string outside = dir / "private";
+    for (const char* file : {"z.jpg", "sub/z.jpg", "sub/deeper/b.jpg"}) test::writeFile(root + "/" + file, "x");
+    for (const char* file : {"secret.jpg", "deeper/secret.jpg"}) test::writeFile(outside + "/" + file, "x");
+    std::set<std::string> files;
+    std::vector<std::string> errors;
+    FolderWalk::enumerate(
+        root,
+        [&](const FolderWalk::Entry& entry) {
+          files.insert(entry.path.substr(root.size() + 1));
+          if (entry.path == root + "/" + c.swappedAt) c.swap(root + "/" + c.swapped, outside);
+        },
+        [&](const std::string& path, const std::string&) { errors.push_back(path); });
+    EXPECT_EQ(files, c.files) << c.name;
+    EXPECT_EQ(errors, std::vector<std::string>{root + "/" + c.refused}) << c.name;
+  }
 }
 
 TEST(FolderWalk, EnumerateReportsUnlistableFoldersAndGoesOn) {
