@@ -11,9 +11,8 @@
 //                                      every file below FOLDER
 //   quorvel-bench written COMMAND [ARGUMENTS...]
 //                                      runs COMMAND, its output to /dev/null, and prints the bytes it
-//                                      wrote to storage (write_bytes of /proc/PID/io, read before the
-//                                      process is reaped) and its peak resident memory in KiB; exits
-//                                      with its status
+//                                      wrote to storage and its peak resident memory in KiB, both from
+//                                      the rusage wait4() gives of it; exits with its status
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,7 +21,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <stdexcept>
@@ -133,7 +131,11 @@ std::vector<int64_t> sizesFrom(const std::string& list) {
   return sizes;
 }
 
-// The bytes `command` writes to storage, all of its threads together, and its peak memory.
+// The bytes `command` writes to storage, all of its threads together, and its
+// peak memory. Taken from what wait4() tells of the child, not from
+// /proc/PID/io: quorvel-sync makes itself undumpable (it holds the device
+// key), and the io file of such a process is only root's to read. ru_oublock
+// counts the same block I/O accounting as write_bytes, in 512-byte units.
 int written(char** command) {
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("cannot start a process");
@@ -144,21 +146,11 @@ int written(char** command) {
     ::execvp(command[0], command);
     ::_exit(127);
   }
-  // Ended but not reaped: its counters are still there to read.
-  siginfo_t ended{};
-  while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-  }
-  long long bytes = -1;
-  std::ifstream io("/proc/" + std::to_string(child) + "/io");
-  for (std::string key; io >> key;) {
-    long long value = 0;
-    io >> value;
-    if (key == "write_bytes:") bytes = value;
-  }
   int status = 0;
   rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  std::printf("%lld %ld\n", bytes, usage.ru_maxrss);
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  std::printf("%lld %ld\n", static_cast<long long>(usage.ru_oublock) * 512, usage.ru_maxrss);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 

@@ -64,6 +64,9 @@ std::string countError(const char* name, const char* arguments, size_t fewest, s
   return std::string(name) + " takes " + arguments + ": " + extra + " is one word too many";
 }
 
+// A path as the user reads it, in one printable piece of a line.
+std::string shown(const std::string& path) { return printable(shortPath(path)); }
+
 }  // namespace
 
 const std::vector<Cli::Command>& Cli::commands() {
@@ -155,13 +158,18 @@ bool Cli::open(const Command& command, bool checkBesideWalk) {
   const auto logLine = [this](const std::string& line) { log(line); };
   const std::string settings = Preferences::defaultPath();
   preferences_ = Preferences::load(settings, logLine);
+  // Not the user's own: what it says (the service the photos go to) could be anyone's.
+  if (const auto& refused = preferences_.refusal()) {
+    printErr("quorvel-sync: " + printable(*refused) + "\n");
+    return false;
+  }
   // What the session learns (a moved service address) is kept for the app and the next commands.
   preferences_.setWriter([settings](const std::string& key, const Preferences::Value& value) {
     try {
       SettingsFileWriter::set(settings, key, Preferences::textOf(value));
     } catch (const SyncError& error) {
-      std::cerr << "The settings cannot be written (" << printable(error.description()) << "): " << key
-                << " holds for this command only.\n";
+      printErr("The settings cannot be written (" + printable(error.description()) + "): " + key +
+               " holds for this command only.\n");
     }
   });
   if (options_.api) takeServiceAddress(command, *options_.api);
@@ -172,17 +180,23 @@ bool Cli::open(const Command& command, bool checkBesideWalk) {
   options.checkStateBesideReads = checkBesideWalk;
   session_ = std::make_unique<Session>(preferences_, logLine, std::move(options));
   const auto& opened = session_->opened();
+  if (opened.notice == StateFolder::Opened::Notice::refused) {
+    printErr("quorvel-sync: " + printable(opened.error) + "\n");
+    return false;
+  }
   if (opened.recovery) {
-    std::cerr << "The state file was damaged (" << opened.recovery->reason << ") and has been rebuilt; "
-              << opened.recovery->foldersKept << " watched folders were kept."
-              << (opened.recovery->movedTo ? " The damaged copy is " + *opened.recovery->movedTo + "." : "") << "\n";
+    printErr("The state file was damaged (" + printable(opened.recovery->reason) + ") and has been rebuilt; " +
+             std::to_string(opened.recovery->foldersKept) + " watched folders were kept." +
+             (opened.recovery->movedTo ? " The damaged copy is " + printable(*opened.recovery->movedTo) + "." : "") +
+             "\n");
   } else if (opened.notice == StateFolder::Opened::Notice::inMemory) {
     if (command.effects & changesState) {
-      std::cerr << "The state file in " << stateDir() << " cannot be opened (" << opened.error
-                << "): nothing was changed.\n";
+      printErr("The state file in " + printable(stateDir()) + " cannot be opened (" + printable(opened.error) +
+               "): nothing was changed.\n");
       return false;
     }
-    std::cerr << "The state file cannot be opened (" << opened.error << "); nothing is remembered after this command.\n";
+    printErr("The state file cannot be opened (" + printable(opened.error) +
+             "); nothing is remembered after this command.\n");
   }
   return true;
 }
@@ -230,21 +244,22 @@ std::optional<int> Cli::askSender(const ControlRequest& request) {
 
 int Cli::failed(const std::exception& error) const {
   if (const auto* sync = dynamic_cast<const SyncError*>(&error)) {
-    std::cerr << sync->description() << "\n";
+    // The service's message is part of it: one line, and never a control sequence.
+    printErr(printable(sync->description()) + "\n");
     // The same status as the commands a sending process carries out.
     return SenderCommands::statusAfter(*sync);
   }
   if (dynamic_cast<const Cancelled*>(&error)) {
-    std::cerr << "Stopped.\n";
+    printErr("Stopped.\n");
     return failure;
   }
-  std::cerr << error.what() << "\n";
+  printErr(printable(error.what()) + "\n");
   return failure;
 }
 
 int Cli::usageError(const std::string& what) const {
   const std::string helpOf = options_.command == "help" ? "" : " " + options_.command;
-  std::cerr << "quorvel-sync: " << printable(what) << "\nTry 'quorvel-sync" << helpOf << " --help'.\n";
+  printErr("quorvel-sync: " + printable(what) + "\nTry 'quorvel-sync" + printable(helpOf) + " --help'.\n");
   return usage;
 }
 
@@ -280,15 +295,14 @@ std::string Cli::takeGlobalOptions() {
 int Cli::run() {
   const Command* command = findCommand(options_.command);
   if (!command) {
-    std::cerr << "quorvel-sync: unknown command \"" << printable(options_.command)
-              << "\"\nTry 'quorvel-sync --help'.\n";
+    printErr("quorvel-sync: unknown command \"" + printable(options_.command) + "\"\nTry 'quorvel-sync --help'.\n");
     return usage;
   }
   if (const std::string error = takeGlobalOptions(); !error.empty()) return usageError(error);
   const auto& arguments = options_.arguments;
   const auto end = std::find(arguments.begin(), arguments.end(), "--");
   if (std::find(arguments.begin(), end, "--help") != end || std::find(arguments.begin(), end, "-h") != end) {
-    std::cout << commandUsage(options_.command);
+    printOut(commandUsage(options_.command));
     return success;
   }
   std::vector<std::string> paths;
@@ -336,36 +350,36 @@ int Cli::runCaught(const Command& command) {
 }
 
 int Cli::notWatched(const std::string& path) const {
-  std::cerr << printable(SenderCommands::notWatchedText(path)) << "\n";
+  printErr(printable(SenderCommands::notWatchedText(path)) + "\n");
   return usage;
 }
 
 int Cli::help() {
   if (options_.arguments.empty()) {
-    std::cout << usageText();
+    printOut(usageText());
     return success;
   }
   if (!findCommand(options_.arguments[0])) {
     return usageError("no command \"" + options_.arguments[0] + "\": the commands are listed by quorvel-sync --help");
   }
-  std::cout << commandUsage(options_.arguments[0]);
+  printOut(commandUsage(options_.arguments[0]));
   return success;
 }
 
 int Cli::login() {
   DeviceLogin login = session_->login();
+  // The address, the code and the account are the service's words: never passed to the terminal as they are.
   const Me me = login.run(deviceName(), [](const DeviceStart& start) {
-    std::cout << "To connect this computer, open " << start.verifyUrl << " and approve the code " << start.userCode
-              << "." << std::endl;
-    std::cout << "Waiting for approval..." << std::endl;
+    printOut("To connect this computer, open " + printable(start.verifyUrl) + " and approve the code " +
+             printable(start.userCode) + ".\nWaiting for approval...\n");
   }, stop_);
-  std::cout << "Connected as " << me.user.email << "." << std::endl;
+  printOut("Connected as " + printable(me.user.email) + ".\n");
   return success;
 }
 
 int Cli::logout() {
   session_->logoutAndForget(stop_);
-  std::cout << "Disconnected. Nothing was deleted." << std::endl;
+  printOut("Disconnected. Nothing was deleted.\n");
   return success;
 }
 
@@ -382,11 +396,11 @@ int Cli::status() {
 int Cli::folders() {
   const auto folders = StatusReport::foldersOf(store());
   if (!options_.arguments.empty()) {
-    std::cout << StatusReport::foldersJson(folders);
+    printOut(StatusReport::foldersJson(folders));
     return success;
   }
-  if (folders.empty()) std::cout << "No folders are watched. Add one with `quorvel-sync add PATH`.\n";
-  for (const auto& folder : folders) std::cout << printable(StatusReport::folderLine(folder)) << "\n";
+  if (folders.empty()) printOut("No folders are watched. Add one with `quorvel-sync add PATH`.\n");
+  for (const auto& folder : folders) printOut(printable(StatusReport::folderLine(folder)) + "\n");
   return success;
 }
 
@@ -408,30 +422,30 @@ bool Cli::reportAdded(const std::string& path, const FolderIntake::Outcome& outc
   using Kind = FolderIntake::Outcome::Kind;
   switch (outcome.kind) {
     case Kind::started:
-      std::cout << "Watching " << shortPath(path) << ".\n";
+      printOut("Watching " + shown(path) + ".\n");
       return true;
     case Kind::needsConfirmation:
-      std::cout << shortPath(path) << ": " << counted(outcome.count.files, "photo or video", "photos and videos") << ", "
-                << byteCount(outcome.count.bytes) << ". Nothing is sent until you confirm:\n"
-                << "  quorvel-sync confirm " << path << "               (everything)\n"
-                << "  quorvel-sync confirm " << path << " --from-now-on (only what arrives from now on)\n";
+      printOut(shown(path) + ": " + counted(outcome.count.files, "photo or video", "photos and videos") + ", " +
+               byteCount(outcome.count.bytes) + ". Nothing is sent until you confirm:\n" +
+               "  quorvel-sync confirm " + printable(path) + "               (everything)\n" +
+               "  quorvel-sync confirm " + printable(path) + " --from-now-on (only what arrives from now on)\n");
       log("folder waits for confirmation: " + std::to_string(outcome.count.files) + " files, " +
           byteCount(outcome.count.bytes));
       return true;
     case Kind::accessDenied:
-      std::cerr << "The system has not given Quorvel access to " << shortPath(path) << ".\n";
+      printErr("The system has not given Quorvel access to " + shown(path) + ".\n");
       return false;
     case Kind::missing:
-      std::cerr << "No such folder: " << shortPath(path) << "\n";
+      printErr("No such folder: " + shown(path) + "\n");
       return false;
     case Kind::notAFolder:
-      std::cerr << shortPath(path) << " is not a folder.\n";
+      printErr(shown(path) + " is not a folder.\n");
       return false;
     case Kind::alreadyWatched:
-      std::cout << "Already watching " << shortPath(path) << ".\n";
+      printOut("Already watching " + shown(path) + ".\n");
       return true;
     case Kind::overlapping:
-      std::cerr << shortPath(path) << " is inside or around " << shortPath(outcome.other) << ", already watched.\n";
+      printErr(shown(path) + " is inside or around " + shown(outcome.other) + ", already watched.\n");
       return false;
   }
   return false;
@@ -457,7 +471,7 @@ int Cli::config() {
   if (unset) arguments.erase(unsetFlag);
   if (arguments.empty()) {
     if (unset) return usageError("--unset needs the preference to unset");
-    std::cout << configListing();
+    printOut(configListing());
     return success;
   }
   const auto* entry = PreferenceSchema::find(arguments[0]);
@@ -468,19 +482,19 @@ int Cli::config() {
   if (unset && arguments.size() == 2) return usageError("--unset takes a preference, not a value");
   if (unset) {
     SettingsFileWriter::remove(Preferences::defaultPath(), entry->key);
-    std::cout << entry->key << " is back to its default: " << PreferenceSchema::defaultText(*entry) << "\n";
+    printOut(std::string(entry->key) + " is back to its default: " + PreferenceSchema::defaultText(*entry) + "\n");
     tellSender(ControlRequest::Command::settingsChanged);
     return success;
   }
   if (arguments.size() == 1) {
-    std::cout << printable(preferences_.written(entry->key).value_or(PreferenceSchema::defaultText(*entry))) << "\n";
+    printOut(printable(preferences_.written(entry->key).value_or(PreferenceSchema::defaultText(*entry))) + "\n");
     return success;
   }
   std::string why;
   const auto value = PreferenceSchema::check(*entry, arguments[1], why);
   if (!value) return usageError(std::string(entry->key) + ": " + why + "; nothing was written");
   SettingsFileWriter::set(Preferences::defaultPath(), entry->key, *value);
-  std::cout << entry->key << " is now " << printable(*value) << "\n";
+  printOut(std::string(entry->key) + " is now " + printable(*value) + "\n");
   tellSender(ControlRequest::Command::settingsChanged);
   return success;
 }
@@ -525,7 +539,7 @@ int Cli::confirm() {
   const std::string path = StateStore::canonicalFolder(arguments[0]);
   if (!store().folderInfo(path)) return notWatched(path);
   FolderIntake::confirm(path, store(), fromNowOn ? std::optional(nowSeconds()) : std::nullopt);
-  std::cout << "Watching " << shortPath(path) << (fromNowOn ? ": only what arrives from now on." : ".") << "\n";
+  printOut("Watching " + shown(path) + (fromNowOn ? ": only what arrives from now on." : ".") + "\n");
   tellSender(ControlRequest::Command::foldersChanged);
   return success;
 }
@@ -534,7 +548,7 @@ int Cli::remove() {
   const std::string path = StateStore::canonicalFolder(options_.arguments[0]);
   if (!store().folderInfo(path)) return notWatched(path);
   store().removeFolder(path);
-  std::cout << "No longer watching " << shortPath(path) << ". Nothing was deleted.\n";
+  printOut("No longer watching " + shown(path) + ". Nothing was deleted.\n");
   tellSender(ControlRequest::Command::foldersChanged);
   return success;
 }
@@ -550,24 +564,24 @@ int Cli::whileSending(const std::string& who, const std::optional<ControlRequest
     }
     const auto holder = RunLock::holder(stateDir());
     if (holder && holder->who == RunLock::appHolder) {
-      std::cerr << "The Quorvel app is sending from " << stateDir() << " (pid " << holder->pid
-                << "): it sends these folders already. Quit it first to send from here.\n";
+      printErr("The Quorvel app is sending from " + printable(stateDir()) + " (pid " + std::to_string(holder->pid) +
+               "): it sends these folders already. Quit it first to send from here.\n");
     } else {
-      std::cerr << "Another Quorvel process is sending from " << stateDir() << ": " << RunLock::describe(holder)
-                << ".\n";
+      printErr("Another Quorvel process is sending from " + printable(stateDir()) + ": " +
+               printable(RunLock::describe(holder)) + ".\n");
       if (holder && holder->who == RunLock::daemonHolder) {
-        std::cerr << "It sends these folders already: let it do the work, or stop it first to send from here "
-                     "(systemctl --user stop quorvel-sync, or kill "
-                  << holder->pid << ").\n";
+        printErr("It sends these folders already: let it do the work, or stop it first to send from here "
+                 "(systemctl --user stop quorvel-sync, or kill " +
+                 std::to_string(holder->pid) + ").\n");
       } else {
-        std::cerr << "Try again when it has finished.\n";
+        printErr("Try again when it has finished.\n");
       }
     }
     return failure;
   }
   const auto current = token();
   if (!current) {
-    std::cerr << printable(StatusReport::notConnectedLine(session_->api())) << "\n";
+    printErr(printable(StatusReport::notConnectedLine(session_->api())) + "\n");
     return notConnected;
   }
   return work(*current);

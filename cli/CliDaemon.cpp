@@ -9,12 +9,13 @@
 #include <condition_variable>
 #include <mutex>
 #include <cstdlib>
-#include <iostream>
 
+#include "ConsoleOutput.h"
 #include "service/ClientVersion.h"
 #include "setup/ControlServer.h"
 #include "setup/ControlSocket.h"
 #include "setup/LoopSupervisor.h"
+#include "support/Text.h"
 
 namespace quorvel::cli {
 
@@ -80,7 +81,7 @@ int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
   // The lock of this command (whileSending) is the one the supervisor holds.
   const auto engine = session_->engine(token);
   if (supervisor.start(engine, token) != LoopSupervisor::Started::yes) {
-    std::cerr << "Another Quorvel process began sending from " << stateDir() << ".\n";
+    printErr("Another Quorvel process began sending from " + printable(stateDir()) + ".\n");
     return failure;
   }
 
@@ -119,8 +120,8 @@ int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
   supervisor.stop();
   supervisor.wait();
   if (std::lock_guard hold(wakeMutex); signedOut) {
-    std::cerr << "This computer was disconnected from the web. Connect it again to keep sending "
-                 "(run `quorvel-sync login`).\n";
+    printErr("This computer was disconnected from the web. Connect it again to keep sending "
+             "(run `quorvel-sync login`).\n");
     return notConnected;
   }
   log("stopped");

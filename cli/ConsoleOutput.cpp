@@ -2,11 +2,13 @@
 
 #include <iostream>
 
+#include "support/Text.h"
+
 namespace quorvel::cli {
 
-void ConsoleOutput::out(std::string_view text) { progress_.print(std::cout, text); }
+void ConsoleOutput::out(std::string_view text) { progress_.print(std::cout, printableLines(text)); }
 
-void ConsoleOutput::err(std::string_view text) { progress_.print(std::cerr, text); }
+void ConsoleOutput::err(std::string_view text) { progress_.print(std::cerr, printableLines(text)); }
 
 void ConsoleOutput::progress(std::string_view text) { progress_.show(text); }
 
@@ -18,5 +20,9 @@ void ConsoleOutput::answer(const ControlAnswer& line) {
     case ControlAnswer::Kind::exit: return;  // the request's result, never handed on
   }
 }
+
+void printOut(std::string_view text) { std::cout << printableLines(text) << std::flush; }
+
+void printErr(std::string_view text) { std::cerr << printableLines(text) << std::flush; }
 
 }  // namespace quorvel::cli

@@ -2,15 +2,17 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
 #include "Cli.h"
+#include "ConsoleOutput.h"
 #include "service/ClientVersion.h"
+#include "support/Text.h"
 
 namespace {
 
@@ -34,6 +36,10 @@ void watchSignals(std::stop_source& stop) {
 
 int main(int argc, char** argv) {
   using namespace quorvel::cli;
+  // The device key lives in this process's memory: no core dump may write it
+  // to disk, and no other process of the user may read it through /proc or
+  // ptrace. Said before anything reads the key.
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
   // A pass's short-lived threads (the readers of each list, the offers, the
   // writes of answers) would each keep freed memory in an arena of its own:
   // two arenas for all of them take 2-3 MiB off a first sync of a million
@@ -47,28 +53,28 @@ int main(int argc, char** argv) {
     const std::string& word = words[at];
     if (word == "--state-dir" || word == "--api") {
       if (at + 1 >= words.size()) {
-        std::cerr << "quorvel-sync: option " << word << " needs a value\nTry 'quorvel-sync --help'.\n";
+        printErr("quorvel-sync: option " + word + " needs a value\nTry 'quorvel-sync --help'.\n");
         return usage;
       }
       ++at;
     } else if (word == "-h" || word == "--help") {
-      std::cout << Cli::usageText();
+      printOut(Cli::usageText());
       return success;
     } else if (word == "--version") {
-      std::cout << "quorvel-sync " << quorvel::SyncVersion::current().header() << "\n";
+      printOut("quorvel-sync " + quorvel::SyncVersion::current().header() + "\n");
       return success;
     } else if (word.starts_with("--state-dir=") || word.starts_with("--api=") || word == "-q" || word == "-v" ||
                word == "--verbose") {
       continue;
     } else if (!word.empty() && word[0] == '-') {
-      std::cerr << "quorvel-sync: unknown option " << word << "\nTry 'quorvel-sync --help'.\n";
+      printErr("quorvel-sync: unknown option " + quorvel::printable(word) + "\nTry 'quorvel-sync --help'.\n");
       return usage;
     } else {
       break;
     }
   }
   if (at >= words.size()) {
-    std::cerr << "quorvel-sync: no command given\nTry 'quorvel-sync --help'.\n";
+    printErr("quorvel-sync: no command given\nTry 'quorvel-sync --help'.\n");
     return usage;
   }
   Options options;

@@ -36,6 +36,7 @@ SyncController::SyncController(ControllerSetup setup, QObject* parent)
   const auto notice = session_->opened().notice;
   if (notice == StateFolder::Opened::Notice::rebuilt) stateNotice_ = Texts::stateRebuilt();
   if (notice == StateFolder::Opened::Notice::inMemory) stateNotice_ = Texts::stateInMemory();
+  if (notice == StateFolder::Opened::Notice::refused) stateNotice_ = Texts::notYourOwn(session_->opened().error);
   api_ = session_->api();
   stateDir_ = session_->stateDir();
   store_ = session_->store();
@@ -113,6 +114,7 @@ void SyncController::openUrl(const QUrl& url) const {
 }
 
 void SyncController::start() {
+  if (const auto& refused = preferences_.refusal()) note(Texts::notYourOwn(*refused), true);
   if (stateNotice_) note(*stateNotice_, true);
   passes_->countRefused();
   announcer_->listenForClicks([this](const QUrl& url) { openUrl(url); });

@@ -83,11 +83,11 @@ void SyncController::showCode(const DeviceStart& start) {
       remember(PreferenceKey::webURL, *origin);
     }
   }
-  const QUrl url(QString::fromStdString(start.verifyUrl), QUrl::StrictMode);
-  if (!url.isValid() || url.scheme().isEmpty()) return;
+  // The login shows only an http or https page (DeviceLogin); it is opened only as one all the same.
   setPhase({Phase::Connecting{start.userCode, start.verifyUrl}});
   Log::info("connection code " + start.userCode);
   if (preferences_.automation()) return;
+  const QUrl url(QString::fromStdString(start.verifyUrl), QUrl::StrictMode);
   if (NotificationRouter::isWebAddress(url)) openUrl(url);
   else Log::info("! approval page not opened: not a web address");
 }

@@ -4,6 +4,7 @@
 
 #include "engine/UploadLimit.h"
 #include "state/SyncError.h"
+#include "support/Text.h"
 
 namespace quorvel {
 
@@ -24,6 +25,11 @@ QString Texts::stateRebuilt() {
   return tr("The memory of what was sent was damaged and has been rebuilt. Your folders are checked again; nothing "
             "is sent twice.");
 }
+QString Texts::outside(const std::string& utf8) { return QString::fromStdString(printable(utf8)); }
+
+QString Texts::notYourOwn(const std::string& why) {
+  return tr("Quorvel leaves this alone: %1.").arg(outside(why));
+}
 QString Texts::stateInMemory() {
   return tr("Quorvel cannot save its memory of what was sent on this computer. It will start again at the next "
             "launch.");
@@ -33,7 +39,7 @@ QString Texts::unreachable() { return tr("Quorvel cannot be reached. It will try
 QString Texts::notConnected() { return tr("This computer is not connected."); }
 QString Texts::refusedOnTheWeb() { return tr("The connection was refused on the web."); }
 QString Texts::codeExpired() { return tr("The code expired before it was approved. Try again."); }
-QString Texts::notSentFromHere(const std::string& why) { return tr("Nothing was sent: %1.").arg(text(why)); }
+QString Texts::notSentFromHere(const std::string& why) { return tr("Nothing was sent: %1.").arg(outside(why)); }
 QString Texts::disconnected() {
   return tr("This computer was disconnected from the web. Connect it again to keep sending.");
 }
@@ -45,7 +51,7 @@ QString Texts::daemonSending(const std::string& holder) {
 
 QString Texts::describe(const std::exception& error) {
   const auto* sync = dynamic_cast<const SyncError*>(&error);
-  if (!sync) return QString::fromStdString(error.what());
+  if (!sync) return outside(error.what());
   switch (sync->kind()) {
     case SyncError::Kind::transient: return unreachable();
     case SyncError::Kind::signedOut: return notConnected();
@@ -53,7 +59,7 @@ QString Texts::describe(const std::exception& error) {
     case SyncError::Kind::expired: return codeExpired();
     case SyncError::Kind::refusedHere: return notSentFromHere(sync->text());
     case SyncError::Kind::keyStore: return keyNotSaved();
-    default: return QString::fromStdString(sync->description());
+    default: return outside(sync->description());  // a refusal carries the service's message
   }
 }
 
@@ -100,7 +106,7 @@ QString Texts::chooseFoldersTitle() { return tr("Add a folder"); }
 QString Texts::showInFiles() { return tr("Show in Files"); }
 
 QString Texts::connectFirst() { return tr("Connect this computer first."); }
-QString Texts::connectedAs(const std::string& email) { return tr("Connected as %1.").arg(text(email)); }
+QString Texts::connectedAs(const std::string& email) { return tr("Connected as %1.").arg(outside(email)); }
 QString Texts::keyKeptInFile(const std::string& folder) {
   return tr("Your keyring did not keep the key: it is kept in %1 instead, readable by you only.").arg(text(folder));
 }

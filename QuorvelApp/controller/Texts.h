@@ -17,9 +17,16 @@ class Texts {
   Q_DECLARE_TR_FUNCTIONS(Texts)
 
  public:
+  // A text from elsewhere (the service's words, a path) as the panel draws
+  // it: its control characters and the marks that reorder text written as
+  // \xHH (support/Text.h printable()). The labels draw plain text, never rich text.
+  static QString outside(const std::string& utf8);
+
   // The state file.
   static QString stateRebuilt();
   static QString stateInMemory();
+  // The state folder or the settings file is not the user's own: `why` names it and the fix.
+  static QString notYourOwn(const std::string& why);
 
   // Errors as the user reads them.
   static QString unreachable();

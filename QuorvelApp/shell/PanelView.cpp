@@ -353,7 +353,7 @@ void PanelView::refreshSignedOut() {
 void PanelView::refreshConnecting() {
   const auto* connecting = controller_.phase().as<Phase::Connecting>();
   if (!connecting) return;
-  setText(code_, text(connecting->code));
+  setText(code_, Texts::outside(connecting->code));
   setText(connectingWait_, connecting->savingKey ? Texts::savingKey() : Texts::waitingForApproval());
 }
 
@@ -508,7 +508,8 @@ void PanelView::refreshFooter() {
 void PanelView::refreshMenu() {
   const auto& account = controller_.account();
   connectedAs_->setVisible(account.has_value());
-  if (account) connectedAs_->setText(Texts::connectedAs(*account));
+  // A menu entry reads "&" as the mark of its shortcut key: the address's own is doubled.
+  if (account) connectedAs_->setText(Texts::connectedAs(*account).replace('&', "&&"));
   disconnect_->setVisible(account.has_value());
   accountSeparator_->setVisible(account.has_value());
   const int64_t refused = controller_.refusedCount();

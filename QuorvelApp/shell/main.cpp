@@ -3,6 +3,7 @@
 // or any preference such as apiURL, stateDir, automation); LaunchArguments
 // checks them.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,6 +60,10 @@ void preferX11UnderWayland() {
 
 int main(int argc, char** argv) {
   using namespace quorvel;
+  // The device key lives in this process's memory: no core dump may write it
+  // to disk, and no other process of the user may read it through /proc or
+  // ptrace. Said before anything reads the key.
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
   std::vector<std::string> arguments(argv, argv + argc);
   // Answered before anything starts: no display, no second instance asked to show itself.
   const auto checked = LaunchArguments::check(arguments);

@@ -124,21 +124,6 @@ bool matchFrom(std::string_view pattern, std::string_view text, bool pathname) {
   }
 }
 
-// Reads up to `most` bytes of `descriptor` into `text`; 0, or the error of a read that failed.
-int readAtMost(int descriptor, size_t most, std::string& text) {
-  char buffer[4096];
-  while (text.size() < most) {
-    const ssize_t count = ::read(descriptor, buffer, std::min(sizeof buffer, most - text.size()));
-    if (count == 0) return 0;
-    if (count > 0) {
-      text.append(buffer, static_cast<size_t>(count));
-    } else if (errno != EINTR) {
-      return errno;
-    }
-  }
-  return 0;
-}
-
 // Why a pattern file was not opened, from the error of openRegularFileAt.
 std::string notOpened(int error) {
   if (error == ELOOP) return "a symbolic link";

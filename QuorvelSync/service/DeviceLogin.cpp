@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "service/Url.h"
 #include "state/SyncError.h"
 #include "support/Wait.h"
 
@@ -16,6 +17,12 @@ DeviceLogin::DeviceLogin(APIClient api, std::shared_ptr<TokenStore> tokens, Timi
 Me DeviceLogin::run(const std::string& deviceName, const std::function<void(const DeviceStart&)>& show,
                     std::stop_token stop, const Saving& saving) const {
   const DeviceStart start = api_.startDevice(deviceName, stop);
+  // The page is opened in the browser or copied from the terminal: anything
+  // but a web address (a file, a script, control characters) is refused.
+  const auto page = Url::parse(start.verifyUrl);
+  if (!page || !isWebAddress(*page)) {
+    throw SyncError::refusedHere("the service gave an unusable address for the approval page");
+  }
   show(start);
   const std::string token = pollUntilApproved(start, stop);
   if (saving) saving(true);

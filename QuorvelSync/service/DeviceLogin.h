@@ -35,10 +35,11 @@ class DeviceLogin {
   using Saving = std::function<void(bool saving)>;
 
   // Runs the whole exchange. `show` gets the codes once, before the first
-  // poll, and must return quickly. Polls wait the service's interval, but
-  // never past the code's lifetime: a login ends by then whatever interval
-  // the service names. Raises SyncError (expired, denied, transient,
-  // signedOut, refused, keyStore) or Cancelled.
+  // poll, and must return quickly; an approval page that is not an http or
+  // https address is never shown (refusedHere, before any poll). Polls wait
+  // the service's interval, but never past the code's lifetime: a login ends
+  // by then whatever interval the service names. Raises SyncError (expired,
+  // denied, transient, signedOut, refused, refusedHere, keyStore) or Cancelled.
   Me run(const std::string& deviceName, const std::function<void(const DeviceStart&)>& show,
          std::stop_token stop = {}, const Saving& saving = {}) const;
 

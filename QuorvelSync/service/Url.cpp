@@ -83,6 +83,10 @@ bool isLoopbackHost(std::string host) {
 
 }  // namespace
 
+bool isWebAddress(const Url& url) {
+  return (url.scheme == "http" || url.scheme == "https") && url.host && !url.host->empty();
+}
+
 bool mayCarryKey(const Url& url) {
   std::string scheme = url.scheme;
   std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -25,6 +25,10 @@ struct Url {
   std::string origin() const;
 };
 
+// Whether `url` is a web page's address: http or https, with a host. Only
+// such an address from the service is shown to the user or opened.
+bool isWebAddress(const Url& url);
+
 // Whether the device key may be sent to the service at `url`: over https, or
 // over plain http only to this computer (127.0.0.0/8, ::1, localhost) — a key
 // sent in the clear to another host could be read on the way.

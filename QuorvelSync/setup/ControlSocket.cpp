@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "support/Ownership.h"
+
 namespace quorvel::ControlSocket {
 
 namespace {
@@ -19,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kHashDigits = 16;
+// The socket's name in the state folder, where it is the folder's own.
+constexpr const char* stateFolderSocket = "control.socket";
 
 std::string sha256Hex(const std::string& bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -61,28 +65,38 @@ std::string whyNotPrivate(const std::string& folder) {
   return {};
 }
 
+// The private folder of the environment, made when missing; what keeps it
+// from being used, or "" when it is ours alone.
+std::string prepare(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string("cannot make it: ") + std::strerror(errno);
+  // Whoever made it, it must be ours alone now: a folder made by someone else
+  // under /tmp could hold their socket, waiting for our requests.
+  return whyNotPrivate(folder);
+}
+
+std::string folderPath(const std::string& runtimeDir, const std::string& sharedDir) {
+  return runtimeDir.empty() ? sharedDir + "/quorvel-" + std::to_string(::getuid()) : runtimeDir + "/quorvel";
+}
+
+std::string runtimeDirectory() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime ? runtime : "";
+}
+
+constexpr const char* kSharedDir = "/tmp";
+
 }  // namespace
 
 std::optional<std::string> folder(const std::string& runtimeDir, const std::string& sharedDir, const LogFunction& log) {
-  const std::string folder =
-      runtimeDir.empty() ? sharedDir + "/quorvel-" + std::to_string(::getuid()) : runtimeDir + "/quorvel";
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    log("control socket: cannot make " + folder + " (" + std::strerror(errno) + "); no other command can reach us");
-    return std::nullopt;
-  }
-  // Whoever made it, it must be ours alone now: a folder made by someone else
-  // under /tmp could hold their socket, waiting for our requests.
-  if (const std::string why = whyNotPrivate(folder); !why.empty()) {
+  const std::string folder = folderPath(runtimeDir, sharedDir);
+  if (const std::string why = prepare(folder); !why.empty()) {
     log("control socket: " + folder + " is not a private folder (" + why + "); not used");
     return std::nullopt;
   }
   return folder;
 }
 
-std::optional<std::string> folder(const LogFunction& log) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return folder(runtime ? runtime : "", "/tmp", log);
-}
+std::optional<std::string> folder(const LogFunction& log) { return folder(runtimeDirectory(), kSharedDir, log); }
 
 std::string fileName(const std::string& stateDir) {
   return "control-" + sha256Hex(absolutePath(stateDir)).substr(0, kHashDigits) + ".socket";
@@ -97,10 +111,29 @@ std::optional<std::string> pathIn(const std::string& folder, const std::string& 
   return path;
 }
 
+std::optional<std::string> path(const std::string& stateDir, const std::string& runtimeDir,
+                                const std::string& sharedDir, const LogFunction& log) {
+  const std::string folder = folderPath(runtimeDir, sharedDir);
+  const std::string why = prepare(folder);
+  if (why.empty()) return pathIn(folder, stateDir, log);
+  const std::string state = absolutePath(stateDir);
+  if (const auto refused = Ownership::refusal(state, "use a folder of your own")) {
+    log("control socket: " + folder + " is not a private folder (" + why + "), and " + *refused +
+        "; no other command can reach us");
+    return std::nullopt;
+  }
+  const std::string socket = state + "/" + stateFolderSocket;
+  if (socket.size() >= sizeof(sockaddr_un::sun_path)) {
+    log("control socket: " + folder + " is not a private folder (" + why + "), and " + socket +
+        " is too long for a socket address; no other command can reach us");
+    return std::nullopt;
+  }
+  log("control socket: " + folder + " is not a private folder (" + why + "); it is " + socket + " instead");
+  return socket;
+}
+
 std::optional<std::string> path(const std::string& stateDir, const LogFunction& log) {
-  const auto private_ = folder(log);
-  if (!private_) return std::nullopt;
-  return pathIn(*private_, stateDir, log);
+  return path(stateDir, runtimeDirectory(), kSharedDir, log);
 }
 
 sockaddr_un address(const std::string& path) {

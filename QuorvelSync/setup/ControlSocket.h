@@ -11,6 +11,12 @@
 // daemon on another state folder (a test's, the demo's) is asked nothing:
 // control-<first 16 hex digits of the SHA-256 of the folder's absolute path>.socket
 //
+// Where that folder cannot be used — someone else took /tmp/quorvel-UID
+// first, say — the socket is "control.socket" in the state folder itself,
+// which must then be the user's own (support/Ownership): no one else can put
+// a socket there, and both ends check the other's user (peer credentials).
+// Every program follows the same rule, so the clients find it there too.
+//
 // The functions may be called from any thread.
 
 #include <sys/socket.h>
@@ -39,8 +45,13 @@ std::string fileName(const std::string& stateDir);
 // The socket of `stateDir` in `folder`; none, with a log line, when the path
 // is too long for a socket address.
 std::optional<std::string> pathIn(const std::string& folder, const std::string& stateDir, const LogFunction& log);
-// The socket of `stateDir` in the private folder of the environment.
+// The socket of `stateDir`: in the private folder of the environment, or in
+// the state folder where that folder cannot be used (said in the log); none,
+// with a log line, when neither serves.
 std::optional<std::string> path(const std::string& stateDir, const LogFunction& log);
+// The same rule for a runtime folder ("" when there is none) and the shared folder.
+std::optional<std::string> path(const std::string& stateDir, const std::string& runtimeDir,
+                                const std::string& sharedDir, const LogFunction& log);
 
 // For ControlServer and ControlClient: the address of the socket at `path`
 // (which pathIn has checked to fit), and who the process at the other end of

@@ -34,6 +34,7 @@ bool PreferenceKey::known(const std::string& key) {
 
 Preferences::Preferences(SettingsFile file, LogFunction warn) : file_(std::move(file)), warn_(std::move(warn)) {
   if (file_.error()) warn_("preferences cannot be read (" + *file_.error() + "); using the defaults");
+  if (file_.refusal()) warn_("preferences not read: " + *file_.refusal() + "; using the defaults");
 }
 
 Preferences Preferences::load(const std::optional<std::string>& path, LogFunction warn) {
@@ -148,7 +149,8 @@ void Preferences::reload(const Preferences& fresh) {
 void Preferences::set(const std::string& key, const Value& value) {
   written_[key] = value;
   overrides_.erase(key);
-  if (writer_) writer_(key, value);
+  // Written over, a file that is not the user's own would become theirs with its values kept.
+  if (writer_ && !file_.refusal()) writer_(key, value);
 }
 
 std::string Preferences::textOf(const Value& value) {

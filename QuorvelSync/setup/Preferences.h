@@ -79,6 +79,10 @@ class Preferences {
   // joined by ", "); none when the standard value holds.
   std::optional<std::string> written(const std::string& key) const;
   void setWriter(Writer writer) { writer_ = std::move(writer); }
+  // Why the settings file was not read: it is not the user's own (one line
+  // naming it and the fix). Its values then hold nothing, and set() keeps a
+  // value for this run only: writing would make its other values the user's.
+  const std::optional<std::string>& refusal() const { return file_.refusal(); }
   void setWarning(LogFunction warn) { warn_ = std::move(warn); }
 
   // Typed reads, with the defaults every program uses.
@@ -97,7 +101,7 @@ class Preferences {
   // The settings file as `fresh` read it since (another program changed it);
   // the launch options stay laid over it.
   void reload(const Preferences& fresh);
-  // Writes a value through the writer and keeps it for later reads of this run.
+  // Writes a value through the writer (not while refused) and keeps it for later reads of this run.
   void set(const std::string& key, const Value& value);
   // A value as the settings file holds it: "true", "42", or the text.
   static std::string textOf(const Value& value);

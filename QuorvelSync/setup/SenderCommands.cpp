@@ -149,7 +149,8 @@ int SenderCommands::run(const ControlRequest& request, CommandOutput& output, st
     output.err("Unknown command.\n");
     return ControlAnswer::usage;
   } catch (const SyncError& error) {
-    output.err(error.description() + "\n");
+    // A refusal carries the service's message: kept to one printable line.
+    output.err(printable(error.description()) + "\n");
     return statusAfter(error);
   }
 }

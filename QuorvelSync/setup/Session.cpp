@@ -1,6 +1,7 @@
 #include "setup/Session.h"
 
 #include "service/FallbackTokenStore.h"
+#include "service/FileTokenStore.h"
 #include "service/KeychainTokenStore.h"
 #include "service/ProductionAPI.h"
 #include "service/Url.h"
@@ -41,7 +42,7 @@ UploadLimit configuredLimit(const Preferences& preferences, const LogFunction& l
 
 bool Session::isServiceAddress(const std::string& text) {
   const auto url = Url::parse(text);
-  return url && (url->scheme == "http" || url->scheme == "https") && url->host && !url->host->empty();
+  return url && isWebAddress(*url);
 }
 
 Session::Session(Preferences& preferences, LogFunction log, Options options)
@@ -99,7 +100,12 @@ TokenStore& Session::tokens() { return *tokenStore(); }
 
 std::shared_ptr<TokenStore> Session::tokenStore() {
   Lock hold(tokensMutex_);
-  if (!tokens_) tokens_ = chooseTokenStore(stateDir_, log_, options_.notesSaidOnce);
+  if (tokens_) return tokens_;
+  // A state folder that is not the user's own keeps no key: its files refuse
+  // every read and save with the line that says why, and the keyring is not
+  // asked either, so that nothing shows this computer connected on it.
+  if (opened_.notice == StateFolder::Opened::Notice::refused) tokens_ = std::make_shared<FileTokenStore>(stateDir_);
+  else tokens_ = chooseTokenStore(stateDir_, log_, options_.notesSaidOnce);
   return tokens_;
 }
 

@@ -67,7 +67,8 @@ class Session {
   // The service's origin, after the move off the legacy servers.
   const std::string& api() const { return api_; }
   const std::shared_ptr<StateStore>& store() const { return store_; }
-  // How the state file opened: rebuilt from a damaged one, or in memory for this run.
+  // How the state file opened: rebuilt from a damaged one, or in memory for this
+  // run (the folder refused too: then no key is read or kept either).
   const StateFolder::Opened& opened() const { return opened_; }
   Preferences& preferences() const { return preferences_; }
   const LogFunction& log() const { return log_; }

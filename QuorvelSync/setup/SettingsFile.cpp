@@ -1,15 +1,19 @@
 #include "setup/SettingsFile.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <sstream>
+#include <system_error>
 
+#include "support/Ownership.h"
+#include "support/RegularFile.h"
 #include "support/Text.h"
 
 namespace quorvel {
 
 namespace {
+
+// QSettings' files hold a few preferences: anything far larger is not one.
+constexpr size_t kLargestFile = 4 * 1024 * 1024;
 
 void appendUtf8(std::string& out, uint32_t code) {
   if (code < 0x80) {
@@ -192,15 +196,27 @@ SettingsFile SettingsFile::parse(std::string_view contents) {
 }
 
 SettingsFile SettingsFile::load(const std::string& path) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) {
-    SettingsFile file;
-    if (errno != ENOENT) file.error_ = path + ": " + std::strerror(errno);
+  SettingsFile file;
+  struct stat info {};
+  FileDescriptor opened;
+  try {
+    // Followed: a settings file may be a link into the user's own dotfiles.
+    opened = FileDescriptor(openRegularFile(path, &info, std::nullopt, FinalLink::follow));
+  } catch (const std::system_error& error) {
+    if (error.code().value() != ENOENT) file.error_ = path + ": " + error.code().message();
     return file;
   }
-  std::ostringstream contents;
-  contents << stream.rdbuf();
-  return parse(contents.str());
+  // A file someone else may write could name the service the photos go to.
+  if (const auto problem = Ownership::problem(info)) {
+    file.refusal_ = Ownership::refusal(*problem, path, "remove it, or make it yours with chown");
+    return file;
+  }
+  std::string contents;
+  if (readAtMost(opened.get(), kLargestFile + 1, contents) != 0 || contents.size() > kLargestFile) {
+    file.error_ = path + ": cannot be read";
+    return file;
+  }
+  return parse(contents);
 }
 
 std::optional<SettingsFile::Value> SettingsFile::value(const std::string& key) const {

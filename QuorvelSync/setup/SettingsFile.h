@@ -33,13 +33,15 @@ class SettingsFile {
   };
 
   // Reads `path`; a missing file gives no values. An unreadable one too,
-  // and `error()` then says why.
+  // and `error()` then says why; one that is not the user's own
+  // (support/Ownership) too, and `refusal()` then says why and what to do.
   static SettingsFile load(const std::string& path);
   static SettingsFile parse(std::string_view contents);
 
   std::optional<Value> value(const std::string& key) const;
   const std::map<std::string, Value>& values() const { return values_; }
   const std::optional<std::string>& error() const { return error_; }
+  const std::optional<std::string>& refusal() const { return refusal_; }
 
   // The pieces of the format, exposed for the tests.
   static Value decode(std::string_view raw);
@@ -48,6 +50,7 @@ class SettingsFile {
  private:
   std::map<std::string, Value> values_;
   std::optional<std::string> error_;
+  std::optional<std::string> refusal_;
 };
 
 }  // namespace quorvel

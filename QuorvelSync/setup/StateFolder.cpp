@@ -8,6 +8,7 @@
 #include <set>
 #include <exception>
 
+#include "support/Ownership.h"
 #include "support/Paths.h"
 
 namespace quorvel::StateFolder {
@@ -40,33 +41,44 @@ void warnIfOpenToOthers(const std::string& folder, const LogFunction& log) {
       "); it holds the paths of your files: `chmod 700 " + folder + "` makes it private");
 }
 
+// A state in memory for this run.
+std::shared_ptr<StateStore> inMemory() {
+  try {
+    return std::make_shared<StateStore>(":memory:");
+  } catch (const std::exception& error) {
+    throw SyncError::state(std::string("cannot open an in-memory database: ") + error.what());
+  }
+}
+
 }  // namespace
 
 Opened open(const std::string& folder, const LogFunction& log, StateStore::Options options) {
   Opened opened;
   try {
     makeDirectories(folder, 0700);
-    warnIfOpenToOthers(folder, log);
-    if (!options.log) options.log = log;
-    auto result = StateStore::openOrRebuild(stateFile(folder), options);
-    opened.store = std::shared_ptr<StateStore>(std::move(result.store));
-    if (result.recovery) {
-      log("state file unusable (" + result.recovery->reason + "); replaced, old one kept at " +
-          result.recovery->movedTo.value_or("-"));
-      opened.notice = Opened::Notice::rebuilt;
-      opened.recovery = result.recovery;
+    if (auto refused = Ownership::refusal(folder, "use a folder of your own (--state-dir, or the stateDir preference)")) {
+      log("state folder not used: " + *refused);
+      opened.notice = Opened::Notice::refused;
+      opened.error = std::move(*refused);
+    } else {
+      warnIfOpenToOthers(folder, log);
+      if (!options.log) options.log = log;
+      auto result = StateStore::openOrRebuild(stateFile(folder), options);
+      opened.store = std::shared_ptr<StateStore>(std::move(result.store));
+      if (result.recovery) {
+        log("state file unusable (" + result.recovery->reason + "); replaced, old one kept at " +
+            result.recovery->movedTo.value_or("-"));
+        opened.notice = Opened::Notice::rebuilt;
+        opened.recovery = result.recovery;
+      }
+      return opened;
     }
-    return opened;
   } catch (const std::exception& error) {
+    opened.notice = Opened::Notice::inMemory;
     opened.error = error.what();
     log("state file cannot be opened (" + opened.error + "); keeping the state in memory for this run");
   }
-  try {
-    opened.store = std::make_shared<StateStore>(":memory:");
-  } catch (const std::exception& error) {
-    throw SyncError::state(std::string("cannot open an in-memory database: ") + error.what());
-  }
-  opened.notice = Opened::Notice::inMemory;
+  opened.store = inMemory();
   return opened;
 }
 

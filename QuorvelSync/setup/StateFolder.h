@@ -4,7 +4,9 @@
 // says otherwise, created 0700: it holds the user's file paths), the state
 // file "mac-app.sqlite" in it, and opening that file the way every program
 // does: a damaged file is set aside and rebuilt, and a file that cannot be
-// opened at all is replaced by a state in memory for this run.
+// opened at all is replaced by a state in memory for this run. A folder that
+// is not the user's own (support/Ownership: another owner, or writable by
+// others) is not used at all: what someone else put there would be trusted.
 
 #include <memory>
 #include <optional>
@@ -29,11 +31,12 @@ struct Opened {
     none,
     rebuilt,   // the file was damaged, set aside and rebuilt
     inMemory,  // the file cannot be opened: this run keeps its state in memory
+    refused,   // the folder is not the user's own: nothing in it is used, the state is in memory
   };
   std::shared_ptr<StateStore> store;
   Notice notice = Notice::none;
   std::optional<StateStore::Recovery> recovery;  // present for `rebuilt`
-  std::string error;                             // why, for `inMemory`
+  std::string error;                             // why, for `inMemory`; for `refused` one line with the fix
 };
 
 // Creates the folder if needed and opens its state file, logging what it had

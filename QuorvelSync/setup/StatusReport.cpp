@@ -194,11 +194,11 @@ std::string StatusReport::json() const {
         {"failed", countOf(counts, ContentState::failed)},
         {"refused", countOf(counts, ContentState::refused)}}},
       {"unsent", unsentList}};
-  return status.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return printableJson(status.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)) + "\n";
 }
 
 std::string StatusReport::foldersJson(const std::vector<Folder>& folders) {
-  return folderList(folders).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return printableJson(folderList(folders).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)) + "\n";
 }
 
 }  // namespace quorvel

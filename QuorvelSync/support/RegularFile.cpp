@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -21,14 +22,16 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   return *this;
 }
 
-int openRegularFile(const std::string& path, struct stat* info, const std::optional<FileId>& expected) {
-  return openRegularFileAt(AT_FDCWD, path, info, expected);
+int openRegularFile(const std::string& path, struct stat* info, const std::optional<FileId>& expected,
+                    FinalLink link) {
+  return openRegularFileAt(AT_FDCWD, path, info, expected, link);
 }
 
 int openRegularFileAt(int directory, const std::string& name, struct stat* info,
-                      const std::optional<FileId>& expected) {
+                      const std::optional<FileId>& expected, FinalLink link) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  const int fd = ::openat(directory, name.c_str(), regularFileFlags);
+  const int flags = link == FinalLink::follow ? regularFileFlags & ~O_NOFOLLOW : regularFileFlags;
+  const int fd = ::openat(directory, name.c_str(), flags);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "open");
   return adoptRegularFile(fd, info, expected);
 }
@@ -52,6 +55,20 @@ bool isReplaced(const std::system_error& error) {
   if (error.code().category() != std::generic_category()) return false;
   const int code = error.code().value();
   return code == ELOOP || code == ENOTDIR || code == EINVAL || code == ESTALE;
+}
+
+int readAtMost(int fd, size_t most, std::string& text) {
+  char buffer[4096];
+  while (text.size() < most) {
+    const ssize_t count = ::read(fd, buffer, std::min(sizeof buffer, most - text.size()));
+    if (count == 0) return 0;
+    if (count > 0) {
+      text.append(buffer, static_cast<size_t>(count));
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
 }
 
 }  // namespace quorvel

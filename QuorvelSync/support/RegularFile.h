@@ -54,20 +54,28 @@ class FileDescriptor {
 // last name, no wait for a writer, not passed to programs, never a terminal.
 inline constexpr int regularFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
+// Whether a symbolic link as the last name of a path is opened.
+enum class FinalLink { refuse, follow };
+
 // A read-only descriptor of the plain file at `path` (close-on-exec, in
 // blocking mode once it is known to be a plain file), whose last name is no
-// symbolic link; the names before it are followed. Raises std::system_error:
-// the open's own error (ELOOP for a link), EINVAL "not a regular file", or
-// ESTALE when it is another file than `expected`. With `info`, it receives
-// what the opened file was found to be, so that a caller that checks the
-// file's size or time needs no stat of its own.
+// symbolic link (unless `link` says to follow one: a file the user keeps
+// elsewhere, such as a settings file); the names before it are followed.
+// Raises std::system_error: the open's own error (ELOOP for a link), EINVAL
+// "not a regular file", or ESTALE when it is another file than `expected`.
+// With `info`, it receives what the opened file was found to be, so that a
+// caller that checks the file's size or time needs no stat of its own.
 int openRegularFile(const std::string& path, struct stat* info = nullptr,
-                    const std::optional<FileId>& expected = std::nullopt);
+                    const std::optional<FileId>& expected = std::nullopt, FinalLink link = FinalLink::refuse);
 
 // The same for `name` in the folder open at `directory` (AT_FDCWD: the
 // path `name`).
 int openRegularFileAt(int directory, const std::string& name, struct stat* info = nullptr,
-                      const std::optional<FileId>& expected = std::nullopt);
+                      const std::optional<FileId>& expected = std::nullopt, FinalLink link = FinalLink::refuse);
+
+// Appends to `text` what is left to read from `fd`, up to `most` bytes in
+// all; 0, or the error of a read that failed.
+int readAtMost(int fd, size_t most, std::string& text);
 
 // Takes `fd`, just opened with regularFileFlags, and gives it back as
 // openRegularFile does; closes it and raises as openRegularFile does when it

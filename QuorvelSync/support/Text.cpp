@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace quorvel {
 
@@ -80,6 +81,38 @@ std::string printable(std::string_view text) {
     if (length == 0 || misleads(point)) escapeBytes(result, piece);
     else result += piece;
     text.remove_prefix(piece.size());
+  }
+  return result;
+}
+
+std::string printableLines(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    result += printable(text.substr(start, end - start));
+    if (end < text.size()) result += '\n';
+    start = end + 1;
+  }
+  return result;
+}
+
+std::string printableJson(std::string_view json) {
+  std::string result;
+  result.reserve(json.size());
+  while (!json.empty()) {
+    char32_t point = 0;
+    const size_t length = sequence(json, point);
+    const size_t taken = length == 0 ? 1 : length;
+    // Below 0x7F only the layout's line feeds and blanks are left unescaped: kept.
+    if (length != 0 && point >= 0x7F && misleads(point)) {
+      char escaped[12];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(point));
+      result += escaped;
+    } else {
+      result += json.substr(0, taken);
+    }
+    json.remove_prefix(taken);
   }
   return result;
 }

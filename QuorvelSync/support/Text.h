@@ -24,4 +24,14 @@ std::string counted(long long count, const char* one, const char* many);
 // drive a terminal or hide its real extension.
 std::string printable(std::string_view text);
 
+// `text` made printable line by line, its line feeds kept: for whole lines
+// on their way to a terminal. Text whose line feeds are not its own (a file
+// name, a service's message) is made printable() where it enters a line.
+std::string printableLines(std::string_view text);
+
+// JSON as nlohmann::json writes it (valid UTF-8, the controls below 0x20
+// escaped) with the other characters printable() escapes — DEL, C1 and the
+// marks that reorder text — written \uXXXX: the same JSON, and printable.
+std::string printableJson(std::string_view json);
+
 }  // namespace quorvel
