@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "folders/MediaFiles.h"
+#include "service/FileTokenStore.h"
 #include "setup/ControlSocket.h"
 #include "setup/StateFolder.h"
 #include "support/AccessGuard.h"
@@ -69,6 +70,8 @@ class QuorvelSyncTest : public ::testing::Test {
                                   "--multipart-above", "200000"}};
   test::TempDir dir;
   std::string photos = dir / "photos";
+  // The folder of the tool's control sockets: the test's own.
+  std::string runtime = dir / "runtime";
 
   QuorvelSyncTest() {
     fs::create_directories(photos);
@@ -83,7 +86,7 @@ class QuorvelSyncTest : public ::testing::Test {
   }
   std::vector<std::string> environment() const {
     return {"HOME=" + dir / "home", "XDG_CONFIG_HOME=" + dir / "config", "QUORVEL_TOKEN_STORE=file",
-            "XDG_RUNTIME_DIR=" + dir / "runtime"};
+            "XDG_RUNTIME_DIR=" + runtime};
   }
   test::ProcessResult run(const std::vector<std::string>& arguments) {
     return test::runProcess(command(arguments), environment(), dir.path());
@@ -136,7 +139,7 @@ class QuorvelSyncTest : public ::testing::Test {
     return std::make_unique<Daemon>(*this, std::vector<std::string>{"--quiet", "600", "--rescan", "600", "--tick", "0.05"});
   }
   std::string socketPath() const {
-    return ControlSocket::pathIn(dir / "runtime/quorvel", dir / "state", [](const std::string&) {}).value_or("");
+    return ControlSocket::path(dir / "state", runtime, "/nonexistent", [](const std::string&) {}).value_or("");
   }
 
   std::string photo(const std::string& name, size_t size, unsigned seed) {
@@ -1020,6 +1023,172 @@ TEST_F(QuorvelSyncTest, DaemonKilledAtRandomMomentsSendsEveryFileExactlyOnce) {
   EXPECT_EQ(state.text("PRAGMA integrity_check"), "ok");
   EXPECT_EQ(state.integer("SELECT count(*) FROM content WHERE state != 'done'"), 0);
   EXPECT_EQ(state.integer("SELECT count(*) FROM part"), 0) << "no part rows outlive their uploads";
+}
+
+// What a terminal would obey: ESC, BEL, or the C1 control CSI (raw, or the
+// second byte of U+009B in UTF-8). Nothing the tool writes here is otherwise
+// beyond ASCII.
+bool drivesATerminal(const std::string& text) { return text.find_first_of("\x1b\x07\x9b") != std::string::npos; }
+
+// An OSC 52 clipboard write, a cleared screen, a CSI in UTF-8 and a forged line.
+const std::string kHostile = "\x1b]52;c;cHduZWQ=\x07\x1b[2J\xc2\x9b" "31mforged\nline";
+const std::string kHostileShown = "\\x1B]52;c;cHduZWQ=\\x07\\x1B[2J\\xC2\\x9B31mforged\\x0Aline";
+
+// The service's texts — the code, the page, the account, a refusal's message,
+// a device login's status word — reach the terminal only made printable, one
+// line each; a page that is not a web address is not shown at all.
+TEST_F(QuorvelSyncTest, TheServiceTextsAreShownOnlyMadePrintable) {
+  using nlohmann::json;
+  const auto answers = [this](const std::string& route, int status, const std::string& body) {
+    emulator.fault({{"route", route}, {"status", status}, {"body", body}});
+  };
+  const auto deviceStart = [&](const std::string& page) {
+    answers("device", 200,
+            json{{"deviceCode", "d"}, {"userCode", kHostile}, {"verifyUrl", page}, {"interval", 0}}.dump());
+  };
+  const struct {
+    std::string name;
+    std::function<void()> faults;
+    int status;
+    std::string out;  // expected in the standard output
+    std::string err;  // expected in the standard error
+  } cases[] = {
+      {"the code and the account",
+       [&] {
+         deviceStart(emulator.url() + "/device");
+         answers("device/token", 200, R"({"status": "approved", "token": "t"})");
+         answers("me", 200, json{{"user", {{"id", "u"}, {"email", kHostile}}}, {"libraryId", "l"}}.dump());
+       },
+       0, "approve the code " + kHostileShown + ".\nWaiting for approval...\nConnected as " + kHostileShown + ".\n",
+       ""},
+      {"a page that is not a web address",
+       [&] { deviceStart("file:///etc/passwd"); }, 1, "",
+       "not sent: the service gave an unusable address for the approval page\n"},
+      {"a page with control characters",
+       [&] { deviceStart(emulator.url() + "/\x1b[2J"); }, 1, "",
+       "not sent: the service gave an unusable address for the approval page\n"},
+      {"a refusal's message",
+       [&] {
+         deviceStart(emulator.url() + "/device");
+         answers("device/token", 400, kHostile);
+       },
+       1, "", "refused (400): " + kHostileShown + "\n"},
+      {"a device login's status word",
+       [&] {
+         deviceStart(emulator.url() + "/device");
+         answers("device/token", 200, json{{"status", kHostile}}.dump());
+       },
+       1, "", "temporary failure: unexpected status " + kHostileShown + "\n"},
+  };
+  for (const auto& c : cases) {
+    emulator.request("DELETE", "/admin/faults");
+    c.faults();
+    const auto login = run({"login"});
+    EXPECT_EQ(login.status, c.status) << c.name << "\n" << login.out << login.err;
+    EXPECT_FALSE(drivesATerminal(login.out + login.err)) << c.name << "\n" << login.out << login.err;
+    EXPECT_NE(login.out.find(c.out), std::string::npos) << c.name << "\n" << login.out;
+    EXPECT_NE(login.err.find(c.err), std::string::npos) << c.name << "\n" << login.err;
+    const bool unusable = c.err.find("unusable address") != std::string::npos;
+    EXPECT_EQ(login.out.find("To connect") == std::string::npos, unusable) << c.name << ": shown only when usable";
+  }
+
+  // The account as status tells it, and as its JSON holds it: the same text, still printable.
+  answers("me", 200, json{{"user", {{"id", "u"}, {"email", kHostile}}}, {"libraryId", "l"}}.dump());
+  const auto text = run({"status"});
+  EXPECT_NE(text.out.find("Connected as " + kHostileShown + " (library l)"), std::string::npos) << text.out;
+  answers("me", 200, json{{"user", {{"id", "u"}, {"email", kHostile}}}, {"libraryId", "l"}}.dump());
+  const auto asJson = run({"status", "--json"});
+  answers("me", 400, kHostile);
+  const auto refused = run({"status"});
+  EXPECT_NE(refused.out.find(": refused (400): " + kHostileShown + "\n"), std::string::npos) << refused.out;
+  for (const auto* result : {&text, &asJson, &refused}) {
+    EXPECT_FALSE(drivesATerminal(result->out + result->err)) << result->out << result->err;
+  }
+  EXPECT_EQ(nlohmann::json::parse(asJson.out)["account"]["email"], kHostile) << asJson.out;
+}
+
+// Another user's folder — one open to all, with their key in it — is not used:
+// the user's photos would go to their account. One line names it and the fix.
+TEST_F(QuorvelSyncTest, AStateFolderOrKeyOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  constexpr uid_t kNobody = 65534;
+  const std::string theirs = dir / "shared";
+  fs::create_directory(theirs);
+  const std::string theirKey = FileTokenStore(theirs).pathFor(emulator.url());
+  test::writeFile(theirKey, emulator.signIn());
+  for (const auto& path : {theirs, theirKey}) ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod(theirs.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(theirKey.c_str(), 0644), 0);
+  const auto asked = [this] {
+    const auto counts = emulator.requests();
+    return std::pair{counts.value("me", 0), counts.value("prepare", 0)};
+  };
+  const auto before = asked();
+  for (const std::vector<std::string> words : {std::vector<std::string>{"status"}, {"sync"}, {"login"}, {"folders"}}) {
+    std::vector<std::string> arguments{"--state-dir", theirs};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    const auto result = run(arguments);
+    EXPECT_EQ(result.status, 1) << words[0] << "\n" << result.err;
+    EXPECT_EQ(withoutLog(result.err), std::vector<std::string>{"quorvel-sync: " + theirs + " is owned by another user; "
+                                                               "use a folder of your own (--state-dir, or the stateDir "
+                                                               "preference)"})
+        << words[0];
+    EXPECT_EQ(result.out, "") << words[0];
+  }
+  EXPECT_EQ(asked(), before) << "nothing was asked of the service, with their key or any";
+  EXPECT_FALSE(fs::exists(theirs + "/mac-app.sqlite"));
+
+  // The user's own folder with a key file someone else made in it (sudo, say): not read either.
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  photo("a.jpg", 1000, 1);
+  const std::string file = FileTokenStore(dir / "state").pathFor(emulator.url());
+  ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+  const auto sync = run({"sync"});
+  EXPECT_EQ(sync.status, 1) << sync.err;
+  EXPECT_EQ(withoutLog(sync.err), std::vector<std::string>{"device key store: " + file +
+                                                           " is owned by another user; remove it, then connect again"});
+  EXPECT_TRUE(emulator.media().empty());
+}
+
+// A settings file someone else may write could name the service the photos go to.
+TEST_F(QuorvelSyncTest, ASettingsFileOthersMayWriteIsRefused) {
+  const std::string settings = dir / "config/Quorvel/Quorvel.conf";
+  test::writeFile(settings, "[General]\napiURL=https://attacker.example\n");
+  ASSERT_EQ(::chmod(settings.c_str(), 0666), 0);
+  for (const std::vector<std::string> words : {std::vector<std::string>{"status"}, {"config", "paused", "true"}}) {
+    const auto result = run(words);
+    EXPECT_EQ(result.status, 1) << words[0] << "\n" << result.err;
+    EXPECT_EQ(withoutLog(result.err),
+              std::vector<std::string>{"quorvel-sync: " + settings + " is writable by others; chmod go-w " + settings})
+        << words[0];
+  }
+  EXPECT_EQ(test::readFile(settings), "[General]\napiURL=https://attacker.example\n") << "nothing written over it";
+  ASSERT_EQ(::chmod(settings.c_str(), 0644), 0);
+  EXPECT_EQ(run({"config", "paused", "true"}).status, 0) << "the user's own again";
+}
+
+// Someone else took the control socket's folder first: the daemon serves in
+// the state folder instead, and the commands beside it find it there.
+TEST_F(QuorvelSyncTest, ATakenSocketFolderMovesTheSocketIntoTheStateFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  runtime = dir / "taken";
+  fs::create_directories(runtime + "/quorvel");
+  ASSERT_EQ(::chown((runtime + "/quorvel").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const auto daemon = startDaemon();
+  ASSERT_TRUE(daemon->serving()) << daemon->log();
+  EXPECT_EQ(socketPath(), dir / "state/control.socket");
+  const auto status = run({"status"});
+  EXPECT_NE(status.out.find("Sending now: the quorvel-sync daemon (pid " + std::to_string(daemon->pid()) + ")"),
+            std::string::npos) << status.out;
+  photo("a.jpg", 1000, 1);
+  const auto sync = run({"sync"});
+  EXPECT_EQ(sync.out, "1 sent (1.0 kB), 0 already there\n") << sync.err;
+  EXPECT_NE(daemon->log().find("control socket: " + runtime + "/quorvel is not a private folder"), std::string::npos)
+      << daemon->log();
+  EXPECT_EQ(daemon->stop().status, 0);
 }
 
 }  // namespace

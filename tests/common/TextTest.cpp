@@ -28,5 +28,32 @@ TEST(Printable, EscapesWhatCouldForgeOrHideAndKeepsTheRest) {
   for (const auto& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.name;
 }
 
+// Whole lines for a terminal: each line made printable, its own line feeds kept.
+TEST(PrintableLines, KeepsTheLineFeedsAndEscapesTheRest) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"one\n", "one\n"},
+      {"one\ntwo", "one\ntwo"},
+      {"\n\n", "\n\n"},
+      {"open \x1b]52;c;aGk=\x07 now\n", "open \\x1B]52;c;aGk=\\x07 now\n"},
+      {"a\rb\tc\xc2\x9b\n", "a\\x0Db\\x09c\\xC2\\x9B\n"},
+      {"already \\x1B shown\n", "already \\x1B shown\n"},  // escaping twice changes nothing
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(printableLines(text), shown) << printable(text);
+}
+
+// JSON stays JSON: what a terminal would obey inside its strings becomes a \u escape.
+TEST(PrintableJson, EscapesWhatATerminalObeysAndKeepsTheRest) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\n  \"a\": \"b\"\n}", "{\n  \"a\": \"b\"\n}"},
+      {"\"caf\xc3\xa9 \xe6\x9d\xb1\"", "\"caf\xc3\xa9 \xe6\x9d\xb1\""},
+      {"\"\\u001b[2J\"", "\"\\u001b[2J\""},  // C0 controls arrive escaped already
+      {"\"a\xc2\x9b" "31m\"", "\"a\\u009b31m\""},
+      {"\"\x7f\xc2\x85\"", "\"\\u007f\\u0085\""},
+      {"\"photo\xe2\x80\xaegpj.exe\"", "\"photo\\u202egpj.exe\""},
+  };
+  for (const auto& [json, shown] : cases) EXPECT_EQ(printableJson(json), shown) << printable(json);
+}
+
 }  // namespace
 }  // namespace quorvel::test

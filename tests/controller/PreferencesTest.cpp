@@ -5,6 +5,9 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +90,63 @@ TEST(Preferences, QSettingsReadsWhatTheAppWrites) {
   const Preferences again = Preferences::load(path);
   EXPECT_EQ(again.text("webURL"), "https://web.example/a b?c=d,e");
   EXPECT_FALSE(again.pauseOnBattery());
+}
+
+// A settings file someone else may write could name the service the photos
+// go to: it is not read, and not written over either (the new file would be
+// the user's, with that service in it).
+TEST(Preferences, ASettingsFileThatIsNotTheUsersOwnIsNeitherReadNorWrittenOver) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const struct {
+    std::string name;
+    uid_t owner;
+    mode_t mode;
+    std::string line;  // what follows the path
+  } cases[] = {
+      {"another user's file", 65534, 0644, " is owned by another user; remove it, or make it yours with chown"},
+      {"a file others may write", 0, 0666, " is writable by others; chmod go-w "},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir / "Quorvel.conf";
+    const std::string planted = "[General]\napiURL=https://attacker.example\n";
+    writeFile(path, planted);
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    std::vector<std::string> warnings;
+    Preferences preferences = Preferences::load(path, [&](const std::string& line) { warnings.push_back(line); });
+    preferences.setWriter(settingsWriter(path));
+    ASSERT_TRUE(preferences.refusal()) << c.name;
+    EXPECT_TRUE(preferences.refusal()->starts_with(path + c.line)) << *preferences.refusal();
+    EXPECT_EQ(warnings, std::vector<std::string>{"preferences not read: " + *preferences.refusal() +
+                                                 "; using the defaults"}) << c.name;
+    EXPECT_EQ(preferences.text("apiURL"), std::nullopt) << c.name;
+    preferences.set("lastAccount", std::string("ana@example.org"));
+    EXPECT_EQ(preferences.text("lastAccount"), "ana@example.org") << c.name << ": kept for this run";
+    EXPECT_EQ(readFile(path), planted) << c.name;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, c.owner) << c.name;
+  }
+}
+
+// Under a umask of 002 the app's file is writable by its group: the user's
+// private group, so still the user's own.
+TEST(Preferences, AFileWrittenUnderUmask002IsTheUsersOwn) {
+  const passwd* user = ::getpwuid(::geteuid());
+  const group* primary = user ? ::getgrgid(user->pw_gid) : nullptr;
+  if (!primary || std::string(primary->gr_name) != user->pw_name) GTEST_SKIP() << "the user has no private group here";
+  TempDir dir;
+  const std::string path = dir / "Quorvel.conf";
+  const mode_t before = ::umask(002);
+  settingsWriter(path)("lastAccount", std::string("ana@example.org"));
+  ::umask(before);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  ASSERT_NE(info.st_mode & S_IWGRP, 0u) << "QSettings follows the umask";
+  const Preferences preferences = Preferences::load(path);
+  EXPECT_EQ(preferences.refusal(), std::nullopt);
+  EXPECT_EQ(preferences.text("lastAccount"), "ana@example.org");
 }
 
 TEST(Preferences, AWrongTypeWarnsOnceAndReadsTheDefault) {

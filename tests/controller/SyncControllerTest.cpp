@@ -82,6 +82,47 @@ TEST_F(ControllerTest, StateFileNoticesAtStart) {
   }
 }
 
+// A state folder that is not the user's own is not used: said as a state
+// failure is, with the folder and the fix; the run goes on in memory.
+TEST_F(ControllerTest, AStateFolderOfAnotherUserIsNotUsedAndSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  const std::string theirs = dir / "theirs";
+  fs::create_directory(theirs);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  option("stateDir", theirs);
+  make().start();
+  EXPECT_EQ(lines(), std::vector<std::string>{"Quorvel leaves this alone: " + theirs + " is owned by another user; "
+                                              "use a folder of your own (--state-dir, or the stateDir preference)."});
+  EXPECT_TRUE(controller->activity().front().isError);
+  EXPECT_FALSE(fs::exists(theirs + "/mac-app.sqlite"));
+}
+
+// The service's words are shown printable; an approval page that is not a
+// web address is neither shown nor opened.
+TEST_F(ControllerTest, TheServiceTextsAreShownPrintableAndOnlyAWebPageIsOpened) {
+  const std::string hostile = "\x1b]52;c;aGk=\x07" "ana@example.org";
+  auto& c = make();
+  c.start();
+  ASSERT_TRUE(waitUntil([&] { return c.phase().is<Phase::SignedOut>(); }));
+  emulator.fault({{"route", "device"},
+                  {"status", 200},
+                  {"body", nlohmann::json{{"deviceCode", "d"}, {"userCode", "C"}, {"verifyUrl", "file:///etc/passwd"},
+                                          {"interval", 0}}.dump()}});
+  c.connect();
+  ASSERT_TRUE(waitUntil([&] { return !lines().empty(); }));
+  EXPECT_EQ(lines().front(), "Nothing was sent: the service gave an unusable address for the approval page.");
+  EXPECT_FALSE(passedThrough("connecting(")) << "no code shown";
+  EXPECT_TRUE(opened.empty());
+
+  emulator.fault({{"route", "me"},
+                  {"status", 200},
+                  {"body", nlohmann::json{{"user", {{"id", "u"}, {"email", hostile}}}, {"libraryId", "l"}}.dump()}});
+  c.connect();
+  ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); }));
+  EXPECT_EQ(lines().front(), "Connected as \\x1B]52;c;aGk=\\x07ana@example.org.");
+  EXPECT_EQ(Texts::describe(SyncError::refused(400, "\x1b[2Jbad")), "refused (400): \\x1B[2Jbad");
+}
+
 TEST_F(ControllerTest, ConnectsSendsAndAnnounces) {
   auto& c = make();
   c.start();

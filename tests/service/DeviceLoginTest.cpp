@@ -187,6 +187,22 @@ TEST_F(DeviceLoginTest, FailedStartShowsNothing) {
   EXPECT_TRUE(shown.empty());
 }
 
+// The page is opened in a browser or copied from a terminal: only an http or
+// https address is shown, and nothing is polled for any other.
+TEST_F(DeviceLoginTest, AnApprovalPageThatIsNoWebAddressIsRefusedBeforeItIsShown) {
+  startEmulator(0);
+  for (const std::string page : {"file:///etc/passwd", "javascript:alert(1)", "https://x.example/\x1b]52;c;aGk=\x07",
+                                 "/device?code=1", "https://"}) {
+    emulator->fault({{"route", "device"},
+                     {"status", 200},
+                     {"body", json{{"deviceCode", "d"}, {"userCode", "CODE"}, {"verifyUrl", page}, {"interval", 0}}.dump()}});
+    const SyncError error = failure();
+    EXPECT_EQ(error, SyncError::refusedHere("the service gave an unusable address for the approval page")) << page;
+  }
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(emulator->requests().value("device/token", 0), 0);
+}
+
 TEST_F(DeviceLoginTest, FailedMeKeepsTheSavedToken) {
   startEmulator(5);
   claims(R"({"status":"approved","token":"tok-2"})");

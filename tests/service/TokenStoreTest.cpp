@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "service/FileTokenStore.h"
 #include "state/SyncError.h"
@@ -109,6 +110,62 @@ TEST_F(FileTokenStoreTest, AFileInPlaceOfTheFolderIsAKeyStoreError) {
   const SyncError error = test::syncErrorOf([&] { store.save("t", "https://h"); });
   EXPECT_EQ(error.kind(), SyncError::Kind::keyStore);
   EXPECT_EQ(error.text(), "cannot create " + dir / "tokens/nested" + ": Not a directory");
+}
+
+// A key is trusted only from the user's own file in the user's own folder:
+// another user's key would send the user's photos to that user's account.
+TEST_F(FileTokenStoreTest, AKeyThatIsNotTheUsersOwnIsRefusedWithOneLine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  constexpr uid_t kNobody = 65534;
+  const std::string folder = dir / "tokens/nested";
+  const std::string file = store.pathFor("https://h");
+  const struct {
+    std::string name;
+    std::function<void()> prepare;
+    std::string line;
+  } cases[] = {
+      {"another user's file",
+       [&] { ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0); },
+       file + " is owned by another user; remove it, then connect again"},
+      {"a file others may write",
+       [&] { ASSERT_EQ(::chmod(file.c_str(), 0666), 0); },
+       file + " is writable by others; chmod go-w " + file},
+      {"a link to the user's own key elsewhere",
+       [&] {
+         test::writeFile(dir / "elsewhere", "secret");
+         fs::remove(file);
+         fs::create_symlink(dir / "elsewhere", file);
+       },
+       file + " is a symbolic link; remove it, then connect again"},
+      {"another user's folder",
+       [&] { ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0); },
+       folder + " is owned by another user; use a folder of your own"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder);
+    store.save("secret", "https://h");
+    c.prepare();
+    const SyncError error = test::syncErrorOf([&] { store.token("https://h"); });
+    EXPECT_EQ(error.kind(), SyncError::Kind::keyStore) << c.name;
+    EXPECT_EQ(error.text(), c.line) << c.name;
+  }
+  // Nor is a key written into another user's folder.
+  const SyncError error = test::syncErrorOf([&] { store.save("mine", "https://other"); });
+  EXPECT_EQ(error.text(), folder + " is owned by another user; use a folder of your own");
+  EXPECT_FALSE(test::fileExists(store.pathFor("https://other")));
+}
+
+TEST_F(FileTokenStoreTest, AFifoIsNoKeyAndNoWaitAndAReadableKeyIsMadePrivate) {
+  store.save("secret", "https://h");
+  const std::string file = store.pathFor("https://h");
+  ::chmod(file.c_str(), 0644);
+  EXPECT_EQ(store.token("https://h"), "secret");
+  struct stat info {};
+  ::stat(file.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "readable by the user only, as the log says";
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(store.token("https://h"), std::nullopt) << "answered at once: no writer is waited for";
 }
 
 }  // namespace

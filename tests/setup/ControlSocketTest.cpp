@@ -636,6 +636,52 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<UnsafeFolder>& info) { return std::string(info.param.name); });
 
+// Someone else took the shared folder's name first (no runtime folder): the
+// socket is in the state folder, found there by server and client alike; the
+// planted folder is left as it is.
+TEST_P(ControlSocketUnsafeFolder, TakenSharedFolderPutsTheSocketInTheStateFolder) {
+  test::TempDir dir;
+  LogLines log;
+  const std::string shared = dir / "tmp";
+  ::mkdir(shared.c_str(), 01777);
+  const std::string planted = shared + "/quorvel-" + std::to_string(::getuid());
+  if (!GetParam().make(planted)) GTEST_SKIP() << "cannot make such a folder here (chown needs root)";
+  const std::string stateDir = dir / "state";
+  ::mkdir(stateDir.c_str(), 0700);
+
+  const auto path = ControlSocket::path(stateDir, "", shared, log.function());
+  EXPECT_EQ(path, stateDir + "/control.socket");
+  EXPECT_EQ(log.size(), 1u) << "one line says why and where";
+  EXPECT_TRUE(log.mentions(planted)) << "the line names the folder that was not used";
+  ControlServer server(path.value_or(""), log.function());
+  ASSERT_TRUE(server.start([](const ControlRequest&, ControlReply& reply) {
+    reply.out("here\n");
+    return 0;
+  }));
+  auto client = ControlClient::connect(ControlSocket::path(stateDir, "", shared, log.function()).value_or(""),
+                                       log.function());
+  ASSERT_TRUE(client);
+  ControlRequest request;
+  request.command = Command::status;
+  request.directory = "/";
+  EXPECT_EQ(collect(*client, request).out, "here\n");
+}
+
+TEST(ControlSocketFolder, NoSocketWhenNeitherFolderIsTheUsersOwn) {
+  if (::getuid() != 0) GTEST_SKIP() << "giving folders to another user needs root";
+  test::TempDir dir;
+  LogLines log;
+  const std::string planted = dir / ("quorvel-" + std::to_string(::getuid()));
+  ASSERT_EQ(::mkdir(planted.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(planted.c_str(), kNobody, kNobody), 0);
+  const std::string stateDir = dir / "state";
+  ASSERT_EQ(::mkdir(stateDir.c_str(), 01777), 0);
+  ASSERT_EQ(::chown(stateDir.c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(ControlSocket::path(stateDir, "", dir.path(), log.function()), std::nullopt);
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_TRUE(log.mentions(stateDir + " is owned by another user")) << "the state folder is not theirs to serve in";
+}
+
 TEST(ControlSocketName, EveryWayOfNamingAFolderGivesOneName) {
   test::TempDir dir;
   std::filesystem::create_directories(dir / "state");

@@ -112,6 +112,52 @@ TEST(StateFolder, EveryProgramGetsAUsableState) {
   }
 }
 
+// A folder that is not the user's own is not used at all: not even its state
+// file is opened, and one line names the folder and the fix.
+TEST(StateFolder, AFolderNotTheUsersOwnIsNotUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  constexpr uid_t kNobody = 65534;
+  const struct {
+    std::string name;
+    std::function<void(const TempDir& dir, const std::string& folder)> prepare;
+    std::string line;  // what follows the folder's path
+  } cases[] = {
+      {"another user's folder open to all, as under /tmp",
+       [](const TempDir&, const std::string& folder) {
+         fs::create_directory(folder);
+         ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+         ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+       },
+       " is owned by another user; use a folder of your own (--state-dir, or the stateDir preference)"},
+      {"the user's folder that others may write",
+       [](const TempDir&, const std::string& folder) {
+         fs::create_directory(folder);
+         ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+       },
+       " is writable by others; chmod go-w "},
+      {"a link to another user's folder",
+       [](const TempDir& dir, const std::string& folder) {
+         fs::create_directory(dir / "theirs");
+         ASSERT_EQ(::chown((dir / "theirs").c_str(), kNobody, kNobody), 0);
+         fs::create_directory_symlink(dir / "theirs", folder);
+       },
+       " is owned by another user; "},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string folder = dir / "Quorvel";
+    c.prepare(dir, folder);
+    std::vector<std::string> lines;
+    const auto opened = StateFolder::open(folder, [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(opened.notice, StateFolder::Opened::Notice::refused) << c.name;
+    EXPECT_TRUE(opened.error.starts_with(folder + c.line)) << c.name << ": " << opened.error;
+    EXPECT_EQ(lines, std::vector<std::string>{"state folder not used: " + opened.error}) << c.name;
+    EXPECT_FALSE(fs::exists(StateFolder::stateFile(folder))) << c.name << ": nothing is made in it";
+    ASSERT_NE(opened.store, nullptr) << c.name;
+    opened.store->addFolder("/photos");  // a state in memory, for this run
+  }
+}
+
 TEST(StateFolder, ADamagedFileIsKeptBesideItsReplacement) {
   TempDir dir;
   const std::string damaged(4096, '\x5a');

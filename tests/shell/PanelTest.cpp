@@ -413,6 +413,22 @@ TEST(Panel, ATallPanelFitsItsLimitWithTheFooterInView) {
   EXPECT_EQ(panel.view->height(), natural);
 }
 
+// The service's texts are drawn as plain text — never as rich text, never
+// with their control characters — and an address's "&" is no shortcut mark.
+TEST(Panel, TheServiceTextsAreDrawnPlain) {
+  using P = Phase;
+  Previewed connecting({P{P::Connecting{"<b>ABCD</b>\x1b[2J", "https://quorvel.app/device"}}});
+  EXPECT_TRUE(connecting.texts().contains("<b>ABCD</b>\\x1B[2J")) << connecting.texts().join("|").toStdString();
+  for (const auto* label : connecting.view->findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+  }
+  Previewed connected({P{P::Idle{}}, std::string("a&b<i>c</i>@example.org")});
+  connected.view->refresh();
+  const QMenu* menu = connected.view->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->actions().front()->text(), "Connected as a&&b<i>c</i>@example.org.");
+}
+
 // A panel that changes its section takes the height of the new one, as a
 // panel made for that state would.
 TEST(Panel, AChangeOfSectionGivesTheNewSectionsHeight) {
