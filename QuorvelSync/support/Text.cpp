@@ -69,20 +69,31 @@ bool misleads(char32_t point) {
          (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
 }
 
-}  // namespace
-
-std::string printable(std::string_view text) {
+// `text` with the pieces `escape` writes itself (it returns true) replaced by
+// what it writes: each piece is a well-formed character (`valid`, its code
+// point `point`) or a stray byte.
+template <typename Escape>
+std::string rewritten(std::string_view text, Escape escape) {
   std::string result;
   result.reserve(text.size());
   while (!text.empty()) {
     char32_t point = 0;
     const size_t length = sequence(text, point);
     const std::string_view piece = text.substr(0, length == 0 ? 1 : length);
-    if (length == 0 || misleads(point)) escapeBytes(result, piece);
-    else result += piece;
+    if (!escape(result, piece, length != 0, point)) result += piece;
     text.remove_prefix(piece.size());
   }
   return result;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+  return rewritten(text, [](std::string& result, std::string_view piece, bool valid, char32_t point) {
+    if (valid && !misleads(point)) return false;
+    escapeBytes(result, piece);
+    return true;
+  });
 }
 
 std::string printableLines(std::string_view text) {
@@ -98,23 +109,14 @@ std::string printableLines(std::string_view text) {
 }
 
 std::string printableJson(std::string_view json) {
-  std::string result;
-  result.reserve(json.size());
-  while (!json.empty()) {
-    char32_t point = 0;
-    const size_t length = sequence(json, point);
-    const size_t taken = length == 0 ? 1 : length;
-    // Below 0x7F only the layout's line feeds and blanks are left unescaped: kept.
-    if (length != 0 && point >= 0x7F && misleads(point)) {
-      char escaped[12];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(point));
-      result += escaped;
-    } else {
-      result += json.substr(0, taken);
-    }
-    json.remove_prefix(taken);
-  }
-  return result;
+  // Below 0x7F only the layout's line feeds and blanks are left unescaped: kept.
+  return rewritten(json, [](std::string& result, std::string_view, bool valid, char32_t point) {
+    if (!valid || point < 0x7F || !misleads(point)) return false;
+    char escaped[12];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(point));
+    result += escaped;
+    return true;
+  });
 }
 
 }  // namespace quorvel

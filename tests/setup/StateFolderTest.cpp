@@ -65,13 +65,22 @@ TEST(StateFolder, AMissingFolderIsMadePrivateWithItsParents) {
 }
 
 // Whatever is found where the state belongs, the program gets a state it can
-// use: its own file, a rebuilt one, or one in memory for this run.
+// use: its own file, a rebuilt one, or one in memory for this run. A folder
+// that is not the user's own is not used at all — nothing is made in it — and
+// one line names it and the fix.
 TEST(StateFolder, EveryProgramGetsAUsableState) {
   using Notice = StateFolder::Opened::Notice;
+  constexpr uid_t kNobody = 65534;
+  const auto give = [](const std::string& path, mode_t mode) {
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+  };
   const struct {
     std::string name;
     std::function<void(const TempDir& dir, const std::string& folder)> prepare;
     Notice notice;
+    std::string refusal = {};  // for `refused`: what follows the folder's path
+    bool needsRoot = false;    // gives a folder to another user
   } cases[] = {
       {"a link to a folder elsewhere",
        [](const TempDir& dir, const std::string& folder) {
@@ -92,8 +101,29 @@ TEST(StateFolder, EveryProgramGetsAUsableState) {
       {"a link to nothing where the folder belongs",
        [](const TempDir& dir, const std::string& folder) { fs::create_symlink(dir / "nowhere", folder); },
        Notice::inMemory},
+      {"the user's folder that others may write",
+       [](const TempDir&, const std::string& folder) {
+         fs::create_directory(folder);
+         ::chmod(folder.c_str(), 0777);
+       },
+       Notice::refused, " is writable by others; chmod go-w "},
+      {"another user's folder open to all, as under /tmp",
+       [&](const TempDir&, const std::string& folder) {
+         fs::create_directory(folder);
+         give(folder, 01777);
+       },
+       Notice::refused,
+       " is owned by another user; use a folder of your own (--state-dir, or the stateDir preference)", true},
+      {"a link to another user's folder",
+       [&](const TempDir& dir, const std::string& folder) {
+         fs::create_directory(dir / "theirs");
+         give(dir / "theirs", 0755);
+         fs::create_directory_symlink(dir / "theirs", folder);
+       },
+       Notice::refused, " is owned by another user; ", true},
   };
   for (const auto& c : cases) {
+    if (c.needsRoot && ::geteuid() != 0) continue;
     TempDir dir;
     const std::string folder = dir / "Quorvel";
     c.prepare(dir, folder);
@@ -103,58 +133,16 @@ TEST(StateFolder, EveryProgramGetsAUsableState) {
     ASSERT_NE(opened.store, nullptr) << c.name;
     opened.store->addFolder("/photos");
     EXPECT_EQ(opened.store->folders(), std::vector<std::string>{"/photos"}) << c.name;
-    const auto toldOfTheStateFile = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-      return line.starts_with("state file ");
+    const auto toldOfTheState = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.starts_with("state file ") || line.starts_with("state folder ");
     });
-    EXPECT_EQ(toldOfTheStateFile, c.notice == Notice::none ? 0 : 1) << c.name << ": the user is told what happened";
+    EXPECT_EQ(toldOfTheState, c.notice == Notice::none ? 0 : 1) << c.name << ": the user is told what happened";
     EXPECT_EQ(opened.recovery.has_value(), c.notice == Notice::rebuilt) << c.name;
-    EXPECT_EQ(opened.error.empty(), c.notice != Notice::inMemory) << c.name;
-  }
-}
-
-// A folder that is not the user's own is not used at all: not even its state
-// file is opened, and one line names the folder and the fix.
-TEST(StateFolder, AFolderNotTheUsersOwnIsNotUsed) {
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
-  constexpr uid_t kNobody = 65534;
-  const struct {
-    std::string name;
-    std::function<void(const TempDir& dir, const std::string& folder)> prepare;
-    std::string line;  // what follows the folder's path
-  } cases[] = {
-      {"another user's folder open to all, as under /tmp",
-       [](const TempDir&, const std::string& folder) {
-         fs::create_directory(folder);
-         ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
-         ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
-       },
-       " is owned by another user; use a folder of your own (--state-dir, or the stateDir preference)"},
-      {"the user's folder that others may write",
-       [](const TempDir&, const std::string& folder) {
-         fs::create_directory(folder);
-         ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-       },
-       " is writable by others; chmod go-w "},
-      {"a link to another user's folder",
-       [](const TempDir& dir, const std::string& folder) {
-         fs::create_directory(dir / "theirs");
-         ASSERT_EQ(::chown((dir / "theirs").c_str(), kNobody, kNobody), 0);
-         fs::create_directory_symlink(dir / "theirs", folder);
-       },
-       " is owned by another user; "},
-  };
-  for (const auto& c : cases) {
-    TempDir dir;
-    const std::string folder = dir / "Quorvel";
-    c.prepare(dir, folder);
-    std::vector<std::string> lines;
-    const auto opened = StateFolder::open(folder, [&](const std::string& line) { lines.push_back(line); });
-    EXPECT_EQ(opened.notice, StateFolder::Opened::Notice::refused) << c.name;
-    EXPECT_TRUE(opened.error.starts_with(folder + c.line)) << c.name << ": " << opened.error;
+    EXPECT_EQ(opened.error.empty(), c.notice != Notice::inMemory && c.notice != Notice::refused) << c.name;
+    if (c.notice != Notice::refused) continue;
+    EXPECT_TRUE(opened.error.starts_with(folder + c.refusal)) << c.name << ": " << opened.error;
     EXPECT_EQ(lines, std::vector<std::string>{"state folder not used: " + opened.error}) << c.name;
     EXPECT_FALSE(fs::exists(StateFolder::stateFile(folder))) << c.name << ": nothing is made in it";
-    ASSERT_NE(opened.store, nullptr) << c.name;
-    opened.store->addFolder("/photos");  // a state in memory, for this run
   }
 }
 
