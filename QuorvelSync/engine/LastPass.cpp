@@ -2,11 +2,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
+#include "support/JsonNumber.h"
+
 namespace quorvel {
 
 namespace {
 
 constexpr const char* kKey = "lastPass";
+
+// The count at `key`: a whole number within range, or the record is unreadable
+// (a state file may come from anyone: 1e300 must not become a count).
+int64_t count(const nlohmann::json& record, const char* key) {
+  const auto number = exactWholeNumber(record.at(key));
+  if (!number) throw nlohmann::json::type_error::create(302, std::string(key) + " is not a whole number", &record);
+  return *number;
+}
 
 }  // namespace
 
@@ -56,17 +68,18 @@ std::optional<LastPass> LastPass::load(StateStore& store, const LogFunction& log
     pass.failed = record.at("failed").get<bool>();
     pass.error = record.at("error").get<std::string>();
     SyncReport& report = pass.report;
-    report.scanned.files = record.at("files").get<int64_t>();
-    report.sent = record.at("sent").get<int64_t>();
-    report.sentBytes = record.at("sentBytes").get<int64_t>();
-    report.alreadyThere = record.at("alreadyThere").get<int64_t>();
-    report.deletedThere = record.at("forgotten").get<int64_t>();
-    report.failed = record.at("failedContents").get<int64_t>();
-    report.refused = record.at("refused").get<int64_t>();
-    report.scanned.unreadable = record.at("unreadable").get<int64_t>();
+    report.scanned.files = count(record, "files");
+    report.sent = count(record, "sent");
+    report.sentBytes = count(record, "sentBytes");
+    report.alreadyThere = count(record, "alreadyThere");
+    report.deletedThere = count(record, "forgotten");
+    report.failed = count(record, "failedContents");
+    report.refused = count(record, "refused");
+    report.scanned.unreadable = count(record, "unreadable");
     // Recorded since .quorvelignore files came: a record from before has none.
-    report.scanned.leftOut = record.value("leftOut", int64_t{0});
-    for (const auto& [kind, count] : record.at("skipped").items()) report.scanned.skipped[kind].count = count.get<int64_t>();
+    report.scanned.leftOut = record.contains("leftOut") ? count(record, "leftOut") : 0;
+    const auto& skipped = record.at("skipped");
+    for (const auto& entry : skipped.items()) report.scanned.skipped[entry.key()].count = count(skipped, entry.key().c_str());
     return pass;
   } catch (const nlohmann::json::exception& error) {
     log(std::string("state: the record of the last pass cannot be read (") + error.what() + "); ignored");

@@ -1,6 +1,5 @@
 #include "service/WireRecords.h"
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "service/Url.h"
+#include "support/JsonNumber.h"
 
 namespace quorvel {
 
@@ -30,32 +30,6 @@ void readOptional(const json& j, const char* key, std::optional<T>& field) {
     found->get_to(value);
     field = std::move(value);
   }
-}
-
-// Numbers from the service are read without a conversion that could
-// overflow: integers as they are, floating-point values only when whole and
-// finite. What lies beyond int64_t is clamped to its range, and said so.
-struct WholeNumber {
-  int64_t value = 0;
-  bool clamped = false;
-};
-
-std::optional<WholeNumber> wholeNumber(const json& j) {
-  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
-  constexpr int64_t kLeast = std::numeric_limits<int64_t>::min();
-  if (j.is_number_unsigned()) {
-    const auto value = j.get<uint64_t>();
-    if (value > static_cast<uint64_t>(kMost)) return WholeNumber{kMost, true};
-    return WholeNumber{static_cast<int64_t>(value), false};
-  }
-  if (j.is_number_integer()) return WholeNumber{j.get<int64_t>(), false};
-  if (!j.is_number_float()) return std::nullopt;
-  const double value = j.get<double>();
-  if (!std::isfinite(value) || std::trunc(value) != value) return std::nullopt;
-  // 2^63 is the first double past the range; -2^63 is its least member.
-  if (value >= 0x1p63) return WholeNumber{kMost, true};
-  if (value < -0x1p63) return WholeNumber{kLeast, true};
-  return WholeNumber{static_cast<int64_t>(value), false};
 }
 
 [[noreturn]] void badNumber(const json& j, const char* key) {
