@@ -154,8 +154,8 @@ std::vector<FolderInfo> keptFolders(const std::string& path, const LogFunction& 
   if (table && table->complete) return std::move(table->folders);
   const FolderListFile list(path);
   if (auto listed = list.read(log)) {
-    log("state: the folders of " + path + " cannot be read; the " + counted(std::ssize(*listed), "folder", "folders") +
-        " of " + list.path() + " are kept");
+    log("state: the folders of " + path + " cannot be read; those of " + list.path() + " are kept (" +
+        counted(std::ssize(*listed), "folder", "folders") + ")");
     return std::move(*listed);
   }
   return table ? std::move(table->folders) : std::vector<FolderInfo>{};

@@ -93,7 +93,7 @@ TEST(FolderListFile, AStateFileWhoseFirstPageIsLostIsRebuiltWithEveryFolder) {
     EXPECT_EQ(opened.store->folderInfos(), expected);
     const auto lines = log.taken();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-      return line.find("the 3 folders of ") != std::string::npos;
+      return line.find("are kept (3 folders)") != std::string::npos;
     })) << "the log says where the folders came from";
   }
 }
