@@ -69,9 +69,12 @@ bool elementMatches(std::string_view pattern, size_t at, char c, bool pathname, 
 
 // Where a star goes on from when what follows it fails: the pattern after
 // the star, and the text it would take up next.
+// None held yet: `pattern` is npos. (A plain value rather than an optional,
+// which GCC takes for uninitialised when it inlines the loop.)
 struct Resume {
-  size_t pattern;
-  size_t text;
+  size_t pattern = std::string_view::npos;
+  size_t text = 0;
+  bool held() const { return pattern != std::string_view::npos; }
 };
 
 // Iterative, going back only to the last star and the last "**/", so that no
@@ -85,8 +88,8 @@ struct Resume {
 bool matchFrom(std::string_view pattern, std::string_view text, bool pathname) {
   size_t p = 0;
   size_t t = 0;
-  std::optional<Resume> star;     // the last "*"
-  std::optional<Resume> folders;  // the last "**/", which takes up whole names
+  Resume star;     // the last "*"
+  Resume folders;  // the last "**/", which takes up whole names
   for (;;) {
     if (p < pattern.size() && pattern[p] == '*') {
       size_t after = p;
@@ -97,7 +100,7 @@ bool matchFrom(std::string_view pattern, std::string_view text, bool pathname) {
         if (after == pattern.size()) return true;  // "x/**": anything below
         p = after + 1;
         folders = Resume{p, t};
-        star.reset();
+        star = {};
       } else {
         p = after;
         star = Resume{p, t};
@@ -111,16 +114,16 @@ bool matchFrom(std::string_view pattern, std::string_view text, bool pathname) {
       continue;
     }
     if (p == pattern.size() && t == text.size()) return true;
-    if (star && star->text < text.size() && !(pathname && text[star->text] == '/')) {
-      p = star->pattern;
-      t = ++star->text;
+    if (star.held() && star.text < text.size() && !(pathname && text[star.text] == '/')) {
+      p = star.pattern;
+      t = ++star.text;
       continue;
     }
-    star.reset();
-    const size_t slash = folders ? text.find('/', folders->text) : std::string_view::npos;
+    star = {};
+    const size_t slash = folders.held() ? text.find('/', folders.text) : std::string_view::npos;
     if (slash == std::string_view::npos) return false;
-    p = folders->pattern;
-    t = folders->text = slash + 1;
+    p = folders.pattern;
+    t = folders.text = slash + 1;
   }
 }
 
