@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,9 +95,24 @@ std::optional<ControlClient> ControlClient::connect(const std::string& socketPat
 }
 
 std::optional<ControlClient> ControlClient::connectFor(const std::string& stateDir, const LogFunction& log) {
-  const auto path = ControlSocket::path(stateDir, log);
-  if (!path) return std::nullopt;
-  return connect(*path, log);
+  return reachFirst(ControlSocket::path(stateDir, log), stateDir, log);
+}
+
+std::optional<ControlClient> ControlClient::connectFor(const std::string& stateDir, const std::string& runtimeDir,
+                                                       const std::string& sharedDir, const LogFunction& log) {
+  return reachFirst(ControlSocket::path(stateDir, runtimeDir, sharedDir, log), stateDir, log);
+}
+
+std::optional<ControlClient> ControlClient::reachFirst(const std::optional<std::string>& path,
+                                                       const std::string& stateDir, const LogFunction& log) {
+  if (path) {
+    if (auto client = connect(*path, log)) return client;
+  }
+  const auto inStateFolder = ControlSocket::inStateFolder(stateDir);
+  struct stat info {};
+  const bool elsewhere = inStateFolder && inStateFolder != path;
+  if (!elsewhere || ::lstat(inStateFolder->c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return std::nullopt;
+  return connect(*inStateFolder, log);
 }
 
 ControlClient::~ControlClient() { close(); }

@@ -41,8 +41,14 @@ class ControlClient {
   // cannot be reached or is held by another user (those two logged). The
   // command then runs by itself.
   static std::optional<ControlClient> connect(const std::string& socketPath, const LogFunction& log);
-  // The same for the socket of `stateDir` (ControlSocket::path).
+  // The same for the socket of `stateDir` (ControlSocket::path), or, where
+  // no one answers there, the one in the state folder itself
+  // (ControlSocket::inStateFolder): a sender that started while the private
+  // folder was taken serves there until it ends.
   static std::optional<ControlClient> connectFor(const std::string& stateDir, const LogFunction& log);
+  // The same with the folders ControlSocket::path takes.
+  static std::optional<ControlClient> connectFor(const std::string& stateDir, const std::string& runtimeDir,
+                                                 const std::string& sharedDir, const LogFunction& log);
 
   ~ControlClient();
   ControlClient(ControlClient&& other) noexcept;
@@ -62,6 +68,9 @@ class ControlClient {
 
  private:
   explicit ControlClient(int socket) : socket_(socket) {}
+  // The process that answers at `path`, else at the socket in the state folder.
+  static std::optional<ControlClient> reachFirst(const std::optional<std::string>& path, const std::string& stateDir,
+                                                 const LogFunction& log);
 
   bool sendAll(const std::string& bytes, int wake);
   void close();

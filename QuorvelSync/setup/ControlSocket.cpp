@@ -122,13 +122,19 @@ std::optional<std::string> path(const std::string& stateDir, const std::string& 
         "; no other command can reach us");
     return std::nullopt;
   }
-  const std::string socket = state + "/" + stateFolderSocket;
-  if (socket.size() >= sizeof(sockaddr_un::sun_path)) {
-    log("control socket: " + folder + " is not a private folder (" + why + "), and " + socket +
-        " is too long for a socket address; no other command can reach us");
+  const auto socket = inStateFolder(stateDir);
+  if (!socket) {
+    log("control socket: " + folder + " is not a private folder (" + why + "), and " + state + "/" +
+        stateFolderSocket + " is too long for a socket address; no other command can reach us");
     return std::nullopt;
   }
-  log("control socket: " + folder + " is not a private folder (" + why + "); it is " + socket + " instead");
+  log("control socket: " + folder + " is not a private folder (" + why + "); it is " + *socket + " instead");
+  return socket;
+}
+
+std::optional<std::string> inStateFolder(const std::string& stateDir) {
+  std::string socket = absolutePath(stateDir) + "/" + stateFolderSocket;
+  if (socket.size() >= sizeof(sockaddr_un::sun_path)) return std::nullopt;
   return socket;
 }
 

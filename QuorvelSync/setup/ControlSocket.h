@@ -53,6 +53,13 @@ std::optional<std::string> path(const std::string& stateDir, const LogFunction& 
 std::optional<std::string> path(const std::string& stateDir, const std::string& runtimeDir,
                                 const std::string& sharedDir, const LogFunction& log);
 
+// "control.socket" in the state folder, where a sender serves when the
+// private folder could not be used as it started; none when the path is too
+// long for a socket address. A client that finds no one at path() looks here
+// too, since the sender stays where it started even if the private folder
+// can be used again since.
+std::optional<std::string> inStateFolder(const std::string& stateDir);
+
 // For ControlServer and ControlClient: the address of the socket at `path`
 // (which pathIn has checked to fit), and who the process at the other end of
 // a connected socket was when it connected (its pid, user and group).

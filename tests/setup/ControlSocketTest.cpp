@@ -667,6 +667,34 @@ TEST_P(ControlSocketUnsafeFolder, TakenSharedFolderPutsTheSocketInTheStateFolder
   EXPECT_EQ(collect(*client, request).out, "here\n");
 }
 
+// A sender that started while the shared folder was taken serves in the
+// state folder until it ends; a client that comes once the shared folder can
+// be used again (its planter removed it) finds no one there, and looks in the
+// state folder too.
+TEST(ControlSocketFolder, AClientFindsASenderThatServesInTheStateFolder) {
+  test::TempDir dir;
+  LogLines log;
+  const std::string shared = dir / "tmp";
+  ::mkdir(shared.c_str(), 01777);
+  const std::string stateDir = dir / "state";
+  ::mkdir(stateDir.c_str(), 0700);
+  const auto inStateFolder = ControlSocket::inStateFolder(stateDir);
+  ASSERT_EQ(inStateFolder, stateDir + "/control.socket");
+
+  EXPECT_FALSE(ControlClient::connectFor(stateDir, "", shared, log.function())) << "no one serves anywhere";
+  ControlServer server(*inStateFolder, log.function());
+  ASSERT_TRUE(server.start([](const ControlRequest&, ControlReply& reply) {
+    reply.out("here\n");
+    return 0;
+  }));
+  auto client = ControlClient::connectFor(stateDir, "", shared, log.function());
+  ASSERT_TRUE(client);
+  ControlRequest request;
+  request.command = Command::status;
+  request.directory = "/";
+  EXPECT_EQ(collect(*client, request).out, "here\n");
+}
+
 TEST(ControlSocketFolder, NoSocketWhenNeitherFolderIsTheUsersOwn) {
   if (::getuid() != 0) GTEST_SKIP() << "giving folders to another user needs root";
   test::TempDir dir;
