@@ -84,7 +84,7 @@ const std::vector<Cli::Command>& Cli::commands() {
       {"send", "FILE...", "send files once", {}, 1, any, &Cli::send, connects | changesState},
       {"retry-refused", "", "offer refused files again at the next pass", {}, 0, 0, &Cli::retryRefused,
        changesState},
-      {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM",
+      {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM/SIGHUP",
        {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon, connects | changesState},
       {"config", "[KEY [VALUE] | --unset KEY]", "the preferences: all, one, or set one (the app's too)", {"--unset"},
        0, 2, &Cli::config},

@@ -1,5 +1,5 @@
 // The daemon: `quorvel-sync run`, a LoopSupervisor over the approved folders
-// until SIGINT or SIGTERM. While it sends, it carries out the commands run
+// until SIGINT, SIGTERM or SIGHUP. While it sends, it carries out the commands run
 // beside it (`send`, `sync`, `status`, `retry-refused`, and the news that
 // `add`, `confirm` or `remove` changed the folder list) on its control
 // socket, with its own engine.
@@ -108,7 +108,7 @@ int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
     }
   }
 
-  // Until SIGINT or SIGTERM, or the service signs this computer out.
+  // Until SIGINT, SIGTERM or SIGHUP, or the service signs this computer out.
   for (std::unique_lock hold(wakeMutex); woken.wait(hold, stop_, [&] { return signedOut || settingsChanged; }) &&
                                          !signedOut;) {
     settingsChanged = false;

@@ -16,19 +16,19 @@
 
 namespace {
 
-// SIGINT and SIGTERM stop the running command cleanly; a second one ends the process at once.
+// SIGINT, SIGTERM and SIGHUP stop the running command cleanly, however many
+// come: a supervisor that sends SIGTERM again while the daemon stops, or a
+// terminal that hangs up after a Ctrl-C, must not cut the stop short (the
+// control socket left behind, the state not closed). Ctrl-\ (SIGQUIT) still
+// ends a process at once.
 void watchSignals(std::stop_source& stop) {
   sigset_t signals;
   sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  // Blocked before any other thread is made, so that every thread inherits the mask.
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::thread([signals, &stop] {
-    int received = 0;
-    while (sigwait(&signals, &received) == 0) {
-      if (stop.stop_requested()) _exit(1);
-      stop.request_stop();
-    }
+    for (int received = 0; sigwait(&signals, &received) == 0;) stop.request_stop();
   }).detach();
 }
 
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
   // two arenas for all of them take 2-3 MiB off a first sync of a million
   // files, which otherwise peaked above 64 MiB.
   mallopt(M_ARENA_MAX, 2);
+  static std::stop_source stop;
+  watchSignals(stop);
   const std::vector<std::string> words(argv + 1, argv + argc);
   // The global options before the command are the command's to read (they
   // may follow it too); only --help and --version end here.
@@ -82,7 +84,5 @@ int main(int argc, char** argv) {
   options.arguments.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at));
   options.arguments.insert(options.arguments.end(), words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end());
 
-  static std::stop_source stop;
-  watchSignals(stop);
   return Cli(options, stop.get_token()).run();
 }

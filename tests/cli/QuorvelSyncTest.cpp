@@ -119,9 +119,11 @@ class QuorvelSyncTest : public ::testing::Test {
                log().find("status asked by pid") != std::string::npos;
       });
     }
-    test::ProcessResult stop() {
+    test::ProcessResult stop() { return stopWith({SIGTERM}); }
+    // Sends `signals` one right after the other, and waits for the end.
+    test::ProcessResult stopWith(const std::vector<int>& signals) {
       if (!ended_) {
-        ::kill(pid_, SIGTERM);
+        for (const int signal : signals) ::kill(pid_, signal);
         ended_ = test::waitProcess(pid_, out_, err_);
       }
       return *ended_;
@@ -553,6 +555,51 @@ TEST_F(QuorvelSyncTest, CtrlCStopsAForwardedSendButNotTheDaemon) {
   EXPECT_EQ(emulator.media()[0]["sha256"], MediaFiles::sha256(slow));
   EXPECT_EQ(emulator.media()[0]["state"], "stored");
   EXPECT_EQ(daemon->stop().status, 0);
+}
+
+// However it is told to stop — SIGTERM, SIGINT or SIGHUP, once or again
+// while it stops, as `timeout -s TERM` and some supervisors do — the daemon
+// ends cleanly: exit status 0, its "stopped" line and no control socket left.
+TEST_F(QuorvelSyncTest, TheDaemonStopsCleanlyOnEverySignalHoweverManyCome) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const std::vector<int> cases[] = {
+      {SIGTERM}, {SIGTERM, SIGTERM}, {SIGINT, SIGTERM}, {SIGHUP}, {SIGINT, SIGHUP}, {SIGTERM, SIGINT, SIGHUP, SIGTERM}};
+  for (const auto& signals : cases) {
+    const std::string name = "signals " + testing::PrintToString(signals);
+    const auto daemon = startDaemon();
+    ASSERT_TRUE(daemon->serving()) << name << "\n" << daemon->log();
+    const auto ended = daemon->stopWith(signals);
+    EXPECT_EQ(ended.status, 0) << name << "\n" << ended.err;
+    EXPECT_NE(ended.err.find(" stopped\n"), std::string::npos) << name << "\n" << ended.err;
+    EXPECT_FALSE(fs::exists(socketPath())) << name;
+  }
+}
+
+// A one-shot command stops on SIGTERM and SIGHUP as on Ctrl-C, however many
+// come: "Stopped.", exit status 1, and the state left sound for the next one.
+TEST_F(QuorvelSyncTest, ASendStopsOnEverySignalAsOnCtrlC) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  const std::string slow = dir / "elsewhere/slow.jpg";
+  test::writeSized(slow, 3000, 3);
+  const std::vector<int> cases[] = {{SIGTERM}, {SIGHUP}, {SIGHUP, SIGTERM, SIGINT}};
+  int uploads = 0;
+  for (const auto& signals : cases) {
+    const std::string name = "signals " + testing::PrintToString(signals);
+    // Storage holds the upload far longer than the test waits.
+    emulator.fault({{"route", "storage"}, {"delayMs", 60000}, {"count", 1}});
+    const pid_t send = test::startProcess(command({"send", slow}), environment(), dir / "send.out", dir / "send.err");
+    uploads += 1;
+    const bool uploading = eventually([&] { return emulator.requests().value("storage", 0) >= uploads; });
+    for (const int signal : signals) ::kill(send, signal);
+    const auto stopped = test::waitProcess(send, dir / "send.out", dir / "send.err");
+    ASSERT_TRUE(uploading) << name;
+    EXPECT_EQ(stopped.status, 1) << name << "\n" << stopped.err;
+    EXPECT_EQ(withoutLog(stopped.err), std::vector<std::string>{"Stopped."}) << name << "\n" << stopped.err;
+  }
+  const auto again = run({"send", slow});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, slow + ": sent\n1 sent (3.0 kB), 0 already there\n");
 }
 
 // `add` and `remove` beside the daemon tell it: it watches the new list at
