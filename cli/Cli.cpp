@@ -16,6 +16,7 @@
 #include "setup/PassProgress.h"
 #include "setup/PreferenceSchema.h"
 #include "setup/SettingsFileWriter.h"
+#include "setup/StateFolder.h"
 #include "setup/StatusReport.h"
 #include "support/ByteCount.h"
 #include "support/Cancelled.h"
@@ -71,21 +72,21 @@ std::string shown(const std::string& path) { return printable(shortPath(path)); 
 
 const std::vector<Cli::Command>& Cli::commands() {
   static const std::vector<Command> table{
-      {"login", "", "connect this computer to a library", {}, 0, 0, &Cli::login, connects},
+      {"login", "", "connect this computer to a library", {}, 0, 0, &Cli::login},
       {"logout", "", "disconnect it (the token is forgotten)", {}, 0, 0, &Cli::logout},
       {"status", "[--json]", "account, daemon, last pass, folders and what waits (--json: for scripts)",
-       {"--json"}, 0, 0, &Cli::status, connects},
+       {"--json"}, 0, 0, &Cli::status},
       {"folders", "[--json]", "the watched folders (--json: for scripts)", {"--json"}, 0, 0, &Cli::folders},
       {"add", "PATH...", "watch folders", {}, 1, any, &Cli::add, changesState},
       {"confirm", "PATH [--from-now-on]", "send a waiting folder (or only what arrives from now on)",
        {"--from-now-on"}, 1, 1, &Cli::confirm, changesState},
       {"remove", "PATH", "stop watching a folder (nothing is deleted)", {}, 1, 1, &Cli::remove, changesState},
-      {"sync", "[FOLDER...]", "one pass now", {}, 0, any, &Cli::sync, connects | changesState | walks},
-      {"send", "FILE...", "send files once", {}, 1, any, &Cli::send, connects | changesState},
+      {"sync", "[FOLDER...]", "one pass now", {}, 0, any, &Cli::sync, changesState | walks},
+      {"send", "FILE...", "send files once", {}, 1, any, &Cli::send, changesState},
       {"retry-refused", "", "offer refused files again at the next pass", {}, 0, 0, &Cli::retryRefused,
        changesState},
       {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM/SIGHUP",
-       {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon, connects | changesState},
+       {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon, changesState},
       {"config", "[KEY [VALUE] | --unset KEY]", "the preferences: all, one, or set one (the app's too)", {"--unset"},
        0, 2, &Cli::config},
       {"help", "[COMMAND]", "this help, or what a command does", {}, 0, 1, &Cli::help},
@@ -172,7 +173,8 @@ bool Cli::open(const Command& command, bool checkBesideWalk) {
                " holds for this command only.\n");
     }
   });
-  if (options_.api) takeServiceAddress(command, *options_.api);
+  // For this run only: a login that succeeds keeps it (login), no other command.
+  if (options_.api) preferences_.override(PreferenceKey::apiURL, *options_.api);
   // The folder of one run is never written into the preferences.
   if (options_.stateDir) preferences_.override(PreferenceKey::stateDir, *options_.stateDir);
   Session::Options options;
@@ -199,12 +201,6 @@ bool Cli::open(const Command& command, bool checkBesideWalk) {
              "); nothing is remembered after this command.\n");
   }
   return true;
-}
-
-void Cli::takeServiceAddress(const Command& command, const std::string& api) {
-  if (!(command.effects & connects)) return preferences_.override(PreferenceKey::apiURL, api);
-  // As the app's settings keep it: the next commands and the daemon's unit talk to the same service.
-  if (preferences_.text(PreferenceKey::apiURL) != api) preferences_.set(PreferenceKey::apiURL, api);
 }
 
 std::optional<std::string> Cli::token() { return session_->tokens().token(session_->api()); }
@@ -374,6 +370,20 @@ int Cli::login() {
              printable(start.userCode) + ".\nWaiting for approval...\n");
   }, stop_);
   printOut("Connected as " + printable(me.user.email) + ".\n");
+  if (!options_.api) return success;
+  // The next commands and the daemon's unit talk to the same service, for this state folder.
+  try {
+    session_->keepServiceAddress();
+  } catch (const SyncError& error) {
+    printErr("The service address cannot be kept (" + printable(error.description()) + "): give --api " +
+             printable(session_->api()) + " to the next commands too.\n");
+    return failure;
+  }
+  // Kept in Quorvel.conf, unless the file could not be written (its writer said so).
+  if (!session_->keepsOwnService() &&
+      Preferences::load(Preferences::defaultPath()).text(PreferenceKey::apiURL) != session_->api()) {
+    return failure;
+  }
   return success;
 }
 
@@ -480,6 +490,8 @@ int Cli::config() {
     return usageError(std::string(entry->key) + " is the app's own record, not set from here");
   }
   if (unset && arguments.size() == 2) return usageError("--unset takes a preference, not a value");
+  const bool ownService = entry->key == std::string(PreferenceKey::apiURL) && session_->keepsOwnService();
+  if (unset && ownService) return configOwnService(std::nullopt);
   if (unset) {
     SettingsFileWriter::remove(Preferences::defaultPath(), entry->key);
     printOut(std::string(entry->key) + " is back to its default: " + PreferenceSchema::defaultText(*entry) + "\n");
@@ -493,9 +505,23 @@ int Cli::config() {
   std::string why;
   const auto value = PreferenceSchema::check(*entry, arguments[1], why);
   if (!value) return usageError(std::string(entry->key) + ": " + why + "; nothing was written");
+  if (ownService) return configOwnService(*value);
   SettingsFileWriter::set(Preferences::defaultPath(), entry->key, *value);
   printOut(std::string(entry->key) + " is now " + printable(*value) + "\n");
   tellSender(ControlRequest::Command::settingsChanged);
+  return success;
+}
+
+int Cli::configOwnService(const std::optional<std::string>& address) {
+  StateFolder::keepOwnService(stateDir(), address);
+  const std::string folder = "apiURL of " + printable(stateDir());
+  if (address) {
+    printOut(folder + " is now " + printable(*address) + "\n");
+  } else {
+    const auto shared = Preferences::load(Preferences::defaultPath()).text(PreferenceKey::apiURL);
+    printOut(folder + " is no longer its own: " +
+             (shared ? "Quorvel.conf's " + printable(*shared) : std::string("the built-in service")) + " holds\n");
+  }
   return success;
 }
 
@@ -504,9 +530,10 @@ std::string Cli::configListing() const {
   for (const auto& entry : PreferenceSchema::entries()) {
     const auto source = preferences_.source(entry.key);
     const std::string value = preferences_.written(entry.key).value_or(PreferenceSchema::defaultText(entry));
-    const char* from = source == Preferences::Source::thisRun ? "this run only"
-                       : source == Preferences::Source::file  ? "Quorvel.conf"
-                                                              : "default";
+    const char* from = source == Preferences::Source::thisRun       ? "this run only"
+                       : source == Preferences::Source::stateFolder ? "this state folder's own"
+                       : source == Preferences::Source::file        ? "Quorvel.conf"
+                                                                    : "default";
     std::string line = std::string(entry.key) + std::string(std::max<size_t>(1, 20 - std::strlen(entry.key)), ' ') +
                        printable(value.empty() ? "(none)" : value);
     line += std::string(std::max<size_t>(2, 58 - std::min<size_t>(line.size(), 58)), ' ') + "(" + from +

@@ -41,10 +41,9 @@ class Cli {
   static std::string commandUsage(const std::string& name);
 
  private:
-  // What a command does beyond reading: it talks to the service (and then
-  // keeps an --api address for the next commands), changes the state, or
-  // walks the watched folders (which it begins while the state file is checked).
-  enum Effect { connects = 1, changesState = 2, walks = 4 };
+  // What a command does beyond reading: it changes the state, or walks the
+  // watched folders (which it begins while the state file is checked).
+  enum Effect { changesState = 1, walks = 2 };
   // One command: its name, arguments and summary for the help, the options it
   // takes ("--name" alone, "--name=" with a value), how many other words
   // (paths) it takes, what runs it and its effects.
@@ -90,6 +89,8 @@ class Cli {
   // folder list (foldersChanged) or the settings file (settingsChanged).
   void tellSender(ControlRequest::Command change);
   int config();
+  // Sets or (none) forgets the service address of a state folder that keeps its own.
+  int configOwnService(const std::optional<std::string>& address);
   // Every preference, its value and where the value comes from.
   std::string configListing() const;
   // What `add` says of one folder; false when it was not added.
@@ -121,9 +122,6 @@ class Cli {
   // is opened again (set aside and rebuilt) and the command run once more.
   int runOpened(const Command& command);
   int runCaught(const Command& command);
-  // Lays --api over the preferences: kept in the settings file for a command
-  // that connects, for this run only otherwise.
-  void takeServiceAddress(const Command& command, const std::string& api);
   // The device key; raises what keeps it from being read (a locked keyring says so).
   std::optional<std::string> token();
   StateStore& store() const { return *session_->store(); }

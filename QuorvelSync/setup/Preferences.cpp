@@ -67,9 +67,22 @@ void Preferences::override(const std::string& key, const std::string& text) {
   written_.erase(key);
 }
 
+void Preferences::takeFromStateFolder(const std::string& key, const std::string& text) {
+  fromStateFolder_[key] = text;
+  written_.erase(key);
+}
+
+std::optional<std::string> Preferences::savedText(const std::string& key) const {
+  const auto value = file_.value(key);
+  if (!value || value->kind != SettingsFile::Value::Kind::text) return std::nullopt;
+  return value->text;
+}
+
 std::optional<SettingsFile::Value> Preferences::raw(const std::string& key) const {
-  if (const auto found = overrides_.find(key); found != overrides_.end()) {
-    return SettingsFile::Value{SettingsFile::Value::Kind::text, found->second, {}};
+  for (const auto* laid : {&overrides_, &fromStateFolder_}) {
+    if (const auto found = laid->find(key); found != laid->end()) {
+      return SettingsFile::Value{SettingsFile::Value::Kind::text, found->second, {}};
+    }
   }
   return file_.value(key);
 }
@@ -81,7 +94,9 @@ void Preferences::warnOnce(const std::string& key, const std::string& what) cons
 
 Preferences::Source Preferences::source(const std::string& key) const {
   if (overrides_.contains(key)) return Source::thisRun;
-  if (written_.contains(key) || file_.value(key)) return Source::file;
+  if (written_.contains(key)) return Source::file;
+  if (fromStateFolder_.contains(key)) return Source::stateFolder;
+  if (file_.value(key)) return Source::file;
   return Source::standard;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Preferences: the typed settings every Quorvel program on this computer
 // shares, read from the app's settings file (SettingsFile) with launch
-// options laid over them. A launch option ("-key value" for the app,
-// "--state-dir" and "--api" for the tool) wins for one run and is never
-// written back. Each program writes the file through a Writer it provides:
+// options laid over them, and between the two what the state folder keeps
+// for itself (its own service address, see StateFolder). A launch option
+// ("-key value" for the app, "--state-dir" and "--api" for the tool) wins for
+// one run and is never written back. Each program writes the file through a Writer it provides:
 // the app with QSettings, the command-line tool with SettingsFileWriter.
 //
 // A value of the wrong type (a word where a number belongs) is reported once
@@ -72,8 +73,14 @@ class Preferences {
   void override(const std::string& key, const std::string& text);
   // Whether the value of `key` was laid over the file's for this run.
   bool overridden(const std::string& key) const { return overrides_.contains(key); }
+  // Lays a value the state folder keeps for itself over the file's; a launch
+  // option still wins. It is never written to the settings file.
+  void takeFromStateFolder(const std::string& key, const std::string& text);
+  // The text the settings file itself holds for `key`, whatever this run laid
+  // over it; none when it holds none, or no text.
+  std::optional<std::string> savedText(const std::string& key) const;
   // Where the value of `key` comes from.
-  enum class Source { standard, file, thisRun };
+  enum class Source { standard, file, stateFolder, thisRun };
   Source source(const std::string& key) const;
   // The value of `key` as written, whatever its type (a list as its items
   // joined by ", "); none when the standard value holds.
@@ -112,6 +119,7 @@ class Preferences {
 
   SettingsFile file_;
   std::map<std::string, std::string> overrides_;
+  std::map<std::string, std::string> fromStateFolder_;
   std::map<std::string, Value> written_;
   Writer writer_;
   LogFunction warn_ = silentLog();

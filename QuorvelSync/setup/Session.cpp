@@ -20,11 +20,12 @@ StateStore::Options storeOptions(const Session::Options& options) {
 }
 
 // The configured address when it is an absolute address with a host; none
-// (the built-in service) otherwise, said once in the log.
-std::optional<std::string> usableApi(const std::optional<std::string>& configured, const LogFunction& log) {
+// (the built-in service) otherwise, said once in the log naming `where` it was found.
+std::optional<std::string> usableApi(const std::optional<std::string>& configured, const std::string& where,
+                                     const LogFunction& log) {
   if (!configured) return std::nullopt;
   if (Session::isServiceAddress(*configured)) return configured;
-  log("the apiURL preference is not a web address (\"" + *configured + "\"): the built-in service is used");
+  log(where + " is not a web address (\"" + *configured + "\"): the built-in service is used");
   return std::nullopt;
 }
 
@@ -51,9 +52,18 @@ Session::Session(Preferences& preferences, LogFunction log, Options options)
       options_(std::move(options)),
       stateDir_(StateFolder::path(preferences_)),
       opened_(StateFolder::open(stateDir_, log_, storeOptions(options_))),
+      keepsOwnService_(!StateFolder::namedBySettings(preferences_, stateDir_)),
       store_(opened_.store),
       tokens_(options_.tokens) {
-  const auto configured = usableApi(preferences_.text(PreferenceKey::apiURL), log_);
+  if (keepsOwnService_ && opened_.notice != StateFolder::Opened::Notice::refused) {
+    const auto kept = StateFolder::ownService(stateDir_, log_);
+    if (kept) preferences_.takeFromStateFolder(PreferenceKey::apiURL, *kept);
+  }
+  const bool own = preferences_.source(PreferenceKey::apiURL) == Preferences::Source::stateFolder;
+  const auto configured = usableApi(preferences_.text(PreferenceKey::apiURL),
+                                    own ? "the service address in " + StateFolder::serviceFile(stateDir_)
+                                        : std::string("the apiURL preference"),
+                                    log_);
   api_ = ServiceSetup::origin(configured, [this]() -> TokenStore& { return tokens(); }, *store_, log_);
   // A computer set up against the legacy server keeps the new address from now on.
   if (configured && ProductionAPI::isLegacy(*configured)) remember(PreferenceKey::apiURL, api_);
@@ -162,8 +172,22 @@ bool Session::adoptKey() {
 
 void Session::remember(const std::string& key, const std::string& value) {
   // What a launch option's server says belongs to that run, not to the computer's settings.
-  if (apiForThisRunOnly()) preferences_.override(key, value);
-  else preferences_.set(key, value);
+  if (apiForThisRunOnly()) return preferences_.override(key, value);
+  if (key != PreferenceKey::apiURL || preferences_.source(key) != Preferences::Source::stateFolder) {
+    return preferences_.set(key, value);
+  }
+  preferences_.takeFromStateFolder(key, value);
+  try {
+    StateFolder::keepOwnService(stateDir_, value);
+  } catch (const SyncError& error) {
+    log_("the new service address is kept for this run only: " + error.description());
+  }
+}
+
+void Session::keepServiceAddress() {
+  if (!keepsOwnService_) return preferences_.set(PreferenceKey::apiURL, api_);
+  if (opened_.notice == StateFolder::Opened::Notice::refused) throw SyncError::state(opened_.error);
+  StateFolder::keepOwnService(stateDir_, api_);
 }
 
 APIClient Session::client(std::optional<std::string> token) const { return ServiceSetup::client(api_, std::move(token)); }

@@ -74,6 +74,15 @@ class Session {
   const LogFunction& log() const { return log_; }
   // Whether the service address was given for this run only (a launch option).
   bool apiForThisRunOnly() const;
+  // Whether the state folder keeps its own service address (StateFolder): it
+  // is not the one the settings file names.
+  bool keepsOwnService() const { return keepsOwnService_; }
+  // A login that succeeded: the service address of this run is kept for the
+  // state folder — as the apiURL preference for the one the settings file
+  // names, in its own file for another — so that the next commands and the
+  // daemon talk to that service. Raises SyncError::state when the state
+  // folder's file cannot be written (or the folder is not the user's own).
+  void keepServiceAddress();
 
   // --- The device key ---
   TokenStore& tokens() EXCLUDES(tokensMutex_);
@@ -95,8 +104,9 @@ class Session {
   // Writes the key again so that its keyring item carries this build's
   // label; false when there is no keyring to write to. Raises SyncError.
   bool adoptKey();
-  // Keeps a value learnt from the service in the preferences, or for this
-  // run only when the service address itself is for this run only.
+  // Keeps a value learnt from the service where the service address comes
+  // from (the preferences, or the state folder's own address), or for this run
+  // only when the service address itself is for this run only.
   void remember(const std::string& key, const std::string& value);
 
   // --- The upload limit ---
@@ -136,6 +146,7 @@ class Session {
   const Options options_;
   const std::string stateDir_;
   const StateFolder::Opened opened_;
+  const bool keepsOwnService_;
   const std::shared_ptr<StateStore> store_;
   std::string api_;  // set once in the constructor
 

@@ -1,15 +1,24 @@
 #include "setup/StateFolder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 #include <mutex>
 #include <set>
-#include <exception>
+#include <system_error>
 
+#include "state/SyncError.h"
 #include "support/Ownership.h"
 #include "support/Paths.h"
+#include "support/RegularFile.h"
+#include "support/ReplaceFile.h"
+#include "support/Text.h"
 
 namespace quorvel::StateFolder {
 
@@ -25,6 +34,16 @@ std::string path(const Preferences& preferences, const std::optional<std::string
 }
 
 namespace {
+
+// An address is a line: anything far larger is not one.
+constexpr size_t kLongestServiceFile = 4096;
+
+// The folder `path` names, as one spelling for every way of writing it.
+std::filesystem::path resolved(const std::string& path) {
+  std::error_code error;
+  auto canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? std::filesystem::path(path).lexically_normal() : canonical;
+}
 
 // A folder made by hand (or by an older version) may be open to others; it
 // is left as it is, but the user hears of it, once.
@@ -51,6 +70,53 @@ std::shared_ptr<StateStore> inMemory() {
 }
 
 }  // namespace
+
+bool namedBySettings(const Preferences& preferences, const std::string& folder) {
+  const auto written = preferences.savedText(PreferenceKey::stateDir);
+  return resolved(written && !written->empty() ? *written : defaultPath()) == resolved(folder);
+}
+
+std::optional<std::string> ownService(const std::string& folder, const LogFunction& log) {
+  const std::string path = serviceFile(folder);
+  struct stat info {};
+  FileDescriptor file;
+  try {
+    // Not followed: a link put in its place could name anyone's service.
+    file = FileDescriptor(openRegularFile(path, &info));
+  } catch (const std::system_error& error) {
+    if (error.code().value() != ENOENT) log("the service address in " + path + " is not used: " + error.what());
+    return std::nullopt;
+  }
+  if (const auto problem = Ownership::problem(info)) {
+    log("the service address is not used: " + Ownership::refusal(*problem, path, "remove it"));
+    return std::nullopt;
+  }
+  std::string text;
+  if (const int error = readAtMost(file.get(), kLongestServiceFile + 1, text); error != 0) {
+    log("the service address in " + path + " is not used: " + std::strerror(error));
+    return std::nullopt;
+  }
+  if (text.size() > kLongestServiceFile) {
+    log("the service address in " + path + " is not used: it is longer than an address");
+    return std::nullopt;
+  }
+  text = trimmed(text);
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+void keepOwnService(const std::string& folder, const std::optional<std::string>& address) {
+  const std::string path = serviceFile(folder);
+  if (!address) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      throw SyncError::state("cannot remove " + path + ": " + std::strerror(errno));
+    }
+    return;
+  }
+  if (const auto failure = replaceFile(path, *address + "\n", 0600)) {
+    throw SyncError::state("cannot write " + failure->path + ": " + std::strerror(failure->error));
+  }
+}
 
 Opened open(const std::string& folder, const LogFunction& log, StateStore::Options options) {
   Opened opened;

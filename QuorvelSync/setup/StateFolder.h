@@ -7,6 +7,12 @@
 // opened at all is replaced by a state in memory for this run. A folder that
 // is not the user's own (support/Ownership: another owner, or writable by
 // others) is not used at all: what someone else put there would be trusted.
+//
+// The folder the settings file names (the stateDir preference as written, or
+// the standard one) talks to the service of the apiURL preference. Any other
+// folder (a --state-dir or -stateDir of its own) keeps the service address
+// that a login for it gave in a file of its own, `apiURL`, so that a run
+// elsewhere never changes the service of the user's own folder.
 
 #include <memory>
 #include <optional>
@@ -25,6 +31,22 @@ std::string defaultPath();
 // `chosen` when given, else the stateDir preference, else defaultPath().
 std::string path(const Preferences& preferences, const std::optional<std::string>& chosen = std::nullopt);
 inline std::string stateFile(const std::string& folder) { return folder + "/" + fileName; }
+
+// Whether `folder` is the one the settings file names (the stateDir preference
+// as written, whatever this run laid over it, or defaultPath()).
+bool namedBySettings(const Preferences& preferences, const std::string& folder);
+
+// The file of a folder's own service address: one line, the address.
+inline constexpr const char* serviceFileName = "apiURL";
+inline std::string serviceFile(const std::string& folder) { return folder + "/" + serviceFileName; }
+// The service address `folder` keeps for itself; none when it keeps none.
+// A file that cannot be read, is not a plain file of the user's own or is far
+// too long is said in the log and not used.
+std::optional<std::string> ownService(const std::string& folder, const LogFunction& log);
+// Keeps `address` as the service address of `folder`, or forgets the one it
+// keeps (none), so that the apiURL preference holds for it again. Raises
+// SyncError::state when the file cannot be written or removed.
+void keepOwnService(const std::string& folder, const std::optional<std::string>& address);
 
 struct Opened {
   enum class Notice {

@@ -85,8 +85,8 @@ class QuorvelSyncTest : public ::testing::Test {
     return argv;
   }
   std::vector<std::string> environment() const {
-    return {"HOME=" + dir / "home", "XDG_CONFIG_HOME=" + dir / "config", "QUORVEL_TOKEN_STORE=file",
-            "XDG_RUNTIME_DIR=" + runtime};
+    return {"HOME=" + dir / "home", "XDG_CONFIG_HOME=" + dir / "config", "XDG_DATA_HOME=" + dir / "data",
+            "QUORVEL_TOKEN_STORE=file", "XDG_RUNTIME_DIR=" + runtime};
   }
   test::ProcessResult run(const std::vector<std::string>& arguments) {
     return test::runProcess(command(arguments), environment(), dir.path());
@@ -165,26 +165,106 @@ TEST_F(QuorvelSyncTest, UsageAndNotConnected) {
   EXPECT_NE(sync.err.find("Not connected to " + emulator.url()), std::string::npos) << sync.err;
 }
 
-// The service a command connected to with --api is the one the next commands
-// (and the daemon's unit, which names none) talk to, as the app's settings
-// keep it; logging out forgets the key, not the service.
-TEST_F(QuorvelSyncTest, TheServiceOfLoginIsKeptForTheNextCommands) {
-  const auto plain = [this](const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{QUORVEL_CLI_PATH, "--state-dir", dir / "state"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return test::runProcess(argv, environment(), dir.path());
+// The contents of `path`; none when there is no such file.
+std::optional<std::string> contentsOf(const std::string& path) {
+  if (!fs::exists(path)) return std::nullopt;
+  return test::readFile(path);
+}
+
+// The service a login connected to with --api is the one the next commands of
+// that state folder (and the daemon's unit, which names none) talk to: for
+// the folder the settings name, as the app's settings keep it (apiURL in
+// Quorvel.conf); for one elsewhere, in a file of that folder, the settings
+// left as they were. Logging out forgets the key, not the service.
+TEST_F(QuorvelSyncTest, TheServiceOfALoginIsKeptForItsStateFolder) {
+  const std::string settings = dir / "config/Quorvel/Quorvel.conf";
+  const std::string own = dir / "data/Quorvel";
+  const std::string theirs = "[General]\napiURL=http://127.0.0.1:9\nuploadLimit=2M\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> stateDir;  // the words that choose the state folder
+    std::string folder;
+  } cases[] = {
+      {"a folder elsewhere", {"--state-dir", dir / "state"}, dir / "state"},
+      {"the user's own folder", {}, own},
+      {"the user's own folder, named", {"--state-dir", own + "/."}, own},
   };
-  ASSERT_EQ(run({"login"}).status, 0);
-  const auto connected = plain({"status"});
-  EXPECT_EQ(connected.status, 0) << connected.out << connected.err;
-  EXPECT_NE(connected.out.find("at " + emulator.url()), std::string::npos) << connected.out;
-  // A command that does not connect keeps its --api to itself.
-  EXPECT_EQ(plain({"folders", "--api", "http://127.0.0.1:9"}).status, 0);
-  EXPECT_EQ(plain({"logout"}).status, 0);
-  const auto after = plain({"status"});
-  EXPECT_EQ(after.status, 3);
-  EXPECT_NE(after.out.find("Not connected to " + emulator.url()), std::string::npos) << after.out;
-  EXPECT_NE(test::readFile(dir / "config/Quorvel/Quorvel.conf").find("apiURL=" + emulator.url()), std::string::npos);
+  for (const auto& c : cases) {
+    test::writeFile(settings, theirs);
+    fs::remove(StateFolder::serviceFile(c.folder));
+    const auto plain = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), c.stateDir.begin(), c.stateDir.end());
+      arguments.insert(arguments.begin(), QUORVEL_CLI_PATH);
+      return test::runProcess(arguments, environment(), dir.path());
+    };
+    const bool elsewhere = c.folder != own;
+    const auto login = plain({"--api", emulator.url(), "login"});
+    ASSERT_EQ(login.status, 0) << c.name << "\n" << login.err;
+    if (elsewhere) {
+      EXPECT_EQ(test::readFile(settings), theirs) << c.name;
+      EXPECT_EQ(contentsOf(StateFolder::serviceFile(c.folder)), emulator.url() + "\n") << c.name;
+    } else {
+      EXPECT_NE(test::readFile(settings).find("apiURL=" + emulator.url() + "\n"), std::string::npos) << c.name;
+      EXPECT_NE(test::readFile(settings).find("uploadLimit=2M\n"), std::string::npos) << c.name;
+      EXPECT_FALSE(fs::exists(StateFolder::serviceFile(c.folder))) << c.name;
+    }
+    const auto connected = plain({"status"});
+    EXPECT_EQ(connected.status, 0) << c.name << "\n" << connected.out << connected.err;
+    EXPECT_NE(connected.out.find("at " + emulator.url()), std::string::npos) << c.name << "\n" << connected.out;
+    // Commands other than login keep their --api to themselves, a command that connects too.
+    EXPECT_EQ(plain({"folders", "--api", "http://127.0.0.1:9/folders"}).status, 0) << c.name;
+    EXPECT_NE(plain({"status", "--api", "http://127.0.0.1:9/status"}).status, 0) << c.name;
+    const auto listing = plain({"config"});
+    const std::string from = elsewhere ? "(this state folder's own)" : "(Quorvel.conf)";
+    EXPECT_NE(listing.out.find("apiURL              " + emulator.url()), std::string::npos) << c.name << listing.out;
+    EXPECT_NE(listing.out.find(from), std::string::npos) << c.name << "\n" << listing.out;
+    EXPECT_EQ(plain({"logout"}).status, 0) << c.name;
+    const auto after = plain({"status"});
+    EXPECT_EQ(after.status, 3) << c.name;
+    EXPECT_NE(after.out.find("Not connected to " + emulator.url()), std::string::npos) << c.name << "\n" << after.out;
+  }
+  // The user's own folder, which was never given an address of its own, talks to the settings' service.
+  test::writeFile(settings, theirs);
+  const auto user = test::runProcess({QUORVEL_CLI_PATH, "status"}, environment(), dir.path());
+  EXPECT_NE(user.out.find("Not connected to http://127.0.0.1:9:"), std::string::npos) << user.out << user.err;
+}
+
+// A login that fails (a mistyped --api) keeps nothing: the settings are left
+// byte for byte as they were, or not made; no address is kept in the state
+// folder; the next commands talk to the service they talked to before.
+TEST_F(QuorvelSyncTest, AFailedLoginKeepsNothing) {
+  const std::string settings = dir / "config/Quorvel/Quorvel.conf";
+  const std::string typo = "http://127.0.0.1:9/typo";
+  const std::string own = dir / "data/Quorvel";
+  const struct {
+    const char* name;
+    std::vector<std::string> stateDir;
+    std::string folder;
+    bool connectedBefore;  // a login to the emulator came first
+  } cases[] = {
+      {"nothing set up", {"--state-dir", dir / "fresh"}, dir / "fresh", false},
+      {"a folder elsewhere", {"--state-dir", dir / "state"}, dir / "state", true},
+      {"the user's own folder", {}, own, true},
+  };
+  for (const auto& c : cases) {
+    const auto plain = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), c.stateDir.begin(), c.stateDir.end());
+      arguments.insert(arguments.begin(), QUORVEL_CLI_PATH);
+      return test::runProcess(arguments, environment(), dir.path());
+    };
+    if (c.connectedBefore) ASSERT_EQ(plain({"--api", emulator.url(), "login"}).status, 0) << c.name;
+    const auto settingsBefore = contentsOf(settings);
+    const auto keptBefore = contentsOf(StateFolder::serviceFile(c.folder));
+
+    const auto failed = plain({"--api", typo, "login"});
+    EXPECT_EQ(failed.status, 1) << c.name << "\n" << failed.err;
+    EXPECT_EQ(contentsOf(settings), settingsBefore) << c.name;
+    EXPECT_EQ(contentsOf(StateFolder::serviceFile(c.folder)), keptBefore) << c.name;
+    if (!c.connectedBefore) continue;
+    const auto status = plain({"status"});
+    EXPECT_EQ(status.status, 0) << c.name << "\n" << status.out << status.err;
+    EXPECT_NE(status.out.find("at " + emulator.url()), std::string::npos) << c.name << "\n" << status.out;
+  }
 }
 
 // What the tool answers to bad input: the exit status, a message naming the
@@ -657,6 +737,11 @@ TEST_F(QuorvelSyncTest, ConfigChecksWritesAndTellsTheDaemon) {
       {{"config", "--unset"}, 2, "", "--unset needs the preference"},
       {{"config", "--unset", "paused", "true"}, 2, "", "--unset takes a preference, not a value"},
       {{"config", "--unset", "firstRunMaxFiles"}, 0, "firstRunMaxFiles is back to its default: 500\n", ""},
+      // The service of a state folder elsewhere is its own, not the settings'.
+      {{"config", "apiURL", "http://127.0.0.1:5"}, 0,
+       "apiURL of " + dir / "state" + " is now http://127.0.0.1:5\n", ""},
+      {{"config", "--unset", "apiURL"}, 0,
+       "apiURL of " + dir / "state" + " is no longer its own: the built-in service holds\n", ""},
   };
   for (const auto& c : cases) {
     const auto result = run(c.arguments);
@@ -671,6 +756,8 @@ TEST_F(QuorvelSyncTest, ConfigChecksWritesAndTellsTheDaemon) {
   EXPECT_NE(written.find("uploadLimit=2M\n"), std::string::npos) << written;
   EXPECT_EQ(written.find("firstRunMaxFiles"), std::string::npos) << written;
   EXPECT_EQ(written.find("paused"), std::string::npos) << "a refused value was written: " << written;
+  EXPECT_EQ(written.find("apiURL"), std::string::npos) << written;
+  EXPECT_FALSE(fs::exists(StateFolder::serviceFile(dir / "state")));
   const auto listing = run({"config"});
   EXPECT_NE(listing.out.find("uploadLimit         2M"), std::string::npos) << listing.out;
   EXPECT_NE(listing.out.find("(Quorvel.conf)"), std::string::npos) << listing.out;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -61,6 +62,28 @@ TEST_F(SessionTest, LegacyAddressesAreMovedAndTheMoveWritten) {
   EXPECT_EQ(session->api(), ProductionAPI::current);
   EXPECT_EQ(writtenText(PreferenceKey::apiURL), ProductionAPI::current);
   EXPECT_EQ(writtenText(PreferenceKey::webURL), ProductionAPI::web);
+}
+
+// A state folder elsewhere keeps its own service: read from its file, moved
+// off the legacy servers in it, and kept there by a login; the settings file is
+// never written for it.
+TEST_F(SessionTest, AStateFolderElsewhereKeepsItsServiceToItself) {
+  preferences.set(PreferenceKey::apiURL, std::string("https://api.example.org"));
+  written.clear();
+  std::filesystem::create_directories(dir / "state");
+  StateFolder::keepOwnService(dir / "state", ProductionAPI::legacy);
+  const auto moved = open();
+  EXPECT_TRUE(moved->keepsOwnService());
+  EXPECT_EQ(moved->api(), ProductionAPI::current);
+  EXPECT_EQ(StateFolder::ownService(dir / "state", silentLog()), ProductionAPI::current);
+
+  preferences.override(PreferenceKey::apiURL, "http://127.0.0.1:9");
+  const auto loggedIn = open();
+  EXPECT_EQ(loggedIn->api(), "http://127.0.0.1:9");
+  loggedIn->keepServiceAddress();
+  EXPECT_EQ(StateFolder::ownService(dir / "state", silentLog()), "http://127.0.0.1:9");
+  EXPECT_TRUE(written.empty()) << "nothing reaches the settings file";
+  EXPECT_EQ(preferences.savedText(PreferenceKey::apiURL), std::nullopt);
 }
 
 TEST_F(SessionTest, TheUploadLimitIsThePreferenceUntilANewOneIsSet) {

@@ -1,6 +1,7 @@
 // Where the state lives and how it is opened, on real folders and files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -160,6 +161,91 @@ TEST(StateFolder, ADamagedFileIsKeptBesideItsReplacement) {
   const auto again = StateFolder::open(dir.path(), silentLog());
   EXPECT_EQ(again.notice, StateFolder::Opened::Notice::none);
   EXPECT_EQ(again.store->folders(), std::vector<std::string>{"/photos"});
+}
+
+// The folder the settings name, however it is written, talks to the apiURL
+// preference's service; only another keeps a service of its own.
+TEST(StateFolder, OnlyAFolderOtherThanTheOneTheSettingsNameKeepsItsOwnService) {
+  TempDir dir;
+  ScopedEnvironment data("XDG_DATA_HOME", dir / "data");
+  fs::create_directories(dir / "data/Quorvel");
+  fs::create_directories(dir / "named");
+  const struct {
+    std::optional<std::string> preference;
+    std::string folder;
+    bool named;
+  } cases[] = {
+      {std::nullopt, dir / "data/Quorvel", true},
+      {std::nullopt, dir / "data/./Quorvel/", true},
+      {std::nullopt, dir / "other", false},
+      {dir / "named", dir / "named", true},
+      {dir / "named", dir / "data/Quorvel", false},
+      {"", dir / "data/Quorvel", true},
+  };
+  for (const auto& c : cases) {
+    auto preferences = preferencesWithStateDir(c.preference);
+    // This run's --state-dir does not change which folder the settings name.
+    preferences.override(PreferenceKey::stateDir, c.folder);
+    EXPECT_EQ(StateFolder::namedBySettings(preferences, c.folder), c.named)
+        << c.preference.value_or("-") << " " << c.folder;
+  }
+}
+
+// A folder's own service address is one line of a plain file of the user's
+// own; anything else is said in the log and not used.
+TEST(StateFolder, AFoldersOwnServiceIsReadOnlyFromAPlainFileOfTheUsersOwn) {
+  TempDir dir;
+  const std::string file = StateFolder::serviceFile(dir.path());
+  const struct {
+    std::string name;
+    std::function<void()> prepare;
+    std::optional<std::string> service;
+    std::string said;  // in the log line, when one is written
+    bool needsRoot = false;
+  } cases[] = {
+      {"none", [] {}, std::nullopt, ""},
+      {"one line", [&] { test::writeFile(file, "http://127.0.0.1:8080\n"); }, "http://127.0.0.1:8080", ""},
+      {"blanks around it", [&] { test::writeFile(file, "  https://api.example.org \n\n"); },
+       "https://api.example.org", ""},
+      {"an empty file", [&] { test::writeFile(file, "\n"); }, std::nullopt, ""},
+      {"far too long", [&] { test::writeFile(file, "https://" + std::string(5000, 'a')); }, std::nullopt,
+       "longer than an address"},
+      {"a link", [&] {
+         test::writeFile(dir / "elsewhere", "https://attacker.example\n");
+         fs::create_symlink(dir / "elsewhere", file);
+       }, std::nullopt, "is not used"},
+      {"a folder", [&] { fs::create_directory(file); }, std::nullopt, "is not used"},
+      {"another user's", [&] {
+         test::writeFile(file, "https://attacker.example\n");
+         ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+       }, std::nullopt, "owned by another user", true},
+  };
+  for (const auto& c : cases) {
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    fs::remove_all(file);
+    c.prepare();
+    std::vector<std::string> lines;
+    EXPECT_EQ(StateFolder::ownService(dir.path(), [&](const std::string& line) { lines.push_back(line); }), c.service)
+        << c.name;
+    if (c.said.empty()) {
+      EXPECT_TRUE(lines.empty()) << c.name << ": " << testing::PrintToString(lines);
+    } else {
+      ASSERT_EQ(lines.size(), 1u) << c.name;
+      EXPECT_NE(lines[0].find(c.said), std::string::npos) << c.name << ": " << lines[0];
+    }
+  }
+}
+
+TEST(StateFolder, AFoldersOwnServiceIsKeptPrivateAndForgotten) {
+  TempDir dir;
+  StateFolder::keepOwnService(dir.path(), "http://127.0.0.1:8080");
+  EXPECT_EQ(test::readFile(StateFolder::serviceFile(dir.path())), "http://127.0.0.1:8080\n");
+  EXPECT_EQ(fs::status(StateFolder::serviceFile(dir.path())).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(StateFolder::ownService(dir.path(), silentLog()), "http://127.0.0.1:8080");
+  StateFolder::keepOwnService(dir.path(), std::nullopt);
+  EXPECT_FALSE(fs::exists(StateFolder::serviceFile(dir.path())));
+  StateFolder::keepOwnService(dir.path(), std::nullopt);  // forgetting what is not kept is no failure
 }
 
 }  // namespace
