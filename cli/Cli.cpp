@@ -13,6 +13,7 @@
 #include "folders/FolderCensus.h"
 #include "setup/ControlClient.h"
 #include "setup/DeviceName.h"
+#include "setup/FolderTexts.h"
 #include "setup/PassProgress.h"
 #include "setup/PreferenceSchema.h"
 #include "setup/SettingsFileWriter.h"
@@ -21,7 +22,6 @@
 #include "support/ByteCount.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
-#include "support/Paths.h"
 #include "support/Text.h"
 
 namespace quorvel::cli {
@@ -64,9 +64,6 @@ std::string countError(const char* name, const char* arguments, size_t fewest, s
   if (most == 0) return std::string(name) + " takes no arguments, not " + extra;
   return std::string(name) + " takes " + arguments + ": " + extra + " is one word too many";
 }
-
-// A path as the user reads it, in one printable piece of a line.
-std::string shown(const std::string& path) { return printable(shortPath(path)); }
 
 }  // namespace
 
@@ -259,42 +256,13 @@ int Cli::usageError(const std::string& what) const {
   return usage;
 }
 
-std::string Cli::takeGlobalOptions() {
-  auto& words = options_.arguments;
-  for (auto word = words.begin(); word != words.end() && *word != "--";) {
-    if (*word == "-q" || *word == "-v" || *word == "--verbose") {
-      options_.verbosity = *word == "-q" ? Verbosity::quiet : Verbosity::verbose;
-      word = words.erase(word);
-      continue;
-    }
-    const bool stateDir = *word == "--state-dir" || word->starts_with("--state-dir=");
-    const bool api = *word == "--api" || word->starts_with("--api=");
-    if (!stateDir && !api) {
-      ++word;
-      continue;
-    }
-    const std::string name = stateDir ? "--state-dir" : "--api";
-    std::string value;
-    if (word->size() > name.size()) {
-      value = word->substr(name.size() + 1);
-      word = words.erase(word);
-    } else {
-      if (std::next(word) == words.end()) return "option " + name + " needs a value";
-      value = *std::next(word);
-      word = words.erase(word, std::next(word, 2));
-    }
-    (stateDir ? options_.stateDir : options_.api) = value;
-  }
-  return {};
-}
-
 int Cli::run() {
   const Command* command = findCommand(options_.command);
   if (!command) {
     printErr("quorvel-sync: unknown command \"" + printable(options_.command) + "\"\nTry 'quorvel-sync --help'.\n");
     return usage;
   }
-  if (const std::string error = takeGlobalOptions(); !error.empty()) return usageError(error);
+  if (!options_.misused.empty()) return usageError(options_.misused);
   const auto& arguments = options_.arguments;
   const auto end = std::find(arguments.begin(), arguments.end(), "--");
   if (std::find(arguments.begin(), end, "--help") != end || std::find(arguments.begin(), end, "-h") != end) {
@@ -429,36 +397,17 @@ int Cli::add() {
 }
 
 bool Cli::reportAdded(const std::string& path, const FolderIntake::Outcome& outcome) {
-  using Kind = FolderIntake::Outcome::Kind;
-  switch (outcome.kind) {
-    case Kind::started:
-      printOut("Watching " + shown(path) + ".\n");
-      return true;
-    case Kind::needsConfirmation:
-      printOut(shown(path) + ": " + counted(outcome.count.files, "photo or video", "photos and videos") + ", " +
-               byteCount(outcome.count.bytes) + ". Nothing is sent until you confirm:\n" +
-               "  quorvel-sync confirm " + printable(path) + "               (everything)\n" +
-               "  quorvel-sync confirm " + printable(path) + " --from-now-on (only what arrives from now on)\n");
-      log("folder waits for confirmation: " + std::to_string(outcome.count.files) + " files, " +
-          byteCount(outcome.count.bytes));
-      return true;
-    case Kind::accessDenied:
-      printErr("The system has not given Quorvel access to " + shown(path) + ".\n");
-      return false;
-    case Kind::missing:
-      printErr("No such folder: " + shown(path) + "\n");
-      return false;
-    case Kind::notAFolder:
-      printErr(shown(path) + " is not a folder.\n");
-      return false;
-    case Kind::alreadyWatched:
-      printOut("Already watching " + shown(path) + ".\n");
-      return true;
-    case Kind::overlapping:
-      printErr(shown(path) + " is inside or around " + shown(outcome.other) + ", already watched.\n");
-      return false;
+  const auto said = FolderTexts::added(path, outcome);
+  if (said.problem) {
+    printErr(said.text);
+    return false;
   }
-  return false;
+  printOut(said.text);
+  if (outcome.kind == FolderIntake::Outcome::Kind::needsConfirmation) {
+    log("folder waits for confirmation: " + std::to_string(outcome.count.files) + " files, " +
+        byteCount(outcome.count.bytes));
+  }
+  return true;
 }
 
 void Cli::tellSender(ControlRequest::Command change) {
@@ -566,7 +515,7 @@ int Cli::confirm() {
   const std::string path = StateStore::canonicalFolder(arguments[0]);
   if (!store().folderInfo(path)) return notWatched(path);
   FolderIntake::confirm(path, store(), fromNowOn ? std::optional(nowSeconds()) : std::nullopt);
-  printOut("Watching " + shown(path) + (fromNowOn ? ": only what arrives from now on." : ".") + "\n");
+  printOut(FolderTexts::watching(path, fromNowOn));
   tellSender(ControlRequest::Command::foldersChanged);
   return success;
 }
@@ -575,7 +524,7 @@ int Cli::remove() {
   const std::string path = StateStore::canonicalFolder(options_.arguments[0]);
   if (!store().folderInfo(path)) return notWatched(path);
   store().removeFolder(path);
-  printOut("No longer watching " + shown(path) + ". Nothing was deleted.\n");
+  printOut(FolderTexts::noLongerWatching(path));
   tellSender(ControlRequest::Command::foldersChanged);
   return success;
 }

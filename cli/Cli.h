@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "ProgressLine.h"
 #include "folders/FolderIntake.h"
 #include "loop/SyncLoop.h"
@@ -22,14 +23,6 @@
 namespace quorvel::cli {
 
 enum ExitStatus { success = 0, failure = 1, usage = 2, notConnected = 3 };
-
-struct Options {
-  Verbosity verbosity = Verbosity::normal;
-  std::optional<std::string> stateDir;
-  std::optional<std::string> api;
-  std::string command;
-  std::vector<std::string> arguments;
-};
 
 class Cli {
  public:
@@ -61,8 +54,6 @@ class Cli {
   static const std::vector<Command>& commands();
   static const Command* findCommand(const std::string& name);
 
-  // Takes the global options from wherever they stand before "--"; the error, empty when none.
-  std::string takeGlobalOptions();
   // Says what is wrong with the command line in one line, and where the help is.
   int usageError(const std::string& what) const;
   int help();

@@ -7,12 +7,11 @@
 
 #include <stop_token>
 #include <thread>
-#include <vector>
 
 #include "Cli.h"
+#include "CommandLine.h"
 #include "ConsoleOutput.h"
 #include "service/ClientVersion.h"
-#include "support/Text.h"
 
 namespace {
 
@@ -47,42 +46,20 @@ int main(int argc, char** argv) {
   mallopt(M_ARENA_MAX, 2);
   static std::stop_source stop;
   watchSignals(stop);
-  const std::vector<std::string> words(argv + 1, argv + argc);
-  // The global options before the command are the command's to read (they
-  // may follow it too); only --help and --version end here.
-  size_t at = 0;
-  for (; at < words.size(); ++at) {
-    const std::string& word = words[at];
-    if (word == "--state-dir" || word == "--api") {
-      if (at + 1 >= words.size()) {
-        printErr("quorvel-sync: option " + word + " needs a value\nTry 'quorvel-sync --help'.\n");
-        return usage;
-      }
-      ++at;
-    } else if (word == "-h" || word == "--help") {
+  const CommandLine line = CommandLine::read({argv + 1, argv + argc});
+  switch (line.ask) {
+    case CommandLine::Ask::help:
       printOut(Cli::usageText());
       return success;
-    } else if (word == "--version") {
+    case CommandLine::Ask::version:
       printOut("quorvel-sync " + quorvel::SyncVersion::current().header() + "\n");
       return success;
-    } else if (word.starts_with("--state-dir=") || word.starts_with("--api=") || word == "-q" || word == "-v" ||
-               word == "--verbose") {
-      continue;
-    } else if (!word.empty() && word[0] == '-') {
-      printErr("quorvel-sync: unknown option " + quorvel::printable(word) + "\nTry 'quorvel-sync --help'.\n");
-      return usage;
-    } else {
+    case CommandLine::Ask::command:
       break;
-    }
   }
-  if (at >= words.size()) {
-    printErr("quorvel-sync: no command given\nTry 'quorvel-sync --help'.\n");
+  if (!line.error.empty()) {
+    printErr("quorvel-sync: " + line.error + "\nTry 'quorvel-sync --help'.\n");
     return usage;
   }
-  Options options;
-  options.command = words[at];
-  options.arguments.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at));
-  options.arguments.insert(options.arguments.end(), words.begin() + static_cast<std::ptrdiff_t>(at) + 1, words.end());
-
-  return Cli(options, stop.get_token()).run();
+  return Cli(line.options, stop.get_token()).run();
 }

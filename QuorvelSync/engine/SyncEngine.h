@@ -30,6 +30,7 @@
 #include "engine/SyncReport.h"
 #include "engine/UploadRecords.h"
 #include "folders/DownloadBudget.h"
+#include "folders/Scanner.h"
 #include "service/APIClient.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
@@ -43,14 +44,17 @@ class SyncEngine {
 
   static const std::vector<double>& defaultRetryWaits();  // 1, 4, 15 seconds
 
+  // Uploads at once, unless a program says otherwise (tests, benchmarks).
+  static constexpr int standardConcurrency = 4;
+
   // How the engine works, fixed when it is made.
   struct Parameters {
-    int concurrency = 4;  // uploads at once
+    int concurrency = standardConcurrency;  // uploads at once
     // Seconds to wait before each new try of a request that failed in passing.
     std::vector<double> retryWaits = defaultRetryWaits();
     DownloadLimits downloadLimits = DownloadLimits::standard();
     // How long a file must have been left alone before it is read (the scanner's settle time).
-    double settleSeconds = 5;
+    double settleSeconds = Scanner::standardSettleSeconds;
   };
 
   static constexpr const char* droppedFolder = droppedFilesFolder;

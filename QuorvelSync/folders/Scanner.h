@@ -55,7 +55,12 @@ class Scanner {
   using Progress = std::function<void(const std::string& folder, int64_t done, int64_t total)>;
   using StartDownload = std::function<void(const std::string& path)>;
 
-  Scanner(StateStore& store, double settleSeconds = 5, DownloadLimits limits = DownloadLimits::standard(),
+  // How long a file must have been left alone before it is read, unless a
+  // program says otherwise (tests): one modified more recently may still be being written.
+  static constexpr double standardSettleSeconds = 5;
+
+  Scanner(StateStore& store, double settleSeconds = standardSettleSeconds,
+          DownloadLimits limits = DownloadLimits::standard(),
           LogFunction log = silentLog(), Progress progress = {});
 
   // Replaces the call that asks the system to fetch one placeholder's content.

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/SyncEngine.h"
+#include "folders/Scanner.h"
 #include "loop/NetworkSignal.h"
 #include "support/LogFunction.h"
 #include "support/ThreadSafety.h"
@@ -40,7 +41,8 @@ class SyncLoop {
     double rescanEvery = 600;      // from the end of a full pass to the next
     double quietFor = 3;           // quiet after a change before a pass
     double tick = 1;               // between two looks at the pending work
-    double settleRecheck = 6;      // look again at folders with files still being written
+    // Look again at folders with files still being written, just after they may have settled.
+    double settleRecheck = Scanner::standardSettleSeconds + 1;
     double downloadRecheck = 30;   // look again at folders with files being downloaded
     double watcherLatency = 2.0;   // the folder watcher's coalescing
     // After a failed pass: the waits before trying again, the last repeated,

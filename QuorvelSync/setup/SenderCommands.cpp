@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "folders/MediaFiles.h"
+#include "setup/FolderTexts.h"
 #include "setup/PassProgress.h"
 #include "setup/StatusReport.h"
 #include "support/Cancelled.h"
@@ -210,7 +211,7 @@ int SenderCommands::reportPass(const SyncReport& report, CommandOutput& output) 
     output.out(printable(shortPath(folder)) + " waits for confirmation (quorvel-sync confirm).\n");
   }
   for (const auto& folder : report.deniedFolders) {
-    output.out("The system has not given Quorvel access to " + printable(shortPath(folder)) + ".\n");
+    output.out(FolderTexts::accessDenied(folder));
   }
   for (const auto& folder : report.missingFolders) {
     output.out(printable(shortPath(folder)) + " is not there (deleted, or its disk not mounted).\n");

@@ -25,7 +25,6 @@ std::shared_ptr<SyncEngine> engine(std::shared_ptr<StateStore> store, const std:
       log, noteFolder ? std::optional<std::string>(*noteFolder + "/no-system-bus.noted") : std::nullopt);
   if (noteFolder) keeper->checkBus();
   SyncEngine::Parameters parameters;
-  parameters.concurrency = concurrency;
   if (settleSeconds) parameters.settleSeconds = *settleSeconds;
   APIClient uploading = client(api, token);
   uploading.uploadThrottle = std::move(throttle);

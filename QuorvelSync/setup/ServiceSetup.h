@@ -2,9 +2,9 @@
 // ServiceSetup: the library service as every program on this computer talks
 // to it — which origin (the apiURL preference or a launch option, moved off
 // the legacy origin), a client with the process's shared HTTP client and
-// version, the engine with the standard parameters (4 uploads at once, retry
-// waits of 1, 4 and 15 seconds, the logind activity hold, the standard
-// download limits).
+// version, the engine with the standard parameters (SyncEngine::Parameters:
+// its uploads at once, retry waits, settle time and download limits) and the
+// logind activity hold.
 
 #include <functional>
 #include <memory>
@@ -19,8 +19,6 @@
 #include "support/LogFunction.h"
 
 namespace quorvel::ServiceSetup {
-
-inline constexpr int concurrency = 4;
 
 // The origin to use: `configured` (or the built-in one), after the server
 // move of the built-in origins has run against the token store and `store`.

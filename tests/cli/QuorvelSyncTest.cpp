@@ -305,6 +305,12 @@ TEST_F(QuorvelSyncTest, AnswersToBadInput) {
       {{"status", "--state-dir", ""}, 2, "", "--state-dir needs a folder"},
       {{"status", "--api", "api.example.org"}, 2, "", "--api needs an http or https address"},
       {{"folders", "--json", "-q"}, 0, "\"path\": \"" + photos + "\"", ""},
+      // The global options, before or after the command, up to "--".
+      {{"status", "--api"}, 2, "", "option --api needs a value\nTry 'quorvel-sync status --help'."},
+      {{"frobnicate", "--api"}, 2, "", "unknown command \"frobnicate\""},
+      {{"--bogus", "folders"}, 2, "", "unknown option --bogus\nTry 'quorvel-sync --help'."},
+      {{"folders", "--", "--api"}, 2, "", "folders takes no arguments, not \"--api\""},
+      {{"folders", "--state-dir=" + dir / "other"}, 0, "No folders are watched", ""},
       {{"help"}, 0, "usage: quorvel-sync [--state-dir DIR]", ""},
       {{"help", "sync"}, 0, "sync [FOLDER...]\n  one pass now", ""},
       {{"help", "nope"}, 2, "", "no command \"nope\""},
