@@ -439,11 +439,10 @@ int Cli::config() {
     return usageError(std::string(entry->key) + " is the app's own record, not set from here");
   }
   if (unset && arguments.size() == 2) return usageError("--unset takes a preference, not a value");
-  const bool ownService = entry->key == std::string(PreferenceKey::apiURL) && session_->keepsOwnService();
-  if (unset && ownService) return configOwnService(std::nullopt);
   if (unset) {
     SettingsFileWriter::remove(Preferences::defaultPath(), entry->key);
     printOut(std::string(entry->key) + " is back to its default: " + PreferenceSchema::defaultText(*entry) + "\n");
+    noteOwnService(entry->key);
     tellSender(ControlRequest::Command::settingsChanged);
     return success;
   }
@@ -454,24 +453,19 @@ int Cli::config() {
   std::string why;
   const auto value = PreferenceSchema::check(*entry, arguments[1], why);
   if (!value) return usageError(std::string(entry->key) + ": " + why + "; nothing was written");
-  if (ownService) return configOwnService(*value);
   SettingsFileWriter::set(Preferences::defaultPath(), entry->key, *value);
   printOut(std::string(entry->key) + " is now " + printable(*value) + "\n");
+  noteOwnService(entry->key);
   tellSender(ControlRequest::Command::settingsChanged);
   return success;
 }
 
-int Cli::configOwnService(const std::optional<std::string>& address) {
-  StateFolder::keepOwnService(stateDir(), address);
-  const std::string folder = "apiURL of " + printable(stateDir());
-  if (address) {
-    printOut(folder + " is now " + printable(*address) + "\n");
-  } else {
-    const auto shared = Preferences::load(Preferences::defaultPath()).text(PreferenceKey::apiURL);
-    printOut(folder + " is no longer its own: " +
-             (shared ? "Quorvel.conf's " + printable(*shared) : std::string("the built-in service")) + " holds\n");
-  }
-  return success;
+void Cli::noteOwnService(const std::string& key) {
+  if (key != PreferenceKey::apiURL || !session_->keepsOwnService()) return;
+  const auto own = StateFolder::ownService(stateDir(), [this](const std::string& line) { log(line); });
+  if (!own) return;
+  printOut("The state folder " + printable(stateDir()) + " keeps its own service, " + printable(*own) + " (in " +
+           printable(StateFolder::serviceFile(stateDir())) + "); a login with --api there changes it.\n");
 }
 
 std::string Cli::configListing() const {

@@ -80,8 +80,9 @@ class Cli {
   // folder list (foldersChanged) or the settings file (settingsChanged).
   void tellSender(ControlRequest::Command change);
   int config();
-  // Sets or (none) forgets the service address of a state folder that keeps its own.
-  int configOwnService(const std::optional<std::string>& address);
+  // After a change of `key` in Quorvel.conf: says so when it is apiURL and
+  // this state folder keeps a service of its own, which the change leaves alone.
+  void noteOwnService(const std::string& key);
   // Every preference, its value and where the value comes from.
   std::string configListing() const;
   // What `add` says of one folder; false when it was not added.

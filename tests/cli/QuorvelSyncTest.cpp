@@ -743,11 +743,6 @@ TEST_F(QuorvelSyncTest, ConfigChecksWritesAndTellsTheDaemon) {
       {{"config", "--unset"}, 2, "", "--unset needs the preference"},
       {{"config", "--unset", "paused", "true"}, 2, "", "--unset takes a preference, not a value"},
       {{"config", "--unset", "firstRunMaxFiles"}, 0, "firstRunMaxFiles is back to its default: 500\n", ""},
-      // The service of a state folder elsewhere is its own, not the settings'.
-      {{"config", "apiURL", "http://127.0.0.1:5"}, 0,
-       "apiURL of " + dir / "state" + " is now http://127.0.0.1:5\n", ""},
-      {{"config", "--unset", "apiURL"}, 0,
-       "apiURL of " + dir / "state" + " is no longer its own: the built-in service holds\n", ""},
   };
   for (const auto& c : cases) {
     const auto result = run(c.arguments);
@@ -762,14 +757,19 @@ TEST_F(QuorvelSyncTest, ConfigChecksWritesAndTellsTheDaemon) {
   EXPECT_NE(written.find("uploadLimit=2M\n"), std::string::npos) << written;
   EXPECT_EQ(written.find("firstRunMaxFiles"), std::string::npos) << written;
   EXPECT_EQ(written.find("paused"), std::string::npos) << "a refused value was written: " << written;
-  EXPECT_EQ(written.find("apiURL"), std::string::npos) << written;
-  EXPECT_FALSE(fs::exists(StateFolder::serviceFile(dir / "state")));
   const auto listing = run({"config"});
   EXPECT_NE(listing.out.find("uploadLimit         2M"), std::string::npos) << listing.out;
   EXPECT_NE(listing.out.find("(Quorvel.conf)"), std::string::npos) << listing.out;
   EXPECT_NE(listing.out.find("(this run only)"), std::string::npos) << "--api of a command that does not connect";
 
   ASSERT_EQ(run({"login"}).status, 0);
+  // The state folder's own service, which the login kept, is not the settings': the change leaves it alone.
+  const auto api = run({"config", "apiURL", "http://127.0.0.1:5"});
+  EXPECT_EQ(api.status, 0) << api.err;
+  EXPECT_EQ(api.out, "apiURL is now http://127.0.0.1:5\nThe state folder " + dir / "state" + " keeps its own service, " +
+                         emulator.url() + " (in " + StateFolder::serviceFile(dir / "state") +
+                         "); a login with --api there changes it.\n");
+  EXPECT_NE(test::readFile(settings).find("apiURL=http://127.0.0.1:5\n"), std::string::npos);
   ASSERT_EQ(run({"add", photos}).status, 0);
   const auto daemon = startDaemon();
   ASSERT_TRUE(daemon->serving()) << daemon->log();
