@@ -636,6 +636,22 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<UnsafeFolder>& info) { return std::string(info.param.name); });
 
+// Starts `server` answering every request with "here".
+bool answersHere(ControlServer& server) {
+  return server.start([](const ControlRequest&, ControlReply& reply) {
+    reply.out("here\n");
+    return 0;
+  });
+}
+
+// What the process at the other end of `client` prints for a status request.
+std::string askedStatus(ControlClient& client) {
+  ControlRequest request;
+  request.command = Command::status;
+  request.directory = "/";
+  return collect(client, request).out;
+}
+
 // Someone else took the shared folder's name first (no runtime folder): the
 // socket is in the state folder, found there by server and client alike; the
 // planted folder is left as it is.
@@ -654,17 +670,11 @@ TEST_P(ControlSocketUnsafeFolder, TakenSharedFolderPutsTheSocketInTheStateFolder
   EXPECT_EQ(log.size(), 1u) << "one line says why and where";
   EXPECT_TRUE(log.mentions(planted)) << "the line names the folder that was not used";
   ControlServer server(path.value_or(""), log.function());
-  ASSERT_TRUE(server.start([](const ControlRequest&, ControlReply& reply) {
-    reply.out("here\n");
-    return 0;
-  }));
+  ASSERT_TRUE(answersHere(server));
   auto client = ControlClient::connect(ControlSocket::path(stateDir, "", shared, log.function()).value_or(""),
                                        log.function());
   ASSERT_TRUE(client);
-  ControlRequest request;
-  request.command = Command::status;
-  request.directory = "/";
-  EXPECT_EQ(collect(*client, request).out, "here\n");
+  EXPECT_EQ(askedStatus(*client), "here\n");
 }
 
 // A sender that started while the shared folder was taken serves in the
@@ -683,16 +693,10 @@ TEST(ControlSocketFolder, AClientFindsASenderThatServesInTheStateFolder) {
 
   EXPECT_FALSE(ControlClient::connectFor(stateDir, "", shared, log.function())) << "no one serves anywhere";
   ControlServer server(*inStateFolder, log.function());
-  ASSERT_TRUE(server.start([](const ControlRequest&, ControlReply& reply) {
-    reply.out("here\n");
-    return 0;
-  }));
+  ASSERT_TRUE(answersHere(server));
   auto client = ControlClient::connectFor(stateDir, "", shared, log.function());
   ASSERT_TRUE(client);
-  ControlRequest request;
-  request.command = Command::status;
-  request.directory = "/";
-  EXPECT_EQ(collect(*client, request).out, "here\n");
+  EXPECT_EQ(askedStatus(*client), "here\n");
 }
 
 TEST(ControlSocketFolder, NoSocketWhenNeitherFolderIsTheUsersOwn) {
