@@ -1,6 +1,5 @@
 #include "state/FolderListFile.h"
 
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -35,27 +34,15 @@ constexpr size_t kMaxPathBytes = 4095;
 // The file's bytes, at most one past the limit; none when it cannot be read
 // (`error` then holds why).
 std::optional<std::string> contents(const std::string& path, int& error) {
-  int fd = -1;
+  FileDescriptor file;
   try {
-    fd = openRegularFile(path);
+    file = FileDescriptor(openRegularFile(path));
   } catch (const std::system_error& failure) {
     error = failure.code().value();
     return std::nullopt;
   }
   std::string text;
-  char buffer[64 * 1024];
-  while (text.size() <= kMaxBytes) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      error = errno;
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (count == 0) break;
-    text.append(buffer, static_cast<size_t>(count));
-  }
-  ::close(fd);
+  if ((error = readAtMost(file.get(), kMaxBytes + 1, text)) != 0) return std::nullopt;
   return text;
 }
 
