@@ -395,7 +395,7 @@ void BatchSender::recordCompleted(const CompleteResult& result, const Completing
     report.sentBytes += item.bytes;
     report.sentByDay[dayKey(item.mtime)] += 1;
     log_("sent " + lastComponent(item.path) + " (" + byteCount(item.bytes) + ")");
-    events_.announce(SyncEvent{SyncEvent::Sent{item.path, item.bytes}});
+    events_.announce(SyncEvent{SyncEvent::Sent{item.path, item.bytes, dayKey(item.mtime)}});
     return;
   }
   store_.setContent(item.sha256, ContentState::failed, std::nullopt, "complete: " + result.statusName());

@@ -84,7 +84,20 @@ struct SyncEvent {
   struct Sent {
     std::string path;
     int64_t bytes;
+    std::string day;  // "yyyy-MM-dd" of the file's time, as sentByDay counts it
     bool operator==(const Sent&) const = default;
+  };
+  // One file the library refused, or whose sending failed this time (a later
+  // pass offers it again), with the reason in words.
+  struct Refused {
+    std::string path;
+    std::string reason;
+    bool operator==(const Refused&) const = default;
+  };
+  struct Failed {
+    std::string path;
+    std::string reason;
+    bool operator==(const Failed&) const = default;
   };
   struct Checked {
     int64_t alreadyThere;
@@ -107,7 +120,8 @@ struct SyncEvent {
     bool operator==(const PassStarted&) const = default;
   };
 
-  std::variant<Reading, ToSend, Sent, Checked, PassFinished, PassFailed, DropFinished, PassStarted> value;
+  std::variant<Reading, ToSend, Sent, Checked, PassFinished, PassFailed, DropFinished, PassStarted, Refused, Failed>
+      value;
   bool operator==(const SyncEvent&) const = default;
 };
 
