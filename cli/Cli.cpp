@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
 
 #include <filesystem>
@@ -84,6 +85,10 @@ const std::vector<Cli::Command>& Cli::commands() {
        changesState},
       {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM/SIGHUP",
        {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon, changesState},
+      {"pause", "", "hold sending, here and in the app or daemon that sends, until resume", {}, 0, 0, &Cli::pause},
+      {"resume", "", "let sending go on", {}, 0, 0, &Cli::resume},
+      {"events", "[--json]", "follow what the sending process does, until Ctrl-C (--json: for scripts)", {"--json"},
+       0, 0, &Cli::events},
       {"config", "[KEY [VALUE] | --unset KEY]", "the preferences: all, one, or set one (the app's too)", {"--unset"},
        0, 2, &Cli::config},
       {"help", "[COMMAND]", "this help, or what a command does", {}, 0, 1, &Cli::help},
@@ -453,6 +458,7 @@ int Cli::config() {
   std::string why;
   const auto value = PreferenceSchema::check(*entry, arguments[1], why);
   if (!value) return usageError(std::string(entry->key) + ": " + why + "; nothing was written");
+  if (entry->key == std::string_view(PreferenceKey::paused)) return setPaused(*value == "true");
   SettingsFileWriter::set(Preferences::defaultPath(), entry->key, *value);
   printOut(std::string(entry->key) + " is now " + printable(*value) + "\n");
   noteOwnService(entry->key);
@@ -584,6 +590,55 @@ int Cli::retryRefused() {
     if (const auto answered = askSender(request)) return *answered;
   }
   return runHere(request, nullptr);
+}
+
+int Cli::pause() { return setPaused(true); }
+
+int Cli::resume() { return setPaused(false); }
+
+int Cli::setPaused(bool paused) {
+  // Written before the sender is told, so that it reads what holds now; since
+  // when goes first, so that a sender never reads a pause without its time.
+  const std::string settings = Preferences::defaultPath();
+  const bool was = preferences_.paused();
+  const std::string since = paused ? std::to_string(static_cast<int64_t>(nowSeconds())) : "0";
+  SettingsFileWriter::set(settings, PreferenceKey::pausedSince, since);
+  SettingsFileWriter::set(settings, PreferenceKey::paused, paused ? "true" : "false");
+  tellSender(ControlRequest::Command::settingsChanged);
+  if (paused) printOut(was ? "Already paused.\n" : "Paused: nothing is sent until `quorvel-sync resume`.\n");
+  else printOut(was ? "Resumed: sending goes on.\n" : "Not paused: sending goes on.\n");
+  return success;
+}
+
+int Cli::events() {
+  ControlRequest asked = request(ControlRequest::Command::events, {}, options_.arguments == std::vector<std::string>{"--json"});
+  asked.progress = false;
+  const auto logLine = [this](const std::string& line) { log(line); };
+  std::mutex mutex;
+  std::condition_variable_any woken;
+  bool saidWaiting = false;
+  while (!stop_.stop_requested()) {
+    auto sender = ControlClient::connectFor(stateDir(), logLine);
+    if (!sender) {
+      if (!std::exchange(saidWaiting, true) && !asked.json) {
+        printErr("No process sends from " + printable(stateDir()) + " now: waiting for one (Ctrl-C ends).\n");
+      }
+      std::unique_lock hold(mutex);
+      woken.wait_for(hold, stop_, std::chrono::milliseconds(500), [] { return false; });
+      continue;
+    }
+    saidWaiting = false;
+    try {
+      sender->request(asked, [](const ControlAnswer& line) {
+        if (line.kind == ControlAnswer::Kind::out) printOut(line.text);
+        if (line.kind == ControlAnswer::Kind::err) printErr(line.text);
+      }, stop_);
+    } catch (const Cancelled&) {
+      break;
+    }
+    // That sender ended: the next one is followed when it starts.
+  }
+  return success;
 }
 
 }  // namespace quorvel::cli

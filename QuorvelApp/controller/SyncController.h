@@ -206,6 +206,14 @@ class SyncController : public Published {
   void tellSenderSettingsChanged();
   void stopDrops();
 
+  // While another process sends, this app follows its events and shows them
+  // as its own; when that sender ends, the app tries to send again itself.
+  void followSender();
+  void followed(const SenderEvent& event);
+  void followEnded();
+  // Files dropped while another process sends: that process sends them.
+  void sendThere(const std::vector<std::string>& files);
+
   // Tasks no longer wanted: cancelled (retire) or not, and kept until they have finished.
   void retire(std::shared_ptr<BackgroundTask> task);
   void keepUntilFinished(std::shared_ptr<BackgroundTask> task);
@@ -243,6 +251,7 @@ class SyncController : public Published {
   std::vector<std::shared_ptr<BackgroundTask>> retiredTasks_;
   std::optional<std::pair<std::string, std::shared_ptr<SyncEngine>>> engine_;
   bool lockRefused_ = false;
+  std::shared_ptr<BackgroundTask> followTask_;
   std::atomic<uint64_t> loopGeneration_{0};  // read on the supervisor's thread
 
   // The parts, made once the state file is open; each later one may use the earlier ones.

@@ -136,13 +136,14 @@ const char* ControlRequest::name(Command command) {
     case Command::show: return "show";
     case Command::foldersChanged: return "folders-changed";
     case Command::settingsChanged: return "settings-changed";
+    case Command::events: return "events";
   }
   return "status";
 }
 
 std::optional<ControlRequest::Command> ControlRequest::commandNamed(std::string_view name) {
   for (const Command command : {Command::send, Command::sync, Command::status, Command::retryRefused, Command::show,
-                                Command::foldersChanged, Command::settingsChanged}) {
+                                Command::foldersChanged, Command::settingsChanged, Command::events}) {
     if (name == ControlRequest::name(command)) return command;
   }
   return std::nullopt;

@@ -138,16 +138,12 @@ int SenderCommands::run(const ControlRequest& request, CommandOutput& output, st
       case Command::status: return status(request, output, stop);
       case Command::retryRefused: return retryRefused(output);
       case Command::show:
-        output.err("No panel here: the process that sends from this state folder has no window to show.\n");
-        return ControlAnswer::usage;
       case Command::foldersChanged:
-        if (sender_.foldersChanged) sender_.foldersChanged();
-        return ControlAnswer::success;
       case Command::settingsChanged:
-        if (sender_.settingsChanged) sender_.settingsChanged();
-        return ControlAnswer::success;
+      case Command::events:
+        break;  // the endpoint's, not a command's
     }
-    output.err("Unknown command.\n");
+    output.err(std::string(ControlRequest::name(request.command)) + " is not a command of the sender.\n");
     return ControlAnswer::usage;
   } catch (const SyncError& error) {
     // A refusal carries the service's message: kept to one printable line.
@@ -247,6 +243,7 @@ int SenderCommands::status(const ControlRequest& request, CommandOutput& output,
   }
   auto report = StatusReport::gather(*sender_.store, sender_.stateDir, sender_.api, account, sender_.log);
   if (sender_.uploads) report.uploads = sender_.uploads();
+  if (sender_.pause) sender_.pause(report);
   output.out(request.json ? report.json() : report.text());
   return !account.connected && account.problem.empty() ? ControlAnswer::notConnected : ControlAnswer::success;
 }

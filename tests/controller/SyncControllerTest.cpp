@@ -535,25 +535,14 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
   ASSERT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
   EXPECT_FALSE(controller->sendingElsewhere());
 
-  // Now the app sends: the tool says so and sends nothing.
+  // Now the app sends: the tool's `sync` is carried out by the app, and a second daemon does not start.
   const auto sync = runProcess(with({"sync"}), env, dir.path());
-  EXPECT_EQ(sync.status, 1);
-  EXPECT_NE(sync.err.find("The Quorvel app is sending from " + dir / "state"), std::string::npos) << sync.err;
+  EXPECT_EQ(sync.status, 0) << sync.err;
+  EXPECT_NE(sync.out.find("already there"), std::string::npos) << sync.out;
   const auto run = runProcess(with({"run"}), env, dir.path());
   EXPECT_EQ(run.status, 1);
-  // The tool's settings hold in the app that sends: paused with `config`, it
-  // stops sending. (The tool tells it over the socket the app's shell serves;
-  // here the command is carried out directly.)
+  // The tool's settings hold in the app that sends: paused with `config`, it stops sending.
   ASSERT_EQ(runProcess(with({"config", "paused", "true"}), env, dir.path()).status, 0);
-  ControlRequest request;
-  request.command = ControlRequest::Command::settingsChanged;
-  request.directory = "/";
-  struct Silent : CommandOutput {
-    void out(std::string_view) override {}
-    void err(std::string_view) override {}
-    void progress(std::string_view) override {}
-  } output;
-  ASSERT_EQ(controller->senderCommands()->run(request, output, {}), ControlAnswer::success);
   ASSERT_TRUE(waitUntil([&] { return controller->userPaused(); }));
   EXPECT_EQ(controller->phase(), Phase{Phase::Paused{}});
   EXPECT_FALSE(controller->loopRunning());
@@ -593,10 +582,10 @@ TEST_F(ControllerTest, OnceAPassSendsWhileReadingTheStatusShowsWhatIsLeft) {
   event(SyncEvent::Reading{photos, 20, 400});
   EXPECT_EQ(c.phase(), Phase{Phase::Sending{3}}) << "the reading no longer takes the status back";
   c.store().setContent(std::string(64, '1'), ContentState::done);
-  event(SyncEvent::Sent{photos + "/IMG_1.jpg", 100});
+  event(SyncEvent::Sent{photos + "/IMG_1.jpg", 100, "2026-12-25"});
   EXPECT_EQ(c.phase(), Phase{Phase::Sending{2}});
   for (const char digit : {'2', '3'}) c.store().setContent(std::string(64, digit), ContentState::done);
-  event(SyncEvent::Sent{photos + "/IMG_2.jpg", 100});
+  event(SyncEvent::Sent{photos + "/IMG_2.jpg", 100, "2026-12-25"});
   EXPECT_EQ(c.phase(), (Phase{Phase::Reading{20, 400}})) << "nothing left to send while the reading goes on";
   event(SyncEvent::Reading{photos, 400, 400});
   EXPECT_EQ(c.phase(), Phase{Phase::Idle{}});
