@@ -10,6 +10,7 @@
 #include "setup/PassProgress.h"
 #include "setup/StatusReport.h"
 #include "support/Cancelled.h"
+#include "support/Clock.h"
 #include "support/Paths.h"
 #include "support/Text.h"
 
@@ -162,6 +163,7 @@ int SenderCommands::send(const ControlRequest& request, CommandOutput& output, c
     output.err("Name the files to send: quorvel-sync send FILE...\n");
     return ControlAnswer::usage;
   }
+  if (saidPaused(output)) return ControlAnswer::failure;
   CallProgress progress(request, output);
   const SyncReport report = engine().sendFiles(absoluteArguments(request), stop, progress.events());
   progress.finish();
@@ -196,10 +198,19 @@ int SenderCommands::sync(const ControlRequest& request, CommandOutput& output, c
       folders->push_back(folder);
     }
   }
+  if (saidPaused(output)) return ControlAnswer::failure;
   CallProgress progress(request, output);
   const SyncReport report = engine().sync(folders, stop, progress.events());
   progress.finish();
   return reportPass(report, output);
+}
+
+bool SenderCommands::saidPaused(CommandOutput& output) const {
+  std::optional<double> since;
+  if (!sender_.paused || !sender_.paused(since)) return false;
+  output.err("Sending is paused" + (since ? " since " + localTime(*since, "%Y-%m-%d %H:%M") : std::string()) +
+             ": nothing is sent until `quorvel-sync resume`.\n");
+  return true;
 }
 
 int SenderCommands::reportPass(const SyncReport& report, CommandOutput& output) {
@@ -243,7 +254,7 @@ int SenderCommands::status(const ControlRequest& request, CommandOutput& output,
   }
   auto report = StatusReport::gather(*sender_.store, sender_.stateDir, sender_.api, account, sender_.log);
   if (sender_.uploads) report.uploads = sender_.uploads();
-  if (sender_.pause) sender_.pause(report);
+  if (sender_.paused) report.paused = sender_.paused(report.pausedSince);
   output.out(request.json ? report.json() : report.text());
   return !account.connected && account.problem.empty() ? ControlAnswer::notConnected : ControlAnswer::success;
 }

@@ -54,8 +54,9 @@ class SenderCommands {
     LogFunction log;
     // The upload limit in force, for status.
     std::function<StatusReport::Uploads()> uploads{};
-    // Whether sending is paused, and since when, for status: written into the report.
-    std::function<void(StatusReport& report)> pause{};
+    // Whether sending is paused (and since when, when known): status says
+    // so, and send and sync send nothing while it is.
+    std::function<bool(std::optional<double>& since)> paused{};
   };
 
   explicit SenderCommands(Sender sender);
@@ -85,6 +86,8 @@ class SenderCommands {
   int retryRefused(CommandOutput& output) const;
   // Prints what a pass did; success only when everything asked for was done.
   static int reportPass(const SyncReport& report, CommandOutput& output);
+  // Says that sending is paused and returns true when it is.
+  bool saidPaused(CommandOutput& output) const;
   SyncEngine& engine() const;
 
   Sender sender_;

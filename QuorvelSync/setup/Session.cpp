@@ -226,10 +226,10 @@ SenderCommands::Sender Session::sender(std::shared_ptr<SyncEngine> engine, std::
     return StatusReport::Uploads{limit.unlimited() ? "" : limit.text(), uploadRate(), !limit.unlimited() && !limit.plainRate()};
   };
   // Read afresh: the settings file is where every program pauses and resumes.
-  sender.pause = [this](StatusReport& report) {
+  sender.paused = [this](std::optional<double>& since) {
     const Preferences now = Preferences::load(Preferences::defaultPath(), log_);
-    report.paused = now.paused();
-    report.pausedSince = now.pausedSince();
+    since = now.pausedSince();
+    return now.paused();
   };
   return sender;
 }
