@@ -5,8 +5,9 @@
 // folders that the state store keeps beside the state file
 // (state/FolderListFile, replaced whole by rename at each change), and the
 // settings file (Quorvel.conf, replaced by rename by the app and the tool, or
-// written in place by an editor). The state file itself, which changes all the
-// time while files are sent, is not watched: its writes wake no one.
+// written in place by an editor). The state file beside the list, which
+// changes all the time while files are sent, is not watched: its writes are
+// not among the events asked for, and nothing done to it gives a call.
 //
 // It watches folders with inotify, never the files: a file replaced by rename
 // is then seen like one written in place. A change is a file of those two
@@ -46,7 +47,7 @@
 // Thread safety: the callbacks are called on the watch's own thread
 // (queueLabel), one at a time, never after stop() has returned; they must not
 // call stop() or destroy the watch. start, stop and the destructor are called
-// by the owner, one at a time.
+// by the owner, one at a time; the two paths may be read from any thread.
 
 #include <sys/types.h>
 
@@ -58,7 +59,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "support/LogFunction.h"
 
@@ -66,6 +66,7 @@ namespace quorvel {
 
 class StateFolderWatch {
  public:
+  // Either may be left empty.
   struct Listener {
     // The list of watched folders changed: read the folders again.
     std::function<void()> foldersChanged;
