@@ -45,9 +45,9 @@ class SenderEvents {
     Subscription& operator=(const Subscription&) = delete;
 
     // The next event in the queue, waiting for one at most `seconds` (a day
-    // at most: a caller that waits longer asks again); none
-    // when the time passed or `stop` was requested first, and at once when
-    // the subscription has ended.
+    // at most: a caller that waits longer asks again); none when the time
+    // passed or `stop` was requested first, and at once when the
+    // subscription has ended.
     std::optional<SenderEvent> next(std::stop_token stop, double seconds) EXCLUDES(mutex_);
     // The publisher was closed and every event queued here has been handed
     // out: next() returns none at once from now on.
@@ -65,6 +65,8 @@ class SenderEvents {
     bool closed_ GUARDED_BY(mutex_) = false;
   };
 
+  // Events are stamped with `clock`'s time (the wall clock when empty) and
+  // each subscription queues at most `queueLength` of them.
   explicit SenderEvents(Clock clock = {}, size_t queueLength = standardQueueLength);
   // Closes: the followers still waiting are let go.
   ~SenderEvents();
