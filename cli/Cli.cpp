@@ -390,14 +390,10 @@ int Cli::folders() {
 int Cli::add() {
   const FirstRunGuard guard = preferences_.firstRunGuard();
   int status = success;
-  bool changed = false;
   for (const auto& argument : options_.arguments) {
     const std::string path = StateStore::canonicalFolder(argument);
-    const auto outcome = withCensusProgress(path, guard);
-    if (!reportAdded(path, outcome)) status = failure;
-    changed = changed || outcome.added();
+    if (!reportAdded(path, withCensusProgress(path, guard))) status = failure;
   }
-  if (changed) tellSender(ControlRequest::Command::foldersChanged);
   return status;
 }
 
@@ -413,19 +409,6 @@ bool Cli::reportAdded(const std::string& path, const FolderIntake::Outcome& outc
         byteCount(outcome.count.bytes));
   }
   return true;
-}
-
-void Cli::tellSender(ControlRequest::Command change) {
-  // An app that sends nothing (paused, say) still serves the socket, and takes new settings.
-  const bool sending = RunLock::holder(stateDir()).has_value();
-  if (!sending && change != ControlRequest::Command::settingsChanged) return;
-  ControlRequest request;
-  request.command = change;
-  request.directory = "/";
-  // Not asked: the sender sees the change at its next start.
-  if (!askSender(request) && sending) {
-    log("the process that sends did not hear of the change: it sees it when it starts again");
-  }
 }
 
 int Cli::config() {
@@ -448,7 +431,6 @@ int Cli::config() {
     SettingsFileWriter::remove(Preferences::defaultPath(), entry->key);
     printOut(std::string(entry->key) + " is back to its default: " + PreferenceSchema::defaultText(*entry) + "\n");
     noteOwnService(entry->key);
-    tellSender(ControlRequest::Command::settingsChanged);
     return success;
   }
   if (arguments.size() == 1) {
@@ -462,7 +444,6 @@ int Cli::config() {
   SettingsFileWriter::set(Preferences::defaultPath(), entry->key, *value);
   printOut(std::string(entry->key) + " is now " + printable(*value) + "\n");
   noteOwnService(entry->key);
-  tellSender(ControlRequest::Command::settingsChanged);
   return success;
 }
 
@@ -516,7 +497,6 @@ int Cli::confirm() {
   if (!store().folderInfo(path)) return notWatched(path);
   FolderIntake::confirm(path, store(), fromNowOn ? std::optional(nowSeconds()) : std::nullopt);
   printOut(FolderTexts::watching(path, fromNowOn));
-  tellSender(ControlRequest::Command::foldersChanged);
   return success;
 }
 
@@ -525,7 +505,6 @@ int Cli::remove() {
   if (!store().folderInfo(path)) return notWatched(path);
   store().removeFolder(path);
   printOut(FolderTexts::noLongerWatching(path));
-  tellSender(ControlRequest::Command::foldersChanged);
   return success;
 }
 
@@ -597,14 +576,13 @@ int Cli::pause() { return setPaused(true); }
 int Cli::resume() { return setPaused(false); }
 
 int Cli::setPaused(bool paused) {
-  // Written before the sender is told, so that it reads what holds now; since
-  // when goes first, so that a sender never reads a pause without its time.
+  // Since when goes first, so that a sender never reads a pause without its
+  // time; the sender's watch on the settings file takes the pause within a moment.
   const std::string settings = Preferences::defaultPath();
   const bool was = preferences_.paused();
   const std::string since = paused ? std::to_string(static_cast<int64_t>(nowSeconds())) : "0";
   SettingsFileWriter::set(settings, PreferenceKey::pausedSince, since);
   SettingsFileWriter::set(settings, PreferenceKey::paused, paused ? "true" : "false");
-  tellSender(ControlRequest::Command::settingsChanged);
   if (paused) printOut(was ? "Already paused.\n" : "Paused: nothing is sent until `quorvel-sync resume`.\n");
   else printOut(was ? "Resumed: sending goes on.\n" : "Not paused: sending goes on.\n");
   return success;

@@ -78,9 +78,6 @@ class Cli {
   bool takeSettings();
   // Since when sending is paused (the `paused` preference); none while it is not.
   std::optional<double> pausedSince() const;
-  // Tells the process that sends, if one does, of a change made here: to the
-  // folder list (foldersChanged) or the settings file (settingsChanged).
-  void tellSender(ControlRequest::Command change);
   int config();
   int pause();
   int resume();

@@ -63,9 +63,10 @@ void SyncController::makeSupervisor() {
           [this, whileCurrent](std::optional<NetworkHold> hold) {
             whileCurrent([this, hold] { holds_->setNetworkHold(hold); });
           },
-          [this, whileCurrent] { whileCurrent([this] { folders_->refresh(); }); },
+          // Changes seen by the state folder's watch, here or in another process, sending or not.
+          [this] { onMain([this] { folderListChanged(); }); },
           [this, whileCurrent] { whileCurrent([this] { loopSignedOut(); }); },
-          [this, whileCurrent] { whileCurrent([this] { settingsChangedElsewhere(); }); }});
+          [this] { onMain([this] { settingsChangedElsewhere(); }); }});
 }
 
 void SyncController::makeParts() {
@@ -104,6 +105,7 @@ SyncController::~SyncController() {
   for (const auto& task : retiredTasks_) task->cancel();
   folders_->cancelTasks();
   supervisor_->wait();
+  supervisor_.reset();  // its watch calls no more
   loginTask_.reset();
   followTask_.reset();
   retiredTasks_.clear();
@@ -157,6 +159,13 @@ void SyncController::restart() {
   // Without a folder to send the app holds nothing: the tool may send meanwhile.
   if (folders.empty()) return;
   startLoop(*token);
+}
+
+void SyncController::folderListChanged() {
+  folders_->refresh();
+  // An app that sends nothing for want of a folder starts once it has one;
+  // one that sends, or shows another that does, goes on as it is.
+  if (!supervisor_->started() && !lockRefused_ && account_ && !holds_->paused()) restart();
 }
 
 void SyncController::foldersChanged() {
@@ -384,21 +393,7 @@ void SyncController::setUploadLimit(const UploadLimit& limit) {
   preferences_.set(PreferenceKey::uploadLimit, limit.text());
   session_->setUploadLimit(limit);
   Log::info("uploads " + (limit.unlimited() ? std::string("not limited") : "limited to " + limit.text()));
-  if (lockRefused_) tellSenderSettingsChanged();
   emit changed();
-}
-
-void SyncController::tellSenderSettingsChanged() {
-  keepUntilFinished(std::make_shared<BackgroundTask>("app.quorvel.settings", [stateDir = stateDir_](std::stop_token stop) {
-    auto sender = ControlClient::connectFor(stateDir, Log::function());
-    if (!sender) return;
-    ControlRequest request;
-    request.command = ControlRequest::Command::settingsChanged;
-    request.directory = "/";
-    if (sender->request(request, [](const ControlAnswer&) {}, stop) != ControlAnswer::success) {
-      Log::info("! the process that sends did not take the new settings: it reads them when it starts again");
-    }
-  }));
 }
 
 void SyncController::retryRefused() {

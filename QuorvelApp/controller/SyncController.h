@@ -192,6 +192,8 @@ class SyncController : public Published {
   void startLoop(const std::string& token);
   // The folder list changed here: the running loop is replaced, or one started or stopped.
   void foldersChanged();
+  // The state folder's watch saw the folder list change (here or in another process).
+  void folderListChanged();
   // The service signed this computer out (the supervisor forgot the key).
   void loopSignedOut();
   // Forgets the device key and the account: signed out.
@@ -199,11 +201,9 @@ class SyncController : public Published {
   void forgetAccount();
   // The engine and the run lock for sending dropped files, or none (said in the activity list).
   std::optional<WatchedFolders::DropSender> dropSender();
-  // The tool changed the settings file while this app sends: the pauses hold
-  // as it says (the upload limit already does).
+  // The settings file changed (the state folder's watch saw it): the pauses
+  // hold as it says (the upload limit already does).
   void settingsChangedElsewhere();
-  // Tells the process that sends instead of this app that the settings file changed.
-  void tellSenderSettingsChanged();
   void stopDrops();
 
   // While another process sends, this app follows its events and shows them

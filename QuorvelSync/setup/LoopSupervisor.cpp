@@ -8,11 +8,10 @@
 
 namespace quorvel {
 
-void LoopSupervisor::Wakeups::folderListChanged(bool elsewhere) {
+void LoopSupervisor::Wakeups::folderListChanged() {
   {
     Lock hold(mutex_);
     ++seen_.changes;
-    if (elsewhere) ++seen_.elsewhere;
   }
   changed_.notify_all();
 }
@@ -61,15 +60,28 @@ LoopSupervisor::LoopSupervisor(Session& session, Setup setup, Listener listener)
     : session_(session), setup_(std::move(setup)), listener_(std::move(listener)) {
   endpoint_ = std::make_unique<SenderEndpoint>(
       session_.stateDir(), session_.log(),
-      SenderEndpoint::Links{[this] { return commands(); }, [wakeups = wakeups_] { wakeups->folderListChanged(true); },
-                            [&session = session_, wakeups = wakeups_] {
-                              session.reloadSettings();
-                              wakeups->settingsChanged();
-                            },
-                            session_.activity()});
+      SenderEndpoint::Links{[this] { return commands(); }, [this] { folderListChangedSomewhere(); },
+                            [this] { settingsChangedSomewhere(); }, session_.activity()});
+  watch_ = std::make_unique<StateFolderWatch>(
+      session_.stateDir(), Preferences::defaultPath(),
+      StateFolderWatch::Listener{[this] { folderListChangedSomewhere(); }, [this] { settingsChangedSomewhere(); }},
+      session_.log());
+  watch_->start();
+}
+
+void LoopSupervisor::folderListChangedSomewhere() {
+  wakeups_->folderListChanged();
+  if (listener_.folderListChanged) listener_.folderListChanged();
+}
+
+void LoopSupervisor::settingsChangedSomewhere() {
+  session_.reloadSettings();
+  wakeups_->settingsChanged();
+  if (listener_.settingsChanged) listener_.settingsChanged();
 }
 
 LoopSupervisor::~LoopSupervisor() {
+  watch_->stop();  // no more calls to the listener
   stop();
   wait();
 }
@@ -135,7 +147,7 @@ void LoopSupervisor::stopServing() {
   endpoint_->stop();
 }
 
-void LoopSupervisor::foldersChanged() { wakeups_->folderListChanged(false); }
+void LoopSupervisor::foldersChanged() { wakeups_->folderListChanged(); }
 
 bool LoopSupervisor::started() const {
   Lock hold(mutex_);
@@ -161,18 +173,18 @@ void LoopSupervisor::supervise(const Run& run, const std::stop_token& stop) {
   bool saidNoFolders = false;
   while (!stop.stop_requested()) {
     if (held()) {
-      waitForWakeup(run, seen, std::nullopt, stop);
+      waitForWakeup(seen, std::nullopt, stop);
       continue;
     }
     const auto folders = readFolders();
     if (!folders) {
-      waitForWakeup(run, seen, setup_.restartAfter, stop);
+      waitForWakeup(seen, setup_.restartAfter, stop);
       continue;
     }
     if (folders->empty()) {
       if (!saidNoFolders) log("no approved folders yet: sending begins when one is added");
       saidNoFolders = true;
-      waitForWakeup(run, seen, std::nullopt, stop);
+      waitForWakeup(seen, std::nullopt, stop);
       continue;
     }
     saidNoFolders = false;
@@ -188,7 +200,7 @@ void LoopSupervisor::supervise(const Run& run, const std::stop_token& stop) {
       case LoopEnd::held:
         break;
       case LoopEnd::fault:
-        waitForWakeup(run, seen, setup_.restartAfter, stop);
+        waitForWakeup(seen, setup_.restartAfter, stop);
         break;
     }
   }
@@ -221,7 +233,7 @@ LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vecto
   });
   for (;;) {
     const uint64_t changesBefore = seen.changes;
-    waitForWakeup(run, seen, std::nullopt, stop);
+    waitForWakeup(seen, std::nullopt, stop);
     if (stop.stop_requested()) break;
     if (ended) {
       loop.join();
@@ -246,17 +258,9 @@ LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vecto
   return signedOut ? LoopEnd::signedOut : LoopEnd::stopped;
 }
 
-void LoopSupervisor::waitForWakeup(const Run& run, Wakeups::Seen& seen, std::optional<double> seconds,
-                                   const std::stop_token& stop) {
-  const Wakeups::Seen before = seen;
+void LoopSupervisor::waitForWakeup(Wakeups::Seen& seen, std::optional<double> seconds, const std::stop_token& stop) {
   wakeups_->waitPast(seen, seconds, stop);
   seen = wakeups_->now();
-  if (seen.elsewhere != before.elsewhere && listener_.foldersChangedElsewhere) {
-    tell(run, listener_.foldersChangedElsewhere);
-  }
-  if (seen.settings != before.settings && listener_.settingsChangedElsewhere) {
-    tell(run, listener_.settingsChangedElsewhere);
-  }
 }
 
 std::optional<std::vector<std::string>> LoopSupervisor::readFolders() const {

@@ -3,9 +3,11 @@
 // session for as long as it is started — the app's and the daemon's one way
 // of sending. It holds the state folder's run lock exactly while it may send,
 // and meanwhile serves what the sender offers the other processes (its
-// SenderEndpoint: their commands, its events). It replaces the loop when the
-// folder list changes (foldersChanged(): a change made in this process, or
-// one another process reports over the control socket), runs none while held
+// SenderEndpoint: their commands, its events). It watches the state folder
+// all along (StateFolderWatch): it replaces the loop when the folder list
+// changes, whichever process changed it (foldersChanged() says so at once for
+// a change made in this process), and tells the listener of such changes and
+// of the settings' even while not started. It runs no loop while held
 // (hold(): paused) though it keeps the lock, starts it again a moment after
 // it ended by a fault, and when the service signs this computer out it
 // forgets the device key, lets the run lock go and says so
@@ -33,6 +35,7 @@
 #include "setup/RunLock.h"
 #include "setup/SenderCommands.h"
 #include "setup/SenderEndpoint.h"
+#include "setup/StateFolderWatch.h"
 #include "setup/Session.h"
 #include "support/ThreadSafety.h"
 
@@ -48,13 +51,14 @@ class LoopSupervisor {
   };
   struct Listener {
     std::function<void(std::optional<NetworkHold>)> networkHold;
-    // Another process changed the folder list and said so over the control socket.
-    std::function<void()> foldersChangedElsewhere;
+    // The folder list changed, in this process or another (the state
+    // folder's watch saw it): whether started or not, from the watch's thread.
+    std::function<void()> folderListChanged;
     // The service signed this computer out: the key is forgotten, the lock let go, the supervisor stopped.
     std::function<void()> signedOut;
-    // Another process changed the settings file and said so over the control
-    // socket. The upload limit already holds; the rest is the listener's to read.
-    std::function<void()> settingsChangedElsewhere{};
+    // The settings file changed, here or elsewhere, whether started or not.
+    // The upload limit already holds; the rest is the listener's to read.
+    std::function<void()> settingsChanged{};
   };
 
   LoopSupervisor(Session& session, Setup setup, Listener listener);
@@ -87,13 +91,12 @@ class LoopSupervisor {
   // may be held a moment longer than the supervisor lives.
   class Wakeups {
    public:
-    void folderListChanged(bool elsewhere) EXCLUDES(mutex_);
+    void folderListChanged() EXCLUDES(mutex_);
     void settingsChanged() EXCLUDES(mutex_);
     void loopEnded() EXCLUDES(mutex_);
     void holdChanged() EXCLUDES(mutex_);
     struct Seen {
       uint64_t changes = 0;
-      uint64_t elsewhere = 0;
       uint64_t settings = 0;
       uint64_t endedLoops = 0;
       uint64_t holds = 0;
@@ -121,9 +124,8 @@ class LoopSupervisor {
   // Runs one loop over `folders` until it ends, `stop`, or the list changes.
   LoopEnd runLoop(const Run& run, const std::vector<std::string>& folders, Wakeups::Seen& seen,
                   const std::stop_token& stop);
-  // Waits for a change of the folder list or the settings or the end of the
-  // loop; tells the listener of changes made elsewhere.
-  void waitForWakeup(const Run& run, Wakeups::Seen& seen, std::optional<double> seconds, const std::stop_token& stop);
+  // Waits for a change of the folder list or the settings, a pause or the end of the loop.
+  void waitForWakeup(Wakeups::Seen& seen, std::optional<double> seconds, const std::stop_token& stop);
   std::optional<std::vector<std::string>> readFolders() const;
   // Calls the listener when `run` is still the current start.
   void tell(const Run& run, const std::function<void()>& call) const EXCLUDES(mutex_);
@@ -132,6 +134,9 @@ class LoopSupervisor {
   bool held() const EXCLUDES(mutex_);
   // At the end of a start's thread: the others are no longer served unless a newer start sends.
   void stopServing() EXCLUDES(mutex_);
+  // The state folder's watch, or a notice over the control socket, saw a change.
+  void folderListChangedSomewhere();
+  void settingsChangedSomewhere();
 
   Session& session_;
   const Setup setup_;
@@ -140,6 +145,8 @@ class LoopSupervisor {
 
   // Served from the supervisor's threads only, one after the other.
   std::unique_ptr<SenderEndpoint> endpoint_;
+  // Watching from construction to destruction, sending or not.
+  std::unique_ptr<StateFolderWatch> watch_;
 
   mutable Mutex mutex_;
   uint64_t generation_ GUARDED_BY(mutex_) = 0;  // of the current start; 0 when stopped

@@ -86,6 +86,8 @@ void Session::reloadSettings() {
   if (limitForThisRun_) return;
   const Preferences fresh = Preferences::load(Preferences::defaultPath(), log_);
   UploadLimit limit = configuredLimit(fresh, log_);
+  // Every save of the settings file comes here: only a new limit is news.
+  if (limit.text() == uploadLimit().text()) return;
   log_("settings changed: uploads " + (limit.unlimited() ? std::string("not limited") : "limited to " + limit.text()));
   setUploadLimit(std::move(limit));
 }
