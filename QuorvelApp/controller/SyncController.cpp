@@ -185,7 +185,8 @@ void SyncController::foldersChanged() {
 void SyncController::startLoop(const std::string& token) {
   ++loopGeneration_;
   if (supervisor_->start(engine(token), token) == LoopSupervisor::Started::sendingElsewhere) {
-    if (!lockRefused_) note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), true);
+    // Not a fault: the panel shows that sender's work as its own.
+    if (!lockRefused_) note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), false);
     update(lockRefused_, true);
     followSender();
     return;
@@ -225,6 +226,11 @@ void SyncController::followed(const SenderEvent& event) {
         using Value = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<Value, SyncEvent>) {
           handle(value);
+          // Paused here, the sender's last upload may still end: the status stays paused.
+          if (holds_->paused() && !phase_.is<Phase::Paused>()) {
+            passes_->stopRefreshing();
+            setPhase({Phase::Paused{}});
+          }
         } else if constexpr (std::is_same_v<Value, SenderEvent::Hello>) {
           Log::info("following " + value.who + " " + std::to_string(value.pid) + ", which sends from this state folder");
           if (value.offline && !holds_->paused()) setPhase({Phase::Offline{QString::fromStdString(*value.offline)}});
