@@ -568,6 +568,12 @@ TEST_F(ControllerTest, WhileTheDaemonSendsTheAppShowsItAndActsOnIt) {
   setAge(more + "/card.jpg", 60);
   controller->addFolders({more});
   EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 2u; })) << shared.daemonLog();
+  // A file dropped on the panel is sent by the daemon.
+  const std::string dropped = dir / "elsewhere/dropped.jpg";
+  writeSized(dropped, 2200, 5);
+  controller->drop({dropped});
+  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 3u; })) << shared.daemonLog();
+  EXPECT_NE(shared.daemonLog().find("send asked by pid"), std::string::npos) << shared.daemonLog();
 
   controller->setUserPaused(true);
   EXPECT_TRUE(waitUntil([&] { return shared.daemonLog().find("paused: nothing is sent until resumed") != std::string::npos; }))
@@ -575,9 +581,9 @@ TEST_F(ControllerTest, WhileTheDaemonSendsTheAppShowsItAndActsOnIt) {
   const std::string later = photo("later.jpg", 2500, 3);
   // Asked of the daemon after the photo came: it sends nothing while paused.
   EXPECT_NE(shared.tool({"sync"}).err.find("Sending is paused since "), std::string::npos);
-  EXPECT_EQ(emulator.media().size(), 2u);
+  EXPECT_EQ(emulator.media().size(), 3u);
   controller->setUserPaused(false);
-  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 3u; }, 10'000)) << shared.daemonLog();
+  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 4u; }, 10'000)) << shared.daemonLog();
   EXPECT_EQ(shared.stopDaemon(), 0);
   // The daemon gone, the app sends itself.
   EXPECT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
