@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <sstream>
 
 #include "Log.h"
 #include "Texts.h"
@@ -260,9 +261,14 @@ void SyncController::sendThere(const std::vector<std::string>& files) {
     request.arguments = files;
     request.directory = "/";
     try {
-      // What it sent is shown from its events (the drop's results); what it refused is said here.
+      // What it sent is shown from its events (the drop's results); what it
+      // did not send, file by file, is said here as it says it.
       sender->request(request, [this](const ControlAnswer& line) {
-        if (line.kind == ControlAnswer::Kind::err) onMain([this, text = line.text] { Log::info("! the sender: " + text); });
+        if (line.kind != ControlAnswer::Kind::err) return;
+        std::istringstream lines(line.text);
+        for (std::string text; std::getline(lines, text);) {
+          if (!text.empty()) onMain([this, text] { note(Texts::outside(text), true); });
+        }
       }, stop);
     } catch (const Cancelled&) {
       Log::info("files handed to the sender: the app stopped before their end");
