@@ -10,9 +10,10 @@
 // photos sent (Announcer), what holds sending back (SendingHolds), the
 // watched folders and drops (WatchedFolders), and the passes' progress
 // (PassStatus). What stays here is the lifecycle — the start, the loop's
-// start and stop, the engine, the run lock (SyncController.cpp) — and the
+// start and stop, the engine, the run lock (SyncController.cpp) — the
 // connection (SyncControllerConnection.cpp), with the phase and the account
-// they decide.
+// they decide, and, while another process sends, following it
+// (SyncControllerFollow.cpp).
 //
 // The state folder, the token store, the service, the engine and the run
 // lock come from the Session the command-line tool also runs on; the loop is
