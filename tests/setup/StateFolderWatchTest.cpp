@@ -267,6 +267,11 @@ TEST_F(StateFolderWatchTest, FoldersMadeAfterTheStartAreWatched) {
 }
 
 TEST_F(StateFolderWatchTest, WithoutInotifyTheFilesAreLookedAt) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime opens descriptors of its own as a thread starts:
+  // with none to spare it fails before the watch does.
+  GTEST_SKIP() << "needs a process whose every descriptor is its own";
+#endif
   makeDirectories(config + "/Quorvel", 0700);
   const int status = test::runInChild([&] {
     // Room for the watch's wake-up descriptor and none for inotify, while it starts.
