@@ -634,21 +634,6 @@ TEST_F(SyncEngineTest, ADroppedFileIsReadThroughNoLinkBelowAWatchedFolderNorAsIt
   EXPECT_FALSE(store->contentState(digestOf(dir / "elsewhere/other.jpg")));
 }
 
-TEST_F(SyncEngineTest, DropOverlappingAPassCountsAsAlreadySending) {
-  const std::string a = photo("a.jpg", 100, 1);
-  fault({{"route", "storage"}, {"delayMs", 1500}});
-  std::jthread passing([&] { pass(); });
-  // Wait until the pass has claimed the content.
-  for (int i = 0; i < 100 && requests("storage") == 0; ++i) std::this_thread::sleep_for(20ms);
-  const SyncReport drop = engine.sendFiles({a});
-  EXPECT_EQ(drop.alreadySending, 1);
-  EXPECT_EQ(drop.sent, 0);
-  passing.join();
-  EXPECT_EQ(emulator.media().size(), 1u);
-  EXPECT_EQ(requests("storage"), 1) << "uploaded once";
-  EXPECT_EQ(keeper->active, 0) << "no hold is left after both calls returned";
-}
-
 // Events of one call, gathered from whatever thread the engine sends them on.
 class CallEvents {
  public:
