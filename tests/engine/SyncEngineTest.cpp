@@ -98,6 +98,18 @@ class SyncEngineTest : public ::testing::Test {
                                           [](const SyncEvent& e) { return std::holds_alternative<Case>(e.value); }));
   }
 
+  // How many events of the kind `Event` (Refused, Failed) name `path` with `reason`.
+  template <typename Event>
+  int told(const std::string& path, const std::string& reason) {
+    std::lock_guard hold(mutex);
+    int times = 0;
+    for (const auto& event : events) {
+      const auto* one = std::get_if<Event>(&event.value);
+      times += one && one->path == path && one->reason == reason ? 1 : 0;
+    }
+    return times;
+  }
+
   int requests(const std::string& route) { return emulator.requests().value(route, 0); }
 
   std::string digestOf(const std::string& path) { return MediaFiles::sha256(path); }
@@ -285,6 +297,45 @@ TEST_F(SyncEngineTest, StorageFailuresAreRetriedThenRecorded) {
   EXPECT_EQ(report.failed, 1);
   EXPECT_EQ(lastError(digestOf(b)), "temporary failure: storage HTTP 500");
   EXPECT_TRUE(logged(b + ": temporary failure: storage HTTP 500, retried later"));
+}
+
+// A file the library refuses, and one whose upload fails, are each told once
+// with the reason, from a pass and from a drop alike.
+TEST_F(SyncEngineTest, ARefusedAndAFailedFileAreEachToldOnceWithTheReason) {
+  unsigned seed = 200;
+  for (const bool drop : {false, true}) {
+    SCOPED_TRACE(drop ? "a drop" : "a pass");
+    const std::string where = drop ? std::string(dir / "elsewhere") : folder;
+    const auto make = [&](const std::string& name) {
+      test::writeSized(where + "/" + name, 100, ++seed);
+      test::setAge(where + "/" + name, 60);
+      return where + "/" + name;
+    };
+    const auto run = [&](const std::vector<std::string>& files) {
+      {
+        std::lock_guard hold(mutex);
+        events.clear();
+      }
+      if (drop) engine.sendFiles(files);
+      else pass();
+    };
+
+    // The first offered alone is refused: a pass offers the oldest first, a drop the least digest.
+    std::string refused = make("r" + std::to_string(seed) + ".jpg");
+    std::string sent = make("s" + std::to_string(seed) + ".jpg");
+    if (digestOf(sent) < digestOf(refused)) std::swap(refused, sent);
+    test::setAge(refused, 120);
+    fault({{"route", "prepare"}, {"status", 400}, {"body", "no"}, {"count", 2}});
+    run({refused, sent});
+    EXPECT_EQ(told<SyncEvent::Refused>(refused, "refused (400): no"), 1);
+    EXPECT_EQ(countEvents<SyncEvent::Refused>() + countEvents<SyncEvent::Failed>(), 1);
+
+    const std::string failed = make("f" + std::to_string(seed) + ".jpg");
+    fault({{"route", "storage"}, {"status", 500}, {"count", 4}});
+    run({failed});
+    EXPECT_EQ(told<SyncEvent::Failed>(failed, "temporary failure: storage HTTP 500"), 1);
+    EXPECT_EQ(countEvents<SyncEvent::Refused>() + countEvents<SyncEvent::Failed>(), 1);
+  }
 }
 
 // The loop wakes for a failed content when its back-off ends: the pass says
