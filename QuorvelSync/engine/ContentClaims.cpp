@@ -51,7 +51,8 @@ ContentClaims::Claim ContentClaims::Call::claim(std::vector<Candidate> candidate
         continue;
       }
       const Held& held = found->second;
-      if (held.call == id_ || self.ignored.count(digest) || self.awaited.count(digest) || self.heard.count(digest)) {
+      if (held.call == id_ || self.ignored.count(digest) || self.awaited.count(digest) || self.heard.count(digest) ||
+          self.told.count(digest)) {
         continue;  // a content given twice, or one already taken care of
       }
       if (takes(self, held.outcome)) {
@@ -81,7 +82,7 @@ std::vector<Candidate> ContentClaims::Call::awaitHeld() {
     for (const auto& [digest, held] : claims_.held_) {
       // One settled before this call began listening is not among what it was asked for.
       if (held.call == id_ || takes(self, held.outcome) || self.ignored.count(digest) || self.awaited.count(digest) ||
-          self.heard.count(digest)) {
+          self.heard.count(digest) || self.told.count(digest)) {
         continue;
       }
       self.awaited.insert(digest);
@@ -103,6 +104,9 @@ std::vector<ContentClaims::Heard> ContentClaims::Call::hear(const std::stop_toke
       throwIfCancelled(stop);
       heard.swap(self.heard);
       awaiting = !self.awaited.empty();
+      for (const auto& [digest, one] : heard) {
+        if (one.outcome) self.told.insert(digest);
+      }
     }
     std::vector<Heard> concerning;
     for (auto& [digest, one] : heard) {
@@ -148,7 +152,10 @@ std::optional<Candidate> ContentClaims::settle(const std::string& sha256, const 
     held.outcome = outcome;
     candidate = held.candidate;
     for (auto& [id, listener] : calls_) {
-      if (id == held.call || listener.ignored.count(sha256) || !takes(listener, outcome)) continue;
+      if (id == held.call || listener.ignored.count(sha256) || listener.told.count(sha256) ||
+          !takes(listener, outcome)) {
+        continue;
+      }
       const bool awaited = listener.awaited.erase(sha256) > 0;
       if (awaited || listener.hearsAll) listener.heard[sha256] = Heard{held.candidate, outcome, awaited};
     }
@@ -160,7 +167,7 @@ std::optional<Candidate> ContentClaims::settle(const std::string& sha256, const 
 int64_t ContentClaims::open(const Terms& terms) {
   Lock hold(mutex_);
   const int64_t id = ++lastId_;
-  calls_[id] = Listener{terms.hearsAll, terms.takesDeletedThere, {}, {}, {}};
+  calls_[id] = Listener{terms.hearsAll, terms.takesDeletedThere, {}, {}, {}, {}};
   return id;
 }
 

@@ -156,6 +156,7 @@ class ContentClaims {
     std::set<std::string> awaited;               // held by another call, outcome not heard yet
     std::set<std::string> ignored;               // held by another call, of no concern to this one
     std::map<std::string, Heard> heard;          // heard since the call last asked
+    std::set<std::string> told;                  // outcomes the call took already: counted once
   };
 
   int64_t open(const Terms& terms) EXCLUDES(mutex_);

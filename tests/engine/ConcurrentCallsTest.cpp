@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "engine/SyncEngine.h"
 #include "folders/MediaFiles.h"
 #include "service/UploadThrottle.h"
+#include "support/CallEvents.h"
 #include "support/Cancelled.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
@@ -28,55 +28,6 @@ using Kind = DroppedFile::Kind;
 
 // A bound for what comes soon: only reached when something is wrong.
 constexpr auto kPatience = 20s;
-
-// The events of one call, from whatever thread the engine sends them on; a
-// test waits for them with a deadline.
-class CallEvents {
- public:
-  SyncEngine::EventFunction function() {
-    return [this](const SyncEvent& event) {
-      {
-        std::lock_guard hold(mutex_);
-        events_.push_back(event);
-      }
-      changed_.notify_all();
-    };
-  }
-  // The files of the ToSend events so far.
-  int64_t toSend() {
-    std::lock_guard hold(mutex_);
-    int64_t count = 0;
-    for (const auto& event : events_) {
-      if (const auto* toSend = std::get_if<SyncEvent::ToSend>(&event.value)) count += toSend->count;
-    }
-    return count;
-  }
-  // Waits until the ToSend events name `files` files; whether they came in time.
-  bool toldToSend(int64_t files) {
-    std::unique_lock hold(mutex_);
-    return changed_.wait_for(hold, kPatience, [&] {
-      int64_t count = 0;
-      for (const auto& event : events_) {
-        if (const auto* toSend = std::get_if<SyncEvent::ToSend>(&event.value)) count += toSend->count;
-      }
-      return count >= files;
-    });
-  }
-  template <typename Event>
-  std::vector<Event> all() {
-    std::lock_guard hold(mutex_);
-    std::vector<Event> found;
-    for (const auto& event : events_) {
-      if (const auto* one = std::get_if<Event>(&event.value)) found.push_back(*one);
-    }
-    return found;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<SyncEvent> events_;
-};
 
 // A call on a thread of its own, with its events and a stop of its own; its
 // report, or the exception it ended with, once it has returned.
@@ -105,7 +56,7 @@ class Running {
     return *report_;
   }
 
-  CallEvents events;
+  test::CallEvents events;
 
  private:
   std::stop_source stop_;
@@ -125,7 +76,7 @@ class ConcurrentCallsTest : public ::testing::Test {
   std::mutex mutex;
   std::vector<std::string> lines;
   std::unique_ptr<SyncEngine> engine;
-  CallEvents all;  // the engine's own function: every call's events
+  test::CallEvents all;  // the engine's own function: every call's events
 
   ConcurrentCallsTest() {
     fs::create_directories(folder);

@@ -16,6 +16,7 @@
 #include "support/Cancelled.h"
 #include "support/Text.h"
 #include "support/Clock.h"
+#include "support/CallEvents.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
 #include "support/SqliteFile.h"
@@ -685,25 +686,6 @@ TEST_F(SyncEngineTest, ADroppedFileIsReadThroughNoLinkBelowAWatchedFolderNorAsIt
   EXPECT_FALSE(store->contentState(digestOf(dir / "elsewhere/other.jpg")));
 }
 
-// Events of one call, gathered from whatever thread the engine sends them on.
-class CallEvents {
- public:
-  SyncEngine::EventFunction function() {
-    return [this](const SyncEvent& event) {
-      std::lock_guard hold(mutex_);
-      events_.push_back(event);
-    };
-  }
-  std::vector<SyncEvent> events() {
-    std::lock_guard hold(mutex_);
-    return events_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<SyncEvent> events_;
-};
-
 std::vector<std::string> sentPaths(const std::vector<SyncEvent>& events) {
   std::vector<std::string> paths;
   for (const auto& event : events) {
@@ -725,8 +707,8 @@ TEST_F(SyncEngineTest, EachCallHearsItsOwnEvents) {
   test::writeSized(dropped, 80, 1000);
   fault({{"route", "storage"}, {"delayMs", 20}, {"count", 1000}});
 
-  CallEvents passEvents;
-  CallEvents dropEvents;
+  test::CallEvents passEvents;
+  test::CallEvents dropEvents;
   SyncReport passReport;
   std::jthread passing([&] { passReport = engine.sync(std::nullopt, {}, passEvents.function()); });
   for (int i = 0; i < 250 && requests("storage") == 0; ++i) std::this_thread::sleep_for(20ms);
