@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
 
 #include <filesystem>
@@ -84,6 +85,10 @@ const std::vector<Cli::Command>& Cli::commands() {
        changesState},
       {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM/SIGHUP",
        {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon, changesState},
+      {"pause", "", "hold sending, here and in the app or daemon that sends, until resume", {}, 0, 0, &Cli::pause},
+      {"resume", "", "let sending go on", {}, 0, 0, &Cli::resume},
+      {"events", "[--json]", "follow what the sending process does, until Ctrl-C (--json: for scripts)", {"--json"},
+       0, 0, &Cli::events},
       {"config", "[KEY [VALUE] | --unset KEY]", "the preferences: all, one, or set one (the app's too)", {"--unset"},
        0, 2, &Cli::config},
       {"help", "[COMMAND]", "this help, or what a command does", {}, 0, 1, &Cli::help},
@@ -385,14 +390,10 @@ int Cli::folders() {
 int Cli::add() {
   const FirstRunGuard guard = preferences_.firstRunGuard();
   int status = success;
-  bool changed = false;
   for (const auto& argument : options_.arguments) {
     const std::string path = StateStore::canonicalFolder(argument);
-    const auto outcome = withCensusProgress(path, guard);
-    if (!reportAdded(path, outcome)) status = failure;
-    changed = changed || outcome.added();
+    if (!reportAdded(path, withCensusProgress(path, guard))) status = failure;
   }
-  if (changed) tellSender(ControlRequest::Command::foldersChanged);
   return status;
 }
 
@@ -408,19 +409,6 @@ bool Cli::reportAdded(const std::string& path, const FolderIntake::Outcome& outc
         byteCount(outcome.count.bytes));
   }
   return true;
-}
-
-void Cli::tellSender(ControlRequest::Command change) {
-  // An app that sends nothing (paused, say) still serves the socket, and takes new settings.
-  const bool sending = RunLock::holder(stateDir()).has_value();
-  if (!sending && change != ControlRequest::Command::settingsChanged) return;
-  ControlRequest request;
-  request.command = change;
-  request.directory = "/";
-  // Not asked: the sender sees the change at its next start.
-  if (!askSender(request) && sending) {
-    log("the process that sends did not hear of the change: it sees it when it starts again");
-  }
 }
 
 int Cli::config() {
@@ -443,7 +431,6 @@ int Cli::config() {
     SettingsFileWriter::remove(Preferences::defaultPath(), entry->key);
     printOut(std::string(entry->key) + " is back to its default: " + PreferenceSchema::defaultText(*entry) + "\n");
     noteOwnService(entry->key);
-    tellSender(ControlRequest::Command::settingsChanged);
     return success;
   }
   if (arguments.size() == 1) {
@@ -453,10 +440,10 @@ int Cli::config() {
   std::string why;
   const auto value = PreferenceSchema::check(*entry, arguments[1], why);
   if (!value) return usageError(std::string(entry->key) + ": " + why + "; nothing was written");
+  if (entry->key == std::string_view(PreferenceKey::paused)) return setPaused(*value == "true");
   SettingsFileWriter::set(Preferences::defaultPath(), entry->key, *value);
   printOut(std::string(entry->key) + " is now " + printable(*value) + "\n");
   noteOwnService(entry->key);
-  tellSender(ControlRequest::Command::settingsChanged);
   return success;
 }
 
@@ -510,7 +497,6 @@ int Cli::confirm() {
   if (!store().folderInfo(path)) return notWatched(path);
   FolderIntake::confirm(path, store(), fromNowOn ? std::optional(nowSeconds()) : std::nullopt);
   printOut(FolderTexts::watching(path, fromNowOn));
-  tellSender(ControlRequest::Command::foldersChanged);
   return success;
 }
 
@@ -519,7 +505,6 @@ int Cli::remove() {
   if (!store().folderInfo(path)) return notWatched(path);
   store().removeFolder(path);
   printOut(FolderTexts::noLongerWatching(path));
-  tellSender(ControlRequest::Command::foldersChanged);
   return success;
 }
 
@@ -584,6 +569,54 @@ int Cli::retryRefused() {
     if (const auto answered = askSender(request)) return *answered;
   }
   return runHere(request, nullptr);
+}
+
+int Cli::pause() { return setPaused(true); }
+
+int Cli::resume() { return setPaused(false); }
+
+int Cli::setPaused(bool paused) {
+  // Since when goes first, so that a sender never reads a pause without its
+  // time; the sender's watch on the settings file takes the pause within a moment.
+  const std::string settings = Preferences::defaultPath();
+  const bool was = preferences_.paused();
+  const std::string since = paused ? std::to_string(static_cast<int64_t>(nowSeconds())) : "0";
+  SettingsFileWriter::set(settings, PreferenceKey::pausedSince, since);
+  SettingsFileWriter::set(settings, PreferenceKey::paused, paused ? "true" : "false");
+  if (paused) printOut(was ? "Already paused.\n" : "Paused: nothing is sent until `quorvel-sync resume`.\n");
+  else printOut(was ? "Resumed: sending goes on.\n" : "Not paused: sending goes on.\n");
+  return success;
+}
+
+int Cli::events() {
+  ControlRequest asked = request(ControlRequest::Command::events, {}, options_.arguments == std::vector<std::string>{"--json"});
+  asked.progress = false;
+  const auto logLine = [this](const std::string& line) { log(line); };
+  std::mutex mutex;
+  std::condition_variable_any woken;
+  bool saidWaiting = false;
+  while (!stop_.stop_requested()) {
+    auto sender = ControlClient::connectFor(stateDir(), logLine);
+    if (!sender) {
+      if (!std::exchange(saidWaiting, true) && !asked.json) {
+        printErr("No process sends from " + printable(stateDir()) + " now: waiting for one (Ctrl-C ends).\n");
+      }
+      std::unique_lock hold(mutex);
+      woken.wait_for(hold, stop_, std::chrono::milliseconds(500), [] { return false; });
+      continue;
+    }
+    saidWaiting = false;
+    try {
+      sender->request(asked, [](const ControlAnswer& line) {
+        if (line.kind == ControlAnswer::Kind::out) printOut(line.text);
+        if (line.kind == ControlAnswer::Kind::err) printErr(line.text);
+      }, stop_);
+    } catch (const Cancelled&) {
+      break;
+    }
+    // That sender ended: the next one is followed when it starts.
+  }
+  return success;
 }
 
 }  // namespace quorvel::cli

@@ -76,10 +76,14 @@ class Cli {
   // Reads the settings file another process changed; whether the loop must
   // start again for them (the pause on metered networks changed).
   bool takeSettings();
-  // Tells the process that sends, if one does, of a change made here: to the
-  // folder list (foldersChanged) or the settings file (settingsChanged).
-  void tellSender(ControlRequest::Command change);
+  // Since when sending is paused (the `paused` preference); none while it is not.
+  std::optional<double> pausedSince() const;
   int config();
+  int pause();
+  int resume();
+  // Pauses or resumes sending: the `paused` preference, which the sender follows.
+  int setPaused(bool paused);
+  int events();
   // After a change of `key` in Quorvel.conf: says so when it is apiURL and
   // this state folder keeps a service of its own, which the change leaves alone.
   void noteOwnService(const std::string& key);

@@ -12,9 +12,8 @@
 
 #include "ConsoleOutput.h"
 #include "service/ClientVersion.h"
-#include "setup/ControlServer.h"
-#include "setup/ControlSocket.h"
 #include "setup/LoopSupervisor.h"
+#include "support/Clock.h"
 #include "support/Text.h"
 
 namespace quorvel::cli {
@@ -56,8 +55,12 @@ bool Cli::takeSettings() {
   return true;
 }
 
+std::optional<double> Cli::pausedSince() const {
+  if (!preferences_.paused()) return std::nullopt;
+  return preferences_.pausedSince().value_or(nowSeconds());
+}
+
 int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
-  const auto logLine = [this](const std::string& line) { log(line); };
   log("quorvel-sync " + SyncVersion::current().header() + " sending from " + stateDir() + " to " + session_->api());
 
   // Signed out by the service: the supervisor has stopped; this command ends.
@@ -79,33 +82,14 @@ int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
                              },
                              [] {}, [&] { wake(signedOut); }, [&] { wake(settingsChanged); }});
   // The lock of this command (whileSending) is the one the supervisor holds.
+  // While it sends, the supervisor answers the commands run beside the
+  // daemon, with the loop's engine (an engine keeps the contents in flight
+  // per instance, so that a `send` and a pass never send one content twice).
   const auto engine = session_->engine(token);
+  supervisor.hold(pausedSince());
   if (supervisor.start(engine, token) != LoopSupervisor::Started::yes) {
     printErr("Another Quorvel process began sending from " + printable(stateDir()) + ".\n");
     return failure;
-  }
-
-  // The commands run beside the daemon are carried out with the loop's engine
-  // (an engine keeps the contents in flight per instance, so that a `send`
-  // and a pass never send one content twice). A request's stop token (its
-  // client gone, or Ctrl-C there) ends that request only. The server is
-  // declared after the supervisor and so stopped before it: no request is
-  // answered by a process that no longer sends.
-  std::optional<ControlServer> control;
-  if (const auto socket = ControlSocket::path(stateDir(), logLine)) {
-    control.emplace(*socket, logLine);
-    if (control->start([&supervisor](const ControlRequest& request, ControlReply& reply) {
-          const auto commands = supervisor.commands();
-          if (!commands) {
-            reply.err("The quorvel-sync daemon no longer sends: it was disconnected.\n");
-            return static_cast<int>(ControlAnswer::notConnected);
-          }
-          return commands->answer(request, reply);
-        })) {
-      log("commands run beside the daemon are answered on " + *socket);
-    } else {
-      control.reset();
-    }
   }
 
   // Until SIGINT, SIGTERM or SIGHUP, or the service signs this computer out.
@@ -114,9 +98,9 @@ int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
     settingsChanged = false;
     hold.unlock();
     if (takeSettings()) supervisor.start(engine, token);  // the running loop is replaced
+    supervisor.hold(pausedSince());
     hold.lock();
   }
-  control.reset();
   supervisor.stop();
   supervisor.wait();
   if (std::lock_guard hold(wakeMutex); signedOut) {

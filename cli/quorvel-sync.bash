@@ -3,7 +3,7 @@
 
 _quorvel_sync() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="login logout status folders add confirm remove sync send retry-refused run config help"
+  local commands="login logout status folders add confirm remove sync send retry-refused pause resume events run config help"
   local global="--state-dir --api -q -v --verbose --version --help"
 
   case $prev in
@@ -33,7 +33,7 @@ _quorvel_sync() {
 
   local options="--help -q -v"
   case $command in
-    status|folders) options+=" --json" ;;
+    status|folders|events) options+=" --json" ;;
     confirm) options+=" --from-now-on" ;;
     run) options+=" --rescan --quiet --tick" ;;
     config) options+=" --unset" ;;

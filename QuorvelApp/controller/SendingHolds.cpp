@@ -2,6 +2,7 @@
 
 #include "PowerState.h"
 #include "Texts.h"
+#include "support/Clock.h"
 
 namespace quorvel {
 
@@ -19,7 +20,7 @@ SendingHolds::SendingHolds(Preferences& preferences, ActivityList& activity, Pow
 
 void SendingHolds::setUserPaused(bool paused) {
   update(userPaused_, paused);
-  preferences_.set(PreferenceKey::paused, paused);
+  preferences_.setPaused(paused, nowSeconds());
 }
 
 void SendingHolds::setPauseOnBattery(bool on) {

@@ -6,7 +6,6 @@
 #include "Log.h"
 #include "Texts.h"
 #include "service/ProductionAPI.h"
-#include "setup/ControlClient.h"
 #include "support/Paths.h"
 
 namespace quorvel {
@@ -58,9 +57,10 @@ void SyncController::makeSupervisor() {
           [this, whileCurrent](std::optional<NetworkHold> hold) {
             whileCurrent([this, hold] { holds_->setNetworkHold(hold); });
           },
-          [this, whileCurrent] { whileCurrent([this] { folders_->refresh(); }); },
+          // Changes seen by the state folder's watch, here or in another process, sending or not.
+          [this] { onMain([this] { folderListChanged(); }); },
           [this, whileCurrent] { whileCurrent([this] { loopSignedOut(); }); },
-          [this, whileCurrent] { whileCurrent([this] { settingsChangedElsewhere(); }); }});
+          [this] { onMain([this] { settingsChangedElsewhere(); }); }});
 }
 
 void SyncController::makeParts() {
@@ -73,7 +73,12 @@ void SyncController::makeParts() {
   folders_ = std::make_unique<WatchedFolders>(
       store_, preferences_.firstRunGuard(), *activity_,
       WatchedFolders::Links{[this] { foldersChanged(); }, [this] { return dropSender(); },
-                            [this](const QUrl& url) { openUrl(url); }});
+                            [this](const QUrl& url) { openUrl(url); },
+                            [this](const std::vector<std::string>& files) {
+                              if (!lockRefused_ || !account_) return false;
+                              sendThere(files);
+                              return true;
+                            }});
   passes_ = std::make_unique<PassStatus>(
       store_,
       PassStatus::StatusLine{[this]() -> const Phase& { return phase_; }, [this](Phase phase) { setPhase(phase); },
@@ -88,13 +93,15 @@ void SyncController::makeParts() {
 SyncController::~SyncController() {
   // Cancel everything first, then wait: the tasks end sooner together.
   supervisor_->stop();
-  for (const auto& task : {loginTask_, resumeTask_}) {
+  for (const auto& task : {loginTask_, resumeTask_, followTask_}) {
     if (task) task->cancel();
   }
   for (const auto& task : retiredTasks_) task->cancel();
   folders_->cancelTasks();
   supervisor_->wait();
+  supervisor_.reset();  // its watch calls no more
   loginTask_.reset();
+  followTask_.reset();
   retiredTasks_.clear();
   resumeTask_.reset();
   // A drop's engine reports to this controller up to its end: wait for the
@@ -148,6 +155,13 @@ void SyncController::restart() {
   startLoop(*token);
 }
 
+void SyncController::folderListChanged() {
+  folders_->refresh();
+  // An app that sends nothing for want of a folder starts once it has one;
+  // one that sends, or shows another that does, goes on as it is.
+  if (!supervisor_->started() && !lockRefused_ && account_ && !holds_->paused()) restart();
+}
+
 void SyncController::foldersChanged() {
   // A running loop is replaced by the supervisor; one that should start or stop is decided here.
   bool anyFolder = false;
@@ -165,11 +179,14 @@ void SyncController::foldersChanged() {
 void SyncController::startLoop(const std::string& token) {
   ++loopGeneration_;
   if (supervisor_->start(engine(token), token) == LoopSupervisor::Started::sendingElsewhere) {
-    if (!lockRefused_) note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), true);
+    // Not a fault: the panel shows that sender's work as its own.
+    if (!lockRefused_) note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), false);
     update(lockRefused_, true);
+    followSender();
     return;
   }
   update(lockRefused_, false);
+  retire(std::exchange(followTask_, nullptr));
 }
 
 void SyncController::loopSignedOut() {
@@ -301,21 +318,7 @@ void SyncController::setUploadLimit(const UploadLimit& limit) {
   preferences_.set(PreferenceKey::uploadLimit, limit.text());
   session_->setUploadLimit(limit);
   Log::info("uploads " + (limit.unlimited() ? std::string("not limited") : "limited to " + limit.text()));
-  if (lockRefused_) tellSenderSettingsChanged();
   emit changed();
-}
-
-void SyncController::tellSenderSettingsChanged() {
-  keepUntilFinished(std::make_shared<BackgroundTask>("app.quorvel.settings", [stateDir = stateDir_](std::stop_token stop) {
-    auto sender = ControlClient::connectFor(stateDir, Log::function());
-    if (!sender) return;
-    ControlRequest request;
-    request.command = ControlRequest::Command::settingsChanged;
-    request.directory = "/";
-    if (sender->request(request, [](const ControlAnswer&) {}, stop) != ControlAnswer::success) {
-      Log::info("! the process that sends did not take the new settings: it reads them when it starts again");
-    }
-  }));
 }
 
 void SyncController::retryRefused() {

@@ -10,9 +10,10 @@
 // photos sent (Announcer), what holds sending back (SendingHolds), the
 // watched folders and drops (WatchedFolders), and the passes' progress
 // (PassStatus). What stays here is the lifecycle — the start, the loop's
-// start and stop, the engine, the run lock (SyncController.cpp) — and the
+// start and stop, the engine, the run lock (SyncController.cpp) — the
 // connection (SyncControllerConnection.cpp), with the phase and the account
-// they decide.
+// they decide, and, while another process sends, following it
+// (SyncControllerFollow.cpp).
 //
 // The state folder, the token store, the service, the engine and the run
 // lock come from the Session the command-line tool also runs on; the loop is
@@ -192,6 +193,8 @@ class SyncController : public Published {
   void startLoop(const std::string& token);
   // The folder list changed here: the running loop is replaced, or one started or stopped.
   void foldersChanged();
+  // The state folder's watch saw the folder list change (here or in another process).
+  void folderListChanged();
   // The service signed this computer out (the supervisor forgot the key).
   void loopSignedOut();
   // Forgets the device key and the account: signed out.
@@ -199,12 +202,18 @@ class SyncController : public Published {
   void forgetAccount();
   // The engine and the run lock for sending dropped files, or none (said in the activity list).
   std::optional<WatchedFolders::DropSender> dropSender();
-  // The tool changed the settings file while this app sends: the pauses hold
-  // as it says (the upload limit already does).
+  // The settings file changed (the state folder's watch saw it): the pauses
+  // hold as it says (the upload limit already does).
   void settingsChangedElsewhere();
-  // Tells the process that sends instead of this app that the settings file changed.
-  void tellSenderSettingsChanged();
   void stopDrops();
+
+  // While another process sends, this app follows its events and shows them
+  // as its own; when that sender ends, the app tries to send again itself.
+  void followSender();
+  void followed(const SenderEvent& event);
+  void followEnded();
+  // Files dropped while another process sends: that process sends them.
+  void sendThere(const std::vector<std::string>& files);
 
   // Tasks no longer wanted: cancelled (retire) or not, and kept until they have finished.
   void retire(std::shared_ptr<BackgroundTask> task);
@@ -243,6 +252,7 @@ class SyncController : public Published {
   std::vector<std::shared_ptr<BackgroundTask>> retiredTasks_;
   std::optional<std::pair<std::string, std::shared_ptr<SyncEngine>>> engine_;
   bool lockRefused_ = false;
+  std::shared_ptr<BackgroundTask> followTask_;
   std::atomic<uint64_t> loopGeneration_{0};  // read on the supervisor's thread
 
   // The parts, made once the state file is open; each later one may use the earlier ones.

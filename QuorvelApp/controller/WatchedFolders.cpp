@@ -205,6 +205,7 @@ void WatchedFolders::drop(const std::vector<std::string>& paths) {
   }
   if (!folders.empty()) add(folders);
   if (files.empty()) return;
+  if (links_.sendElsewhere && links_.sendElsewhere(files)) return;
   if (const auto sender = links_.dropSender()) send(files, *sender);
 }
 

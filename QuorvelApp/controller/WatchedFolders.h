@@ -40,9 +40,11 @@ class WatchedFolders : public Published {
   struct Links {
     // The watched folders changed: the loop starts again with them.
     std::function<void()> restart;
-    // What sends dropped files now; none when nothing may (the activity list then says why).
+    // What sends dropped files now; none when nothing here may (the activity list then says why).
     std::function<std::optional<DropSender>()> dropSender;
     std::function<void(const QUrl&)> openUrl;
+    // Hands dropped files to the process that sends instead of this app, when one does; false when none does.
+    std::function<bool(const std::vector<std::string>& files)> sendElsewhere;
   };
 
   // Starts with the folders of the state file.

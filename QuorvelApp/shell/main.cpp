@@ -114,12 +114,10 @@ int main(int argc, char** argv) {
   setup.launchCommand = QCoreApplication::applicationFilePath().toStdString();
   AppDelegate delegate(std::move(setup));
   QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
-  QObject::connect(&instance, &SingleInstance::settingsChanged, &delegate.controller(), &SyncController::takeSettingsFile);
-  instance.setSender([&delegate] { return delegate.controller().senderCommands(); });
   quitOnSignals(app);
   delegate.launch();
   const int status = app.exec();
-  instance.stop();  // no request reaches the controller once it is gone
+  instance.stop();  // no request to show reaches the panel once it is gone
   Log::info("quit");
   Log::flush();
   return status;

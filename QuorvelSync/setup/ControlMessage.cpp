@@ -5,6 +5,7 @@
 #include <array>
 
 #include "support/JsonBytes.h"
+#include "support/JsonLine.h"
 #include "support/Utf8.h"
 
 namespace quorvel {
@@ -36,17 +37,9 @@ Json parseObject(std::string_view line, size_t maxBytes, const char* what) {
   if (line.size() > maxBytes) {
     refuse(Reason::tooLong, std::string(what) + " is longer than " + std::to_string(maxBytes) + " bytes");
   }
-  bool tooDeep = false;
-  const Json::parser_callback_t keepShallow = [&tooDeep](int depth, Json::parse_event_t, Json&) {
-    if (depth <= kMaxDepth) return true;
-    tooDeep = true;
-    return false;
-  };
-  Json value = Json::parse(line.begin(), line.end(), keepShallow, false);
-  if (value.is_discarded() || tooDeep || !value.is_object()) {
-    refuse(Reason::malformed, std::string(what) + " is not a JSON object on one line");
-  }
-  return value;
+  auto value = jsonObjectLine(line, kMaxDepth);
+  if (!value) refuse(Reason::malformed, std::string(what) + " is not a JSON object on one line");
+  return std::move(*value);
 }
 
 bool readFlag(const Json& object, const char* key) {
@@ -143,13 +136,14 @@ const char* ControlRequest::name(Command command) {
     case Command::show: return "show";
     case Command::foldersChanged: return "folders-changed";
     case Command::settingsChanged: return "settings-changed";
+    case Command::events: return "events";
   }
   return "status";
 }
 
 std::optional<ControlRequest::Command> ControlRequest::commandNamed(std::string_view name) {
   for (const Command command : {Command::send, Command::sync, Command::status, Command::retryRefused, Command::show,
-                                Command::foldersChanged, Command::settingsChanged}) {
+                                Command::foldersChanged, Command::settingsChanged, Command::events}) {
     if (name == ControlRequest::name(command)) return command;
   }
   return std::nullopt;

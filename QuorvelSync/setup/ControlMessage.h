@@ -51,8 +51,9 @@ class ControlMessageError : public std::runtime_error {
 struct ControlRequest {
   // The commands another process may ask for; `show` brings up the app's
   // panel; `foldersChanged` says that the folder list was changed there,
-  // `settingsChanged` that the settings file was.
-  enum class Command { send, sync, status, retryRefused, show, foldersChanged, settingsChanged };
+  // `settingsChanged` that the settings file was; `events` follows the
+  // sender's events until the client goes.
+  enum class Command { send, sync, status, retryRefused, show, foldersChanged, settingsChanged, events };
   enum class Verbosity { quiet, normal, verbose };
 
   // A request line holds at most this many bytes (the "\n" not counted), and
@@ -75,7 +76,7 @@ struct ControlRequest {
   // `line` without its "\n". Raises ControlMessageError, nothing else.
   static ControlRequest parse(std::string_view line);
 
-  // "send", "sync", "status", "retry-refused", "show", "folders-changed", "settings-changed".
+  // "send", "sync", "status", "retry-refused", "show", "folders-changed", "settings-changed", "events".
   static const char* name(Command command);
   static std::optional<Command> commandNamed(std::string_view name);
 

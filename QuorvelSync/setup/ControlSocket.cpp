@@ -142,6 +142,15 @@ std::optional<std::string> path(const std::string& stateDir, const LogFunction& 
   return path(stateDir, runtimeDirectory(), kSharedDir, log);
 }
 
+std::string appPath(const std::string& controlPath) {
+  const fs::path control(controlPath);
+  std::string name = control.filename().string();
+  // "control-<hex>.socket" and "control.socket" alike; shorter, so what fits
+  // a socket address as the one fits as the other.
+  if (name.starts_with("control")) name.replace(0, 7, "app");
+  return (control.parent_path() / name).string();
+}
+
 sockaddr_un address(const std::string& path) {
   sockaddr_un address {};
   address.sun_family = AF_UNIX;

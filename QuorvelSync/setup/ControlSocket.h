@@ -60,6 +60,11 @@ std::optional<std::string> path(const std::string& stateDir, const std::string& 
 // can be used again since.
 std::optional<std::string> inStateFolder(const std::string& stateDir);
 
+// The app's own socket beside the control socket at `controlPath`
+// ("app-<hex>.socket", or "app.socket" in the state folder): where a second
+// app asks the first to show its panel (AppSocket), whichever process sends.
+std::string appPath(const std::string& controlPath);
+
 // For ControlServer and ControlClient: the address of the socket at `path`
 // (which pathIn has checked to fit), and who the process at the other end of
 // a connected socket was when it connected (its pid, user and group).

@@ -8,11 +8,10 @@
 
 namespace quorvel {
 
-void LoopSupervisor::Wakeups::folderListChanged(bool elsewhere) {
+void LoopSupervisor::Wakeups::folderListChanged() {
   {
     Lock hold(mutex_);
     ++seen_.changes;
-    if (elsewhere) ++seen_.elsewhere;
   }
   changed_.notify_all();
 }
@@ -33,6 +32,14 @@ void LoopSupervisor::Wakeups::loopEnded() {
   changed_.notify_all();
 }
 
+void LoopSupervisor::Wakeups::holdChanged() {
+  {
+    Lock hold(mutex_);
+    ++seen_.holds;
+  }
+  changed_.notify_all();
+}
+
 LoopSupervisor::Wakeups::Seen LoopSupervisor::Wakeups::now() const {
   Lock hold(mutex_);
   return seen_;
@@ -41,7 +48,8 @@ LoopSupervisor::Wakeups::Seen LoopSupervisor::Wakeups::now() const {
 bool LoopSupervisor::Wakeups::waitPast(const Seen& seen, std::optional<double> seconds, const std::stop_token& stop) {
   Lock hold(mutex_);
   const auto moved = [&]() REQUIRES(mutex_) {
-    return seen_.changes != seen.changes || seen_.settings != seen.settings || seen_.endedLoops != seen.endedLoops;
+    return seen_.changes != seen.changes || seen_.settings != seen.settings || seen_.endedLoops != seen.endedLoops ||
+           seen_.holds != seen.holds;
   };
   if (!seconds) return changed_.wait(hold.forWait(), stop, moved);
   changed_.wait_for(hold.forWait(), stop, std::chrono::duration<double>(*seconds), moved);
@@ -49,9 +57,31 @@ bool LoopSupervisor::Wakeups::waitPast(const Seen& seen, std::optional<double> s
 }
 
 LoopSupervisor::LoopSupervisor(Session& session, Setup setup, Listener listener)
-    : session_(session), setup_(std::move(setup)), listener_(std::move(listener)) {}
+    : session_(session), setup_(std::move(setup)), listener_(std::move(listener)) {
+  endpoint_ = std::make_unique<SenderEndpoint>(
+      session_.stateDir(), session_.log(),
+      SenderEndpoint::Links{[this] { return commands(); }, [this] { folderListChangedSomewhere(); },
+                            [this] { settingsChangedSomewhere(); }, session_.activity()});
+  watch_ = std::make_unique<StateFolderWatch>(
+      session_.stateDir(), Preferences::defaultPath(),
+      StateFolderWatch::Listener{[this] { folderListChangedSomewhere(); }, [this] { settingsChangedSomewhere(); }},
+      session_.log());
+  watch_->start();
+}
+
+void LoopSupervisor::folderListChangedSomewhere() {
+  wakeups_->folderListChanged();
+  if (listener_.folderListChanged) listener_.folderListChanged();
+}
+
+void LoopSupervisor::settingsChangedSomewhere() {
+  session_.reloadSettings();
+  wakeups_->settingsChanged();
+  if (listener_.settingsChanged) listener_.settingsChanged();
+}
 
 LoopSupervisor::~LoopSupervisor() {
+  watch_->stop();  // no more calls to the listener
   stop();
   wait();
 }
@@ -62,19 +92,16 @@ LoopSupervisor::Started LoopSupervisor::start(std::shared_ptr<SyncEngine> engine
   if (!lock->held()) return Started::sendingElsewhere;
   const Run run{++starts_, engine, !session_.preferences().pauseOnMetered(), std::move(lock)};
   generation_ = run.generation;
-  SenderCommands::Sender sender = session_.sender(std::move(engine), token);
-  sender.foldersChanged = [wakeups = wakeups_] { wakeups->folderListChanged(true); };
-  sender.settingsChanged = [&session = session_, wakeups = wakeups_] {
-    session.reloadSettings();
-    wakeups->settingsChanged();
-  };
-  commands_ = std::make_shared<const SenderCommands>(std::move(sender));
+  commands_ = std::make_shared<const SenderCommands>(session_.sender(std::move(engine), token));
+  session_.activity()->sending(setup_.who == RunLock::daemonHolder ? "daemon" : "app");
   std::jthread previous = std::move(thread_);
   previous.request_stop();
   // The new loop begins once the stopped one has ended: two never send together.
   thread_ = std::jthread([this, run, previous = std::move(previous)](std::stop_token stop) mutable {
     if (previous.joinable()) previous.join();
+    endpoint_->start();
     supervise(run, stop);
+    stopServing();
   });
   return Started::yes;
 }
@@ -95,7 +122,32 @@ void LoopSupervisor::wait() {
   if (thread.joinable()) thread.join();
 }
 
-void LoopSupervisor::foldersChanged() { wakeups_->folderListChanged(false); }
+void LoopSupervisor::hold(std::optional<double> pausedSince) {
+  {
+    Lock hold(mutex_);
+    if (pausedSince.has_value() == pausedSince_.has_value()) return;
+    pausedSince_ = pausedSince;
+  }
+  session_.activity()->paused(pausedSince);
+  session_.log()(pausedSince ? "paused: nothing is sent until resumed" : "resumed");
+  wakeups_->holdChanged();
+}
+
+bool LoopSupervisor::held() const {
+  Lock hold(mutex_);
+  return pausedSince_.has_value();
+}
+
+void LoopSupervisor::stopServing() {
+  {
+    Lock hold(mutex_);
+    // A newer start runs on the next thread, which serves on: its requests are not cut off.
+    if (generation_ != 0) return;
+  }
+  endpoint_->stop();
+}
+
+void LoopSupervisor::foldersChanged() { wakeups_->folderListChanged(); }
 
 bool LoopSupervisor::started() const {
   Lock hold(mutex_);
@@ -120,15 +172,19 @@ void LoopSupervisor::supervise(const Run& run, const std::stop_token& stop) {
   Wakeups::Seen seen = wakeups_->now();
   bool saidNoFolders = false;
   while (!stop.stop_requested()) {
+    if (held()) {
+      waitForWakeup(seen, std::nullopt, stop);
+      continue;
+    }
     const auto folders = readFolders();
     if (!folders) {
-      waitForWakeup(run, seen, setup_.restartAfter, stop);
+      waitForWakeup(seen, setup_.restartAfter, stop);
       continue;
     }
     if (folders->empty()) {
       if (!saidNoFolders) log("no approved folders yet: sending begins when one is added");
       saidNoFolders = true;
-      waitForWakeup(run, seen, std::nullopt, stop);
+      waitForWakeup(seen, std::nullopt, stop);
       continue;
     }
     saidNoFolders = false;
@@ -141,8 +197,10 @@ void LoopSupervisor::supervise(const Run& run, const std::stop_token& stop) {
       case LoopEnd::folderListChanged:
         log("the folder list changed: watching the new list");
         break;
+      case LoopEnd::held:
+        break;
       case LoopEnd::fault:
-        waitForWakeup(run, seen, setup_.restartAfter, stop);
+        waitForWakeup(seen, setup_.restartAfter, stop);
         break;
     }
   }
@@ -156,6 +214,7 @@ LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vecto
   bool signedOut = false;  // written by the loop's thread before `ended`
   std::jthread loop([&](std::stop_token loopStop) {
     const auto onHold = [this, &run](std::optional<NetworkHold> hold) {
+      session_.activity()->networkHold(hold);
       if (listener_.networkHold) tell(run, [&] { listener_.networkHold(hold); });
     };
     SyncLoop syncLoop(*run.engine, folders, setup_.timing, network, run.allowRestricted, onHold, log);
@@ -174,11 +233,16 @@ LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vecto
   });
   for (;;) {
     const uint64_t changesBefore = seen.changes;
-    waitForWakeup(run, seen, std::nullopt, stop);
+    waitForWakeup(seen, std::nullopt, stop);
     if (stop.stop_requested()) break;
     if (ended) {
       loop.join();
       return signedOut ? LoopEnd::signedOut : LoopEnd::fault;
+    }
+    if (held()) {
+      loop.request_stop();
+      loop.join();
+      return signedOut ? LoopEnd::signedOut : LoopEnd::held;
     }
     if (seen.changes == changesBefore) continue;
     // A folder waiting for its OK changes the list but not what is sent: the loop goes on.
@@ -194,21 +258,15 @@ LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vecto
   return signedOut ? LoopEnd::signedOut : LoopEnd::stopped;
 }
 
-void LoopSupervisor::waitForWakeup(const Run& run, Wakeups::Seen& seen, std::optional<double> seconds,
-                                   const std::stop_token& stop) {
-  const Wakeups::Seen before = seen;
+void LoopSupervisor::waitForWakeup(Wakeups::Seen& seen, std::optional<double> seconds, const std::stop_token& stop) {
   wakeups_->waitPast(seen, seconds, stop);
   seen = wakeups_->now();
-  if (seen.elsewhere != before.elsewhere && listener_.foldersChangedElsewhere) {
-    tell(run, listener_.foldersChangedElsewhere);
-  }
-  if (seen.settings != before.settings && listener_.settingsChangedElsewhere) {
-    tell(run, listener_.settingsChangedElsewhere);
-  }
 }
 
 std::optional<std::vector<std::string>> LoopSupervisor::readFolders() const {
   try {
+    // Those who follow the sender hear of folders added, waiting or removed.
+    session_.activity()->folders(session_.store()->folderInfos());
     return session_.store()->syncableFolders();
   } catch (const SyncError& error) {
     session_.log()("cannot read the folder list: " + error.description());

@@ -26,7 +26,7 @@ std::string describeRaw(const SettingsFile::Value& value) {
 
 bool PreferenceKey::known(const std::string& key) {
   static const std::set<std::string> keys{
-      apiURL, webURL, stateDir, paused, pauseOnBattery, pauseOnMetered, firstRunMaxFiles,
+      apiURL, webURL, stateDir, paused, pausedSince, pauseOnBattery, pauseOnMetered, firstRunMaxFiles,
       firstRunMaxBytes, lastAccount, askedLaunchAtLogin, keyAdoptedByBuild, automation, iconPlaced, snapshot,
       autoConnect, showPanel, growTest, addFolder, uploadLimit};
   return keys.contains(key);
@@ -172,6 +172,19 @@ std::string Preferences::textOf(const Value& value) {
   if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
   if (const auto* number = std::get_if<int64_t>(&value)) return std::to_string(*number);
   return std::get<std::string>(value);
+}
+
+std::optional<double> Preferences::pausedSince() const {
+  if (!paused()) return std::nullopt;
+  const auto since = integer(PreferenceKey::pausedSince);
+  if (!since || *since <= 0) return std::nullopt;
+  return static_cast<double>(*since);
+}
+
+void Preferences::setPaused(bool paused, double now) {
+  // 0 when resumed: a pause set by hand later is not dated by an old one.
+  set(PreferenceKey::pausedSince, paused ? static_cast<int64_t>(now) : int64_t{0});
+  set(PreferenceKey::paused, paused);
 }
 
 }  // namespace quorvel

@@ -33,6 +33,7 @@ inline constexpr const char* apiURL = "apiURL";
 inline constexpr const char* webURL = "webURL";
 inline constexpr const char* stateDir = "stateDir";
 inline constexpr const char* paused = "paused";
+inline constexpr const char* pausedSince = "pausedSince";
 inline constexpr const char* pauseOnBattery = "pauseOnBattery";
 inline constexpr const char* pauseOnMetered = "pauseOnMetered";
 inline constexpr const char* firstRunMaxFiles = "firstRunMaxFiles";
@@ -99,6 +100,11 @@ class Preferences {
   bool flag(const std::string& key, bool fallback) const { return boolean(key).value_or(fallback); }
 
   bool paused() const { return flag(PreferenceKey::paused, false); }
+  // When sending was paused (seconds since 1970), while it is; none when not
+  // paused or not known (the file edited by hand).
+  std::optional<double> pausedSince() const;
+  // Pauses or resumes sending, noting since when: the one way every program does it.
+  void setPaused(bool paused, double now);
   bool pauseOnBattery() const { return flag(PreferenceKey::pauseOnBattery, true); }
   bool pauseOnMetered() const { return flag(PreferenceKey::pauseOnMetered, true); }
   bool automation() const { return flag(PreferenceKey::automation, false); }

@@ -11,6 +11,7 @@
 #include "setup/PassProgress.h"
 #include "setup/StatusReport.h"
 #include "support/Cancelled.h"
+#include "support/Clock.h"
 #include "support/Paths.h"
 #include "support/Text.h"
 #include "support/ThreadSafety.h"
@@ -169,16 +170,12 @@ int SenderCommands::run(const ControlRequest& request, CommandOutput& output, st
       case Command::status: return status(request, output, stop);
       case Command::retryRefused: return retryRefused(output);
       case Command::show:
-        output.err("No panel here: the process that sends from this state folder has no window to show.\n");
-        return ControlAnswer::usage;
       case Command::foldersChanged:
-        if (sender_.foldersChanged) sender_.foldersChanged();
-        return ControlAnswer::success;
       case Command::settingsChanged:
-        if (sender_.settingsChanged) sender_.settingsChanged();
-        return ControlAnswer::success;
+      case Command::events:
+        break;  // the endpoint's, not a command's
     }
-    output.err("Unknown command.\n");
+    output.err(std::string(ControlRequest::name(request.command)) + " is not a command of the sender.\n");
     return ControlAnswer::usage;
   } catch (const SyncError& error) {
     // A refusal carries the service's message: kept to one printable line.
@@ -197,6 +194,7 @@ int SenderCommands::send(const ControlRequest& request, CommandOutput& output, c
     output.err("Name the files to send: quorvel-sync send FILE...\n");
     return ControlAnswer::usage;
   }
+  if (saidPaused(output)) return ControlAnswer::failure;
   CallProgress progress(request, output);
   const SyncReport report = engine().sendFiles(absoluteArguments(request), stop, progress.events());
   progress.finish();
@@ -231,11 +229,20 @@ int SenderCommands::sync(const ControlRequest& request, CommandOutput& output, c
       folders->push_back(folder);
     }
   }
+  if (saidPaused(output)) return ControlAnswer::failure;
   CallProgress progress(request, output);
   NotDone notDone;
   const SyncReport report = engine().sync(folders, stop, notDone.events(progress.events()));
   progress.finish();
   return reportPass(report, notDone.files(), output);
+}
+
+bool SenderCommands::saidPaused(CommandOutput& output) const {
+  std::optional<double> since;
+  if (!sender_.paused || !sender_.paused(since)) return false;
+  output.err("Sending is paused" + (since ? " since " + localTime(*since, "%Y-%m-%d %H:%M") : std::string()) +
+             ": nothing is sent until `quorvel-sync resume`.\n");
+  return true;
 }
 
 int SenderCommands::reportPass(const SyncReport& report, const std::vector<DroppedFile>& notDone,
@@ -288,6 +295,7 @@ int SenderCommands::status(const ControlRequest& request, CommandOutput& output,
   }
   auto report = StatusReport::gather(*sender_.store, sender_.stateDir, sender_.api, account, sender_.log);
   if (sender_.uploads) report.uploads = sender_.uploads();
+  if (sender_.paused) report.paused = sender_.paused(report.pausedSince);
   output.out(request.json ? report.json() : report.text());
   return !account.connected && account.problem.empty() ? ControlAnswer::notConnected : ControlAnswer::success;
 }

@@ -28,8 +28,8 @@
 #include "service/WireRecords.h"
 #include "setup/CommandOutput.h"
 #include "setup/ControlMessage.h"
-#include "setup/StatusReport.h"
 #include "setup/ControlServer.h"
+#include "setup/StatusReport.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
 
@@ -52,17 +52,17 @@ class SenderCommands {
     std::string api;
     AccountReader account;
     LogFunction log;
-    // Another process changed the folder list: the sender watches the new one.
-    std::function<void()> foldersChanged{};
-    // Another process changed the settings file: the sender applies what holds without a restart.
-    std::function<void()> settingsChanged{};
     // The upload limit in force, for status.
     std::function<StatusReport::Uploads()> uploads{};
+    // Whether sending is paused (and since when, when known): status says
+    // so, and send and sync send nothing while it is.
+    std::function<bool(std::optional<double>& since)> paused{};
   };
 
   explicit SenderCommands(Sender sender);
 
-  // Carries out `request` (`show` is not among these commands: a usage error),
+  // Carries out `request` (`show`, `events` and the notices of changes are
+  // the SenderEndpoint's, not among these commands: a usage error),
   // writing what it says to `output`; returns its exit status.
   int run(const ControlRequest& request, CommandOutput& output, std::stop_token stop) const;
   // The same for a request that came over the control socket: answered on
@@ -87,6 +87,8 @@ class SenderCommands {
   // Prints what a pass did, naming the files in `notDone` (refused or failed);
   // success only when everything asked for was done.
   static int reportPass(const SyncReport& report, const std::vector<DroppedFile>& notDone, CommandOutput& output);
+  // Says that sending is paused and returns true when it is.
+  bool saidPaused(CommandOutput& output) const;
   SyncEngine& engine() const;
 
   Sender sender_;

@@ -54,6 +54,7 @@ Session::Session(Preferences& preferences, LogFunction log, Options options)
       opened_(StateFolder::open(stateDir_, log_, storeOptions(options_))),
       keepsOwnService_(!StateFolder::namedBySettings(preferences_, stateDir_)),
       store_(opened_.store),
+      activity_(std::make_shared<SenderActivity>(stateDir_)),
       tokens_(options_.tokens) {
   if (keepsOwnService_ && opened_.notice != StateFolder::Opened::Notice::refused) {
     const auto kept = StateFolder::ownService(stateDir_, log_);
@@ -85,6 +86,8 @@ void Session::reloadSettings() {
   if (limitForThisRun_) return;
   const Preferences fresh = Preferences::load(Preferences::defaultPath(), log_);
   UploadLimit limit = configuredLimit(fresh, log_);
+  // Every save of the settings file comes here: only a new limit is news.
+  if (limit.text() == uploadLimit().text()) return;
   log_("settings changed: uploads " + (limit.unlimited() ? std::string("not limited") : "limited to " + limit.text()));
   setUploadLimit(std::move(limit));
 }
@@ -195,7 +198,12 @@ APIClient Session::client(std::optional<std::string> token) const { return Servi
 DeviceLogin Session::login(DeviceLoginTiming timing) { return DeviceLogin(client(std::nullopt), tokenStore(), timing); }
 
 std::shared_ptr<SyncEngine> Session::engine(const std::string& token, SyncEngine::EventFunction events) const {
-  return ServiceSetup::engine(store_, api_, token, log_, std::move(events),
+  // Whoever follows this process while it sends hears every event of its engine.
+  auto toFollowers = [activity = activity_, events = std::move(events)](const SyncEvent& event) {
+    activity->engineEvent(event);
+    if (events) events(event);
+  };
+  return ServiceSetup::engine(store_, api_, token, log_, std::move(toFollowers),
                               options_.notesSaidOnce ? std::optional(stateDir_) : std::nullopt,
                               options_.settleSeconds, throttle_);
 }
@@ -218,6 +226,12 @@ SenderCommands::Sender Session::sender(std::shared_ptr<SyncEngine> engine, std::
   sender.uploads = [this] {
     const UploadLimit limit = uploadLimit();
     return StatusReport::Uploads{limit.unlimited() ? "" : limit.text(), uploadRate(), !limit.unlimited() && !limit.plainRate()};
+  };
+  // Read afresh: the settings file is where every program pauses and resumes.
+  sender.paused = [this](std::optional<double>& since) {
+    const Preferences now = Preferences::load(Preferences::defaultPath(), log_);
+    since = now.pausedSince();
+    return now.paused();
   };
   return sender;
 }

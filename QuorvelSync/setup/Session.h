@@ -27,6 +27,7 @@
 #include "service/UploadThrottle.h"
 #include "setup/Preferences.h"
 #include "setup/RunLock.h"
+#include "setup/SenderActivity.h"
 #include "setup/SenderCommands.h"
 #include "setup/StateFolder.h"
 #include "state/StateStore.h"
@@ -126,7 +127,8 @@ class Session {
   // --- Talking to the service ---
   APIClient client(std::optional<std::string> token) const;
   DeviceLogin login(DeviceLoginTiming timing = {});
-  // An engine with the standard parameters, its events to `events`.
+  // An engine with the standard parameters, its events to `events` and to
+  // the followers of this process (activity()).
   std::shared_ptr<SyncEngine> engine(const std::string& token, SyncEngine::EventFunction events = {}) const;
 
   // --- Sending ---
@@ -137,6 +139,8 @@ class Session {
   // What a sending process needs to answer the others' commands. `token`:
   // the key it sends with; none to read it when a command needs it.
   SenderCommands::Sender sender(std::shared_ptr<SyncEngine> engine, std::optional<std::string> token = std::nullopt);
+  // What this process does while it sends, for those who follow it (SenderEndpoint).
+  const std::shared_ptr<SenderActivity>& activity() const { return activity_; }
 
  private:
   void moveOffLegacyWeb();
@@ -148,6 +152,7 @@ class Session {
   const StateFolder::Opened opened_;
   const bool keepsOwnService_;
   const std::shared_ptr<StateStore> store_;
+  const std::shared_ptr<SenderActivity> activity_;
   std::string api_;  // set once in the constructor
 
   Mutex tokensMutex_;

@@ -124,6 +124,10 @@ std::string StatusReport::text() const {
     add(account.problem.empty() ? notConnectedLine(api) : "Account at " + api + ": " + account.problem);
   }
   add(sender ? "Sending now: " + RunLock::describe(sender) : "Sending now: nothing (no daemon is running)");
+  if (paused) {
+    add((pausedSince ? "Paused since " + localTime(*pausedSince, "%Y-%m-%d %H:%M") : std::string("Paused")) +
+        ": nothing is sent until `quorvel-sync resume`");
+  }
   add(uploadsLine(uploads));
   add(lastPassLine(lastPass));
   if (lastPass && !lastPass->failed) {
@@ -180,6 +184,7 @@ std::string StatusReport::json() const {
         {"libraryId", account.connected ? nlohmann::json(account.libraryId) : nlohmann::json(nullptr)},
         {"problem", account.problem.empty() ? nlohmann::json(nullptr) : nlohmann::json(account.problem)}}},
       {"sender", sender ? nlohmann::json{{"pid", sender->pid}, {"who", sender->who}} : nlohmann::json(nullptr)},
+      {"paused", paused ? nlohmann::json{{"since", orNull(pausedSince)}} : nlohmann::json(nullptr)},
       {"uploads",
        {{"limit", uploads.limit.empty() ? nlohmann::json(nullptr) : nlohmann::json(uploads.limit)},
         {"rateNow", orNull(uploads.rateNow)}}},

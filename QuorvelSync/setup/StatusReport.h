@@ -39,6 +39,8 @@ struct StatusReport {
   std::string api;
   Account account;
   std::optional<RunLock::Holder> sender;  // the process holding the run lock, if any
+  bool paused = false;                     // the `paused` preference holds the sender
+  std::optional<double> pausedSince;       // since when, when known (seconds since 1970)
   Uploads uploads;
   std::optional<LastPass> lastPass;
   std::vector<Folder> folders;

@@ -701,6 +701,65 @@ TEST_F(QuorvelSyncTest, ASyncThroughTheDaemonReturnsOnceTheFolderIsInTheLibrary)
   }
 }
 
+// Paused from the tool, the daemon sends nothing (and says so to send and
+// sync) and its status says since when; resumed, it sends what came
+// meanwhile. Its events follow it all along, numbered one after the other.
+TEST_F(QuorvelSyncTest, PauseHoldsTheDaemonAndItsEventsFollowIt) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  Daemon daemon(*this, {"--quiet", "0.2", "--rescan", "600", "--tick", "0.05"});
+  ASSERT_TRUE(daemon.serving()) << daemon.log();
+  const pid_t follower = test::startProcess(command({"events", "--json"}), environment(), dir / "events.out",
+                                            dir / "events.err");
+  const auto events = [&] {
+    std::vector<nlohmann::json> lines;
+    std::istringstream text(test::readFile(dir / "events.out"));
+    for (std::string line; std::getline(text, line);) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    return lines;
+  };
+  const auto has = [&](const std::string& type, const std::string& path = "") {
+    const auto lines = events();
+    return std::any_of(lines.begin(), lines.end(), [&](const nlohmann::json& line) {
+      return line.is_object() && line["type"] == type && (path.empty() || line["path"] == path);
+    });
+  };
+  ASSERT_TRUE(eventually([&] { return has("hello"); })) << test::readFile(dir / "events.err");
+
+  const auto paused = run({"pause"});
+  EXPECT_EQ(paused.status, 0) << paused.err;
+  EXPECT_EQ(paused.out, "Paused: nothing is sent until `quorvel-sync resume`.\n");
+  ASSERT_TRUE(eventually([&] { return has("paused"); })) << daemon.log();
+  const std::string late = photo("late.jpg", 2000, 4);
+  // Answered by the daemon after the photo came: nothing goes out while paused.
+  const auto sync = run({"sync"});
+  EXPECT_EQ(sync.status, 1);
+  EXPECT_NE(sync.err.find("Sending is paused since "), std::string::npos) << sync.err;
+  const auto status = run({"status", "--json"});
+  const auto json = nlohmann::json::parse(status.out, nullptr, false);
+  ASSERT_TRUE(json.is_object()) << status.out;
+  EXPECT_TRUE(json["paused"]["since"].is_number()) << status.out;
+  EXPECT_NE(run({"status"}).out.find("Paused since "), std::string::npos);
+  EXPECT_EQ(emulator.requests().value("prepare", 0), 0) << "nothing was offered while paused";
+
+  const auto resumed = run({"resume"});
+  EXPECT_EQ(resumed.out, "Resumed: sending goes on.\n");
+  EXPECT_TRUE(eventually([&] { return has("sent", late); })) << daemon.log();
+  EXPECT_TRUE(has("resumed"));
+  EXPECT_EQ(daemon.stop().status, 0);
+  EXPECT_TRUE(eventually([&] { return has("stopping"); }));
+  ::kill(follower, SIGINT);
+  EXPECT_EQ(test::waitProcess(follower, dir / "events.out", dir / "events.err").status, 0);
+
+  // One hello, then every event numbered one past the one before.
+  const auto lines = events();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines.front()["type"], "hello");
+  EXPECT_EQ(lines.front()["pid"], daemon.pid());
+  for (size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i]["seq"].get<uint64_t>(), lines[i - 1]["seq"].get<uint64_t>() + 1) << lines[i].dump();
+  }
+}
+
 // However it is told to stop — SIGTERM, SIGINT or SIGHUP, once or again
 // while it stops, as `timeout -s TERM` and some supervisors do — the daemon
 // ends cleanly: exit status 0, its "stopped" line and no control socket left.

@@ -493,6 +493,117 @@ TEST_F(ControllerTest, RetryingRefusedFilesRestartsTheLoop) {
   EXPECT_TRUE(c.loopRunning());
 }
 
+// The app, the daemon and the tool on one state folder and one settings
+// file, as on a desktop where the daemon was started as a service.
+class OneStateFolder {
+ public:
+  OneStateFolder(const TempDir& dir, ControllerSetup& setup, const std::string& url)
+      : settings_(Preferences::defaultPath()), stateDir_(dir / "state") {
+    fs::remove(settings_);
+    environment_ = {"HOME=" + dir.path(), "QUORVEL_TOKEN_STORE=file",
+                    "XDG_CONFIG_HOME=" + fs::path(settings_).parent_path().parent_path().string()};
+    command_ = {QUORVEL_CLI_PATH, "--state-dir", stateDir_, "--api", url};
+    setup.preferences.setWriter(settingsWriter(settings_));
+    tokens_ = std::make_shared<FileTokenStore>(stateDir_);
+    setup.tokens = tokens_;
+    out_ = dir / "daemon.out";
+    err_ = dir / "daemon.err";
+  }
+  ~OneStateFolder() { stopDaemon(); }
+
+  void signIn(const std::string& token, const std::string& url) { tokens_->save(token, url); }
+  ProcessResult tool(const std::vector<std::string>& words) const {
+    std::vector<std::string> argv = command_;
+    argv.insert(argv.end(), words.begin(), words.end());
+    return runProcess(argv, environment_, stateDir_ + "/..");
+  }
+  // A daemon with a short quiet period: what arrives is sent at once.
+  pid_t startDaemon() {
+    std::vector<std::string> argv = command_;
+    argv.insert(argv.end(), {"run", "--quiet", "0.2", "--rescan", "600", "--tick", "0.05"});
+    daemon_ = startProcess(argv, environment_, out_, err_);
+    return daemon_;
+  }
+  std::string daemonLog() const { return readFile(err_); }
+  int stopDaemon() {
+    if (daemon_ < 0) return -1;
+    const pid_t daemon = std::exchange(daemon_, -1);
+    ::kill(daemon, SIGTERM);
+    return waitProcess(daemon, out_, err_).status;
+  }
+
+ private:
+  std::string settings_;
+  std::string stateDir_;
+  std::vector<std::string> environment_;
+  std::vector<std::string> command_;
+  std::shared_ptr<FileTokenStore> tokens_;
+  std::string out_;
+  std::string err_;
+  pid_t daemon_ = -1;
+};
+
+// While the daemon sends, the app is a view of it: it shows what the daemon
+// sends, a folder added in the app is sent from by the daemon, and the app's
+// pause holds the daemon until it is resumed there.
+TEST_F(ControllerTest, WhileTheDaemonSendsTheAppShowsItAndActsOnIt) {
+  OneStateFolder shared(dir, setup, emulator.url());
+  shared.signIn(emulator.signIn(), emulator.url());
+  ASSERT_EQ(shared.tool({"add", photos}).status, 0);
+  shared.startDaemon();
+  ASSERT_TRUE(waitUntil([&] { return RunLock::holder(dir / "state").has_value(); }));
+  make().start();
+  ASSERT_TRUE(waitUntil([&] { return controller->sendingElsewhere(); }));
+  ASSERT_TRUE(waitUntil([&] { return shared.daemonLog().find("events asked by pid") != std::string::npos; }))
+      << shared.daemonLog();
+
+  const std::string first = photo("first.jpg", 3000, 1);
+  EXPECT_TRUE(waitUntil([&] { return controller->passSent() >= 1; })) << "the daemon's sending shows here";
+  EXPECT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
+  EXPECT_EQ(emulator.media().size(), 1u);
+  EXPECT_FALSE(controller->loopRunning()) << "the app itself sends nothing";
+
+  const std::string more = dir / "more";
+  writeSized(more + "/card.jpg", 2000, 2);
+  setAge(more + "/card.jpg", 60);
+  controller->addFolders({more});
+  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 2u; })) << shared.daemonLog();
+  // A file dropped on the panel is sent by the daemon.
+  const std::string dropped = dir / "elsewhere/dropped.jpg";
+  writeSized(dropped, 2200, 5);
+  controller->drop({dropped});
+  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 3u; })) << shared.daemonLog();
+  EXPECT_NE(shared.daemonLog().find("send asked by pid"), std::string::npos) << shared.daemonLog();
+
+  controller->setUserPaused(true);
+  EXPECT_TRUE(waitUntil([&] { return shared.daemonLog().find("paused: nothing is sent until resumed") != std::string::npos; }))
+      << shared.daemonLog();
+  const std::string later = photo("later.jpg", 2500, 3);
+  // Asked of the daemon after the photo came: it sends nothing while paused.
+  EXPECT_NE(shared.tool({"sync"}).err.find("Sending is paused since "), std::string::npos);
+  EXPECT_EQ(emulator.media().size(), 3u);
+  controller->setUserPaused(false);
+  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 4u; }, 10'000)) << shared.daemonLog();
+  EXPECT_EQ(shared.stopDaemon(), 0);
+  // The daemon gone, the app sends itself.
+  EXPECT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
+}
+
+// An app with no folder yet hears of one the tool adds: it shows it and sends from it.
+TEST_F(ControllerTest, AFolderTheToolAddsIsShownAndSentFromByTheApp) {
+  OneStateFolder shared(dir, setup, emulator.url());
+  shared.signIn(emulator.signIn(), emulator.url());
+  make().start();
+  ASSERT_TRUE(waitUntil([&] { return controller->phase().is<Phase::Idle>(); }));
+  EXPECT_FALSE(controller->loopRunning());
+  photo("waiting.jpg", 3000, 4);
+  ASSERT_EQ(shared.tool({"add", photos}).status, 0);
+  EXPECT_TRUE(waitUntil([&] { return controller->folders() == std::vector<std::string>{photos}; }, 2'000))
+      << "within 2 s";
+  EXPECT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
+  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 1u; }));
+}
+
 TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
   tokens = std::make_shared<FileTokenStore>(dir / "state");
   setup.tokens = tokens;
@@ -535,25 +646,14 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
   ASSERT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
   EXPECT_FALSE(controller->sendingElsewhere());
 
-  // Now the app sends: the tool says so and sends nothing.
+  // Now the app sends: the tool's `sync` is carried out by the app, and a second daemon does not start.
   const auto sync = runProcess(with({"sync"}), env, dir.path());
-  EXPECT_EQ(sync.status, 1);
-  EXPECT_NE(sync.err.find("The Quorvel app is sending from " + dir / "state"), std::string::npos) << sync.err;
+  EXPECT_EQ(sync.status, 0) << sync.err;
+  EXPECT_NE(sync.out.find("already there"), std::string::npos) << sync.out;
   const auto run = runProcess(with({"run"}), env, dir.path());
   EXPECT_EQ(run.status, 1);
-  // The tool's settings hold in the app that sends: paused with `config`, it
-  // stops sending. (The tool tells it over the socket the app's shell serves;
-  // here the command is carried out directly.)
+  // The tool's settings hold in the app that sends: paused with `config`, it stops sending.
   ASSERT_EQ(runProcess(with({"config", "paused", "true"}), env, dir.path()).status, 0);
-  ControlRequest request;
-  request.command = ControlRequest::Command::settingsChanged;
-  request.directory = "/";
-  struct Silent : CommandOutput {
-    void out(std::string_view) override {}
-    void err(std::string_view) override {}
-    void progress(std::string_view) override {}
-  } output;
-  ASSERT_EQ(controller->senderCommands()->run(request, output, {}), ControlAnswer::success);
   ASSERT_TRUE(waitUntil([&] { return controller->userPaused(); }));
   EXPECT_EQ(controller->phase(), Phase{Phase::Paused{}});
   EXPECT_FALSE(controller->loopRunning());
@@ -593,10 +693,10 @@ TEST_F(ControllerTest, OnceAPassSendsWhileReadingTheStatusShowsWhatIsLeft) {
   event(SyncEvent::Reading{photos, 20, 400});
   EXPECT_EQ(c.phase(), Phase{Phase::Sending{3}}) << "the reading no longer takes the status back";
   c.store().setContent(std::string(64, '1'), ContentState::done);
-  event(SyncEvent::Sent{photos + "/IMG_1.jpg", 100});
+  event(SyncEvent::Sent{photos + "/IMG_1.jpg", 100, "2026-12-25"});
   EXPECT_EQ(c.phase(), Phase{Phase::Sending{2}});
   for (const char digit : {'2', '3'}) c.store().setContent(std::string(64, digit), ContentState::done);
-  event(SyncEvent::Sent{photos + "/IMG_2.jpg", 100});
+  event(SyncEvent::Sent{photos + "/IMG_2.jpg", 100, "2026-12-25"});
   EXPECT_EQ(c.phase(), (Phase{Phase::Reading{20, 400}})) << "nothing left to send while the reading goes on";
   event(SyncEvent::Reading{photos, 400, 400});
   EXPECT_EQ(c.phase(), Phase{Phase::Idle{}});

@@ -13,6 +13,7 @@
 
 #include "folders/MediaFiles.h"
 #include "service/FileTokenStore.h"
+#include "setup/ControlClient.h"
 #include "setup/LoopSupervisor.h"
 #include "setup/Session.h"
 #include "support/EmulatorProcess.h"
@@ -163,19 +164,16 @@ TEST_F(LoopSupervisorTest, AFolderAddedIsWatchedAtOnceWithoutWaitingForTheRescan
   ASSERT_TRUE(heard.until([](int64_t sent, int, bool, int) { return sent >= 1; }));
   EXPECT_TRUE(inLibrary(here));
 
-  // ...or in another, which says so over the control socket (here: its command, carried out directly).
+  // ...or in another, which says so over the control socket.
   const std::string more = dir / "more";
   const std::string there = photo(more, "there.jpg", 3);
   session.store()->addFolder(more);
   ControlRequest request;
   request.command = ControlRequest::Command::foldersChanged;
   request.directory = "/";
-  struct Silent : CommandOutput {
-    void out(std::string_view) override {}
-    void err(std::string_view) override {}
-    void progress(std::string_view) override {}
-  } output;
-  ASSERT_EQ(supervisor.commands()->run(request, output, {}), ControlAnswer::success);
+  auto sender = ControlClient::connectFor(session.stateDir(), silentLog());
+  ASSERT_TRUE(sender) << "the supervisor serves the control socket while it sends";
+  ASSERT_EQ(sender->request(request, [](const ControlAnswer&) {}), ControlAnswer::success);
   ASSERT_TRUE(heard.until([](int64_t sent, int, bool, int elsewhere) { return sent >= 2 && elsewhere == 1; }));
   EXPECT_TRUE(inLibrary(there));
 }

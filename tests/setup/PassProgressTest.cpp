@@ -45,7 +45,7 @@ TEST(PassProgress, SendingSaysItsSpeedAndTheTimeLeft) {
   shown.progress.event(reading(2, 2));
   shown.progress.event(SyncEvent{SyncEvent::ToSend{3, 3000}});
   shown.now += 2s;
-  shown.progress.event(SyncEvent{SyncEvent::Sent{"/data/photos/a.jpg", 1000}});
+  shown.progress.event(SyncEvent{SyncEvent::Sent{"/data/photos/a.jpg", 1000, "2026-12-25"}});
   EXPECT_EQ(shown.lines.back(), "Sending 1 of 3, 1.0 kB sent, 500 bytes/s, about 4 s left");
   // What the library already holds is settled without bytes: no estimate once everything is.
   shown.now += 1s;

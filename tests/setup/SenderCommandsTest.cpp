@@ -155,7 +155,7 @@ TEST_F(SenderCommandsTest, AnswersForWhatGoesWrong) {
       {token, request(Command::send), ControlAnswer::usage, "Name the files to send", ""},
       {token, request(Command::sync, {"elsewhere"}), ControlAnswer::usage,
        dir / "elsewhere is not a watched folder (quorvel-sync add).", ""},
-      {token, request(Command::show), ControlAnswer::usage, "No panel here", ""},
+      {token, request(Command::show), ControlAnswer::usage, "show is not a command of the sender", ""},
       {"", request(Command::status), ControlAnswer::notConnected, "",
        "Not connected to " + emulator.url() + ": run `quorvel-sync login` first."},
       // A key the service no longer knows: said as the service says it, and "not connected".

@@ -1,0 +1,96 @@
+// SyncController: while another process sends, following it — its events
+// shown as this app's own, dropped files handed to it, taking over when it ends.
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
+
+#include "Log.h"
+#include "SyncController.h"
+#include "Texts.h"
+#include "setup/ControlClient.h"
+#include "setup/SenderFollower.h"
+#include "support/Cancelled.h"
+
+namespace quorvel {
+
+void SyncController::followSender() {
+  if (followTask_ && !followTask_->finished()) return;
+  retire(std::exchange(followTask_, nullptr));
+  followTask_ = std::make_shared<BackgroundTask>("app.quorvel.follow", [this, stateDir = stateDir_](std::stop_token stop) {
+    SenderFollower::Ended ended = SenderFollower::Ended::noSender;
+    try {
+      ended = SenderFollower::follow(
+          stateDir, [this](const SenderEvent& event) { onMain([this, event] { followed(event); }); }, Log::function(),
+          stop);
+    } catch (const Cancelled&) {
+      return;
+    }
+    // No one answers yet (a daemon just starting): looked at again a moment later.
+    if (ended == SenderFollower::Ended::noSender) {
+      std::mutex mutex;
+      std::condition_variable_any never;
+      std::unique_lock hold(mutex);
+      never.wait_for(hold, stop, std::chrono::seconds(1), [] { return false; });
+      if (stop.stop_requested()) return;
+    }
+    onMain([this] { followEnded(); });
+  });
+}
+
+void SyncController::followed(const SenderEvent& event) {
+  if (!lockRefused_) return;
+  std::visit(
+      [this](const auto& value) {
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, SyncEvent>) {
+          handle(value);
+          // Paused here, the sender's last upload may still end: the status stays paused.
+          if (holds_->paused() && !phase_.is<Phase::Paused>()) {
+            passes_->stopRefreshing();
+            setPhase({Phase::Paused{}});
+          }
+        } else if constexpr (std::is_same_v<Value, SenderEvent::Hello>) {
+          Log::info("following " + value.who + " " + std::to_string(value.pid) + ", which sends from this state folder");
+          if (value.offline && !holds_->paused()) setPhase({Phase::Offline{QString::fromStdString(*value.offline)}});
+        } else if constexpr (std::is_same_v<Value, SenderEvent::Online>) {
+          if (phase_.is<Phase::Offline>()) setPhase({Phase::Idle{}});
+        } else if constexpr (std::is_same_v<Value, SenderEvent::FolderAdded> ||
+                             std::is_same_v<Value, SenderEvent::FolderRemoved> ||
+                             std::is_same_v<Value, SenderEvent::FolderWaiting>) {
+          folders_->refresh();
+        }
+      },
+      event.value);
+}
+
+void SyncController::followEnded() {
+  if (!lockRefused_) return;
+  Log::info("the process that sent from this state folder ended: sending here if it may");
+  restart();
+}
+
+void SyncController::sendThere(const std::vector<std::string>& files) {
+  keepUntilFinished(std::make_shared<BackgroundTask>("app.quorvel.send", [this, files, stateDir = stateDir_](std::stop_token stop) {
+    auto sender = ControlClient::connectFor(stateDir, Log::function());
+    if (!sender) return onMain([this] { note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), true); });
+    ControlRequest request;
+    request.command = ControlRequest::Command::send;
+    request.arguments = files;
+    request.directory = "/";
+    try {
+      // What it sent is shown from its events (the drop's results); what it
+      // did not send, file by file, is said here as it says it.
+      sender->request(request, [this](const ControlAnswer& line) {
+        if (line.kind != ControlAnswer::Kind::err) return;
+        std::istringstream lines(line.text);
+        for (std::string text; std::getline(lines, text);) {
+          if (!text.empty()) onMain([this, text] { note(Texts::outside(text), true); });
+        }
+      }, stop);
+    } catch (const Cancelled&) {
+      Log::info("files handed to the sender: the app stopped before their end");
+    }
+  }));
+}
+
+}  // namespace quorvel

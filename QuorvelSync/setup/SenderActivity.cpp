@@ -1,0 +1,94 @@
+#include "setup/SenderActivity.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+const FolderInfo* findFolder(const std::vector<FolderInfo>& folders, const std::string& path) {
+  const auto found = std::find_if(folders.begin(), folders.end(), [&](const FolderInfo& folder) { return folder.path == path; });
+  return found == folders.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+SenderActivity::SenderActivity(std::string stateDir, std::shared_ptr<SenderEvents> events)
+    : stateDir_(std::move(stateDir)), events_(events ? std::move(events) : std::make_shared<SenderEvents>()) {}
+
+void SenderActivity::publish(SenderEvent::Value value) { events_->publish(std::move(value)); }
+
+void SenderActivity::sending(const std::string& who) {
+  Lock hold(mutex_);
+  who_ = who;
+}
+
+void SenderActivity::engineEvent(const SyncEvent& event) {
+  Lock hold(mutex_);
+  publish(SenderEvent::Value{event});
+  if (const auto* failed = std::get_if<SyncEvent::PassFailed>(&event.value)) {
+    if (failed->error.kind() == SyncError::Kind::transient && !offline_) {
+      offline_ = failed->error.description();
+      publish(SenderEvent::Offline{*offline_});
+    }
+    return;
+  }
+  const auto* finished = std::get_if<SyncEvent::PassFinished>(&event.value);
+  if (!finished) return;
+  if (std::exchange(offline_, std::nullopt)) publish(SenderEvent::Online{});
+  std::set<std::string> missing(finished->report.missingFolders.begin(), finished->report.missingFolders.end());
+  for (const auto& path : missing) {
+    if (!missing_.contains(path)) publish(SenderEvent::FolderMissing{path});
+  }
+  missing_ = std::move(missing);
+}
+
+void SenderActivity::networkHold(const std::optional<NetworkHold>& hold) {
+  Lock lock(mutex_);
+  std::optional<std::string> held;
+  if (hold) held = std::string("the network is ") + describe(*hold);
+  if (held == held_) return;
+  held_ = held;
+  if (held) publish(SenderEvent::Held{*held});
+  else publish(SenderEvent::Released{});
+}
+
+void SenderActivity::paused(const std::optional<double>& since) {
+  Lock hold(mutex_);
+  if (since.has_value() == pausedSince_.has_value()) return;
+  pausedSince_ = since;
+  if (since) publish(SenderEvent::Paused{*since});
+  else publish(SenderEvent::Resumed{});
+}
+
+void SenderActivity::folders(const std::vector<FolderInfo>& folders) {
+  Lock hold(mutex_);
+  if (folders_) {
+    for (const auto& folder : folders) {
+      const FolderInfo* before = findFolder(*folders_, folder.path);
+      if (before && before->approved == folder.approved) continue;
+      if (folder.approved) publish(SenderEvent::FolderAdded{folder.path});
+      else publish(SenderEvent::FolderWaiting{folder.path});
+    }
+    for (const auto& folder : *folders_) {
+      if (!findFolder(folders, folder.path)) publish(SenderEvent::FolderRemoved{folder.path});
+    }
+  }
+  folders_ = folders;
+}
+
+void SenderActivity::stopping() {
+  Lock hold(mutex_);
+  publish(SenderEvent::Stopping{});
+}
+
+std::shared_ptr<SenderEvents::Subscription> SenderActivity::follow() {
+  Lock hold(mutex_);
+  // Under the lock: no event falls between what the hello says and the first one followed.
+  return events_->subscribe(
+      SenderEvent::Hello{who_, static_cast<int64_t>(::getpid()), stateDir_, pausedSince_, offline_, held_});
+}
+
+}  // namespace quorvel
