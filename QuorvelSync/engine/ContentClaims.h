@@ -9,10 +9,11 @@
 // failed) leaves it to the calls that await it: each hears that it is theirs
 // to send.
 //
-// A call holds only while it sends: a claim is given back when it ends, and
-// what a call keeps past its claims (refusals it settles at its end) it
-// settles before it awaits anything. So every content a waiting call holds has
-// its outcome, and no two calls ever wait for each other.
+// A call holds a content without an outcome only while it sends it: what it
+// holds past its sending (a pass's refusals, kept until it settles them; a
+// drop's claims, kept to its end) it settles before it awaits anything. So
+// every content a waiting call holds has its outcome, and no two calls ever
+// wait for each other.
 //
 // Thread safety: a monitor. `mutex_` is held only to look at and change the
 // claims, never across I/O, and never while a call's `concerns` runs (it may
@@ -159,8 +160,8 @@ class ContentClaims {
     std::set<std::string> told;                  // outcomes the call took already: counted once
   };
 
+  // A call begins (its id), and ends: what it still holds is let go.
   int64_t open(const Terms& terms) EXCLUDES(mutex_);
-  // A call begins, and ends: what it still holds is let go.
   void close(int64_t call) EXCLUDES(mutex_);
   // Gives back those of `claimed` that `claim` still holds (not those its call keeps).
   void release(int64_t claim, const std::vector<Candidate>& claimed) EXCLUDES(mutex_);
