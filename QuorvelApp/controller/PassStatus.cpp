@@ -1,5 +1,8 @@
 #include "PassStatus.h"
 
+#include <map>
+#include <string>
+
 #include "Log.h"
 #include "Texts.h"
 
@@ -118,7 +121,6 @@ void PassStatus::dropFinished(const SyncReport& report) {
     if (resting == Resting::paused) status_.show({Phase::Paused{}});
     else if (resting == Resting::idle && !status_.phase().is<Phase::Offline>()) status_.show({Phase::Idle{}});
   }
-  if (report.alreadySending >= 1) activity_.note(Texts::alreadyBeingSent(report.alreadySending), false);
   noteResults(report);
 }
 
@@ -167,7 +169,12 @@ void PassStatus::retryRefused() {
 void PassStatus::noteResults(const SyncReport& report) {
   if (report.sent > 0) {
     activity_.note(Texts::photosSent(report.sent), false);
-    announcer_.add(report.sentByDay);
+    // What another call sent while this one awaited it is announced from that call's report.
+    std::map<std::string, int64_t> sentHere = report.sentByDay;
+    for (const auto& [day, count] : report.sentByDayElsewhere) {
+      if ((sentHere[day] -= count) <= 0) sentHere.erase(day);
+    }
+    if (!sentHere.empty()) announcer_.add(sentHere);
   }
   if (report.alreadyThere > 0) activity_.note(Texts::alreadyInLibrary(report.alreadyThere), false);
   if (report.deletedThere > 0) activity_.note(Texts::deletedBefore(report.deletedThere), false);

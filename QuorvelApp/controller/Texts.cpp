@@ -70,7 +70,6 @@ QString Texts::alreadyInLibrary(int64_t count) { return tr("%1 already in your l
 QString Texts::deletedBefore(int64_t count) { return tr("%1 deleted from your library before: left alone.").arg(grouped(count)); }
 QString Texts::notSentThisTime(int64_t count) { return tr("%1 not sent this time, tried again later.").arg(grouped(count)); }
 QString Texts::refusedByQuorvel(int64_t count) { return tr("%1 refused by Quorvel (format or size).").arg(grouped(count)); }
-QString Texts::alreadyBeingSent(int64_t count) { return tr("%1 already being sent.").arg(grouped(count)); }
 QString Texts::nothingToSend() {
   return tr("Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…).");
 }

@@ -46,7 +46,6 @@ class Texts {
   static QString deletedBefore(int64_t count);
   static QString notSentThisTime(int64_t count);
   static QString refusedByQuorvel(int64_t count);
-  static QString alreadyBeingSent(int64_t count);
   static QString nothingToSend();
 
   // The grouped announcement.

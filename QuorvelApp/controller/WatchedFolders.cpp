@@ -216,7 +216,7 @@ void WatchedFolders::send(const std::vector<std::string>& files, const DropSende
       "app.quorvel.drop", [this, engine = sender.engine, lock = sender.lock, files](std::stop_token stop) {
         try {
           const SyncReport report = engine->sendFiles(files, stop);
-          if (report.sent + report.alreadyThere + report.alreadySending + report.failed == 0) {
+          if (report.sent + report.alreadyThere + report.failed == 0) {
             onMain([this] { activity_.note(Texts::nothingToSend(), true); });
           }
         } catch (const Cancelled&) {

@@ -106,9 +106,9 @@ class BatchQueue {
 
 }  // namespace
 
-BatchSender::BatchSender(StateStore& store, APIClient api, int concurrency, std::vector<double> retryWaits,
-                         const EventRelay& events, LogFunction log)
-    : store_(store), api_(api), concurrency_(std::max(0, concurrency)), retryWaits_(retryWaits),
+BatchSender::BatchSender(StateStore& store, ContentClaims& claims, APIClient api, int concurrency,
+                         std::vector<double> retryWaits, const EventRelay& events, LogFunction log)
+    : store_(store), claims_(claims), api_(api), concurrency_(std::max(0, concurrency)), retryWaits_(retryWaits),
       uploader_(store, std::move(api), std::move(retryWaits), log), events_(events), log_(std::move(log)) {}
 
 bool BatchSender::refusingEverything(const SyncReport& report) {
@@ -122,12 +122,24 @@ void BatchSender::settleRefusals(SyncReport& report) const {
   if (report.wentThrough() < 1) {
     log_(std::to_string(refusals.size()) +
          " files refused and nothing else went through: kept as failed, asked again later");
+    for (const auto& [digest, text] : refusals) settle(digest, {ContentOutcome::Kind::failed, text});
     return;
   }
   for (const auto& [digest, text] : refusals) {
     store_.setContent(digest, ContentState::refused, std::nullopt, text);
     report.failed -= 1;
     report.refused += 1;
+    settle(digest, {ContentOutcome::Kind::refused, text});
+  }
+}
+
+void BatchSender::settle(const std::string& sha256, const ContentOutcome& outcome) const {
+  const auto candidate = claims_.settle(sha256, outcome);
+  if (!candidate) return;
+  if (outcome.kind == ContentOutcome::Kind::refused) {
+    events_.announce(SyncEvent{SyncEvent::Refused{candidate->path, outcome.detail}});
+  } else if (outcome.kind == ContentOutcome::Kind::failed) {
+    events_.announce(SyncEvent{SyncEvent::Failed{candidate->path, outcome.detail}});
   }
 }
 
@@ -281,19 +293,23 @@ std::vector<BatchSender::Job> BatchSender::recordAnswers(const std::vector<Candi
       case PrepareResult::Status::duplicate:
         toWrite.push_back(Answer{answer.sha256, ContentState::done, answer.mediaId, std::nullopt});
         report.alreadyThere += 1;
+        settle(answer.sha256, {ContentOutcome::Kind::alreadyThere, ""});
         break;
       case PrepareResult::Status::deletedThere:
         toWrite.push_back(Answer{answer.sha256, ContentState::deletedThere, std::nullopt, std::nullopt});
         report.deletedThere += 1;
+        settle(answer.sha256, {ContentOutcome::Kind::deletedThere, ""});
         break;
       case PrepareResult::Status::upload:
         jobs.push_back(Job{found->second, answer});
         break;
-      case PrepareResult::Status::unknown:
-        toWrite.push_back(
-            Answer{answer.sha256, ContentState::failed, std::nullopt, "unknown status " + answer.statusName()});
+      case PrepareResult::Status::unknown: {
+        const std::string why = "unknown status " + answer.statusName();
+        toWrite.push_back(Answer{answer.sha256, ContentState::failed, std::nullopt, why});
         report.failed += 1;
+        settle(answer.sha256, {ContentOutcome::Kind::failed, why});
         break;
+      }
     }
   }
   if (duplicates + deletedThere >= 1) {
@@ -350,9 +366,11 @@ void BatchSender::completeUploads(const Finished& finished, const std::string& l
   } catch (const SyncError& error) {
     if (error.kind() == SyncError::Kind::signedOut) throw;
     // Saved parts stay: a multipart upload can resume.
+    const std::string why = "complete: " + error.description();
     for (const auto& id : body.mediaIds) {
       if (auto found = completing.find(id); found != completing.end()) {
-        store_.setContent(found->second.sha256, ContentState::failed, std::nullopt, "complete: " + error.description());
+        store_.setContent(found->second.sha256, ContentState::failed, std::nullopt, why);
+        settle(found->second.sha256, {ContentOutcome::Kind::failed, why});
       }
     }
     report.failed += static_cast<int64_t>(body.mediaIds.size());
@@ -369,6 +387,7 @@ bool BatchSender::completable(const Candidate& candidate, const Outcome& outcome
   if (!outcome.uploaded) {
     store_.setContent(candidate.sha256, ContentState::failed, std::nullopt, outcome.failure);
     report.failed += 1;
+    settle(candidate.sha256, {ContentOutcome::Kind::failed, outcome.failure});
     log_(candidate.path + ": " + outcome.failure + ", retried later");
     return false;
   }
@@ -379,6 +398,7 @@ bool BatchSender::completable(const Candidate& candidate, const Outcome& outcome
     store_.setContent(candidate.sha256, ContentState::failed, std::nullopt, why);
     if (outcome.multipart) store_.clearParts(outcome.multipart->uploadId);
     report.failed += 1;
+    settle(candidate.sha256, {ContentOutcome::Kind::failed, why});
     log_(candidate.path + ": " + why + ", not completed");
     return false;
   }
@@ -396,11 +416,14 @@ void BatchSender::recordCompleted(const CompleteResult& result, const Completing
     report.sentByDay[dayKey(item.mtime)] += 1;
     log_("sent " + lastComponent(item.path) + " (" + byteCount(item.bytes) + ")");
     events_.announce(SyncEvent{SyncEvent::Sent{item.path, item.bytes, dayKey(item.mtime)}});
+    settle(item.sha256, {ContentOutcome::Kind::sent, ""});
     return;
   }
-  store_.setContent(item.sha256, ContentState::failed, std::nullopt, "complete: " + result.statusName());
+  const std::string why = "complete: " + result.statusName();
+  store_.setContent(item.sha256, ContentState::failed, std::nullopt, why);
   if (item.uploadId) store_.clearParts(*item.uploadId);
   report.failed += 1;
+  settle(item.sha256, {ContentOutcome::Kind::failed, why});
   // Edited in place with its time kept: what was read is not what was sent.
   // Read it again: a new digest is a new content, due at once.
   if (result.status == CompleteResult::Status::digestMismatch) readAgain(item.path, stop);

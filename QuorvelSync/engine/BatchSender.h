@@ -5,10 +5,13 @@
 // by a sliding window of `concurrency` uploads that runs on from one batch
 // into the next, and each upload completed as it finishes while the others
 // go on. A file the library finds other bytes in than its digest promised is
-// read again, and its new content is due at once.
+// read again, and its new content is due at once. Each content's outcome is
+// settled in the claims as soon as it is known, for the calls that await it,
+// and a refused or failed file is told as an event.
 //
 // Thread safety: batches of different calls may run at the same time; the
-// caller keeps two of them from holding the same content (ContentClaims).
+// caller keeps two of them from holding the same content (ContentClaims),
+// and claims every content it gives here.
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ContentClaims.h"
 #include "engine/EventRelay.h"
 #include "engine/SyncReport.h"
 #include "engine/Uploader.h"
@@ -41,8 +45,8 @@ class BatchSender {
   static constexpr size_t answersPerCommit = 4000;
   static constexpr std::chrono::seconds answersHeldAtMost{2};
 
-  BatchSender(StateStore& store, APIClient api, int concurrency, std::vector<double> retryWaits,
-              const EventRelay& events, LogFunction log);
+  BatchSender(StateStore& store, ContentClaims& claims, APIClient api, int concurrency,
+              std::vector<double> retryWaits, const EventRelay& events, LogFunction log);
 
   // The next candidates to send in the same window, asked once those before
   // are offered, held by the caller until the sending returns; none (or none
@@ -66,8 +70,12 @@ class BatchSender {
   // (twenty refused, nothing else through): no more is offered then.
   static bool refusingEverything(const SyncReport& report);
   // Makes the refusals in `report` rejections, once something else went
-  // through; otherwise they stay failed, asked again later.
+  // through; otherwise they stay failed, asked again later. Either way they
+  // are settled in the claims.
   void settleRefusals(SyncReport& report) const;
+  // Settles `sha256` as `outcome` in the claims, and tells a refusal or a
+  // failure of its file.
+  void settle(const std::string& sha256, const ContentOutcome& outcome) const;
   // Whether files were read again since the last call, by any call: their
   // new contents are due now.
   bool takeReadAgain() { return readAgain_.exchange(0) > 0; }
@@ -136,6 +144,7 @@ class BatchSender {
   void readAgain(const std::string& path, const std::stop_token& stop);
 
   StateStore& store_;
+  ContentClaims& claims_;
   const APIClient api_;
   const int concurrency_;
   const std::vector<double> retryWaits_;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "engine/UploadRecords.h"
@@ -47,21 +47,39 @@ SyncReport DropSender::send(const std::vector<std::string>& files, const std::st
                             const std::stop_token& stop) {
   SyncReport report;
   const Intake intake = read(files, report, stop);
-  std::vector<Candidate> due;
-  for (const auto& [digest, candidate] : intake.wanted) due.push_back(candidate);
-  std::set<std::string> ours;  // the contents this drop sent, not another call
-  std::string unreachable;
+  Outcomes outcomes;
   {
-    // Given back once sent, before the drop is settled and told.
-    const size_t wanted = due.size();
-    const ContentClaims::Claim claimed = claims_.claim(std::move(due));
-    report.alreadySending = static_cast<int64_t>(wanted - claimed.candidates().size());
-    for (const auto& candidate : claimed.candidates()) ours.insert(candidate.sha256);
-    if (!claimed.empty()) unreachable = sendClaimed(claimed, libraryId, report, stop);
+    // A drop sends again what was deleted in the library: another call's "deleted there" is not its answer.
+    ContentClaims::Call call(claims_, {.hearsAll = false, .takesDeletedThere = false, .concerns = {}});
+    outcomes = sendAll(call, intake, libraryId, report, stop);
   }
-  settle(report, intake, ours, unreachable);
+  leaveForAPass(outcomes);
+  settle(report, intake, outcomes);
   events_.announce(SyncEvent{SyncEvent::DropFinished{report}});
   return report;
+}
+
+DropSender::Outcomes DropSender::sendAll(ContentClaims::Call& call, const Intake& intake, const std::string& libraryId,
+                                         SyncReport& report, const std::stop_token& stop) {
+  Outcomes outcomes;
+  std::string unreachable;
+  // Held to the drop's end: a stopped drop takes back its files before another call may send their contents.
+  std::deque<ContentClaims::Claim> held;
+  std::vector<Candidate> due;
+  for (const auto& [digest, candidate] : intake.wanted) due.push_back(candidate);
+  try {
+    while (!due.empty()) {
+      const ContentClaims::Claim& claimed = held.emplace_back(call.claim(std::move(due)));
+      events_.tellAwaited(claimed.elsewhere());
+      if (!claimed.empty()) sendClaimed(claimed, libraryId, report, unreachable, stop);
+      outcomes.merge(claimed.outcomes());
+      due = hearElsewhere(call, intake, report, outcomes, stop);
+    }
+  } catch (const Cancelled&) {
+    takeBack(intake);
+    throw;
+  }
+  return outcomes;
 }
 
 DropSender::Intake DropSender::read(const std::vector<std::string>& files, SyncReport& report,
@@ -96,61 +114,106 @@ void DropSender::readOne(const std::string& location, const std::vector<std::str
   }
   const auto size = static_cast<int64_t>(info.st_size);
   const double mtime = static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec * 1e-9;
-  const auto state = store_.contentState(digest);
-  intake.before.emplace(digest, state);
-  store_.upsertFile(path, folderOf(path, folders), size, mtime, digest, nowSeconds());
-  // Refused or deleted before: due again, so that a pass sends it if this drop cannot.
-  if (state && *state != ContentState::done) store_.setContent(digest, ContentState::pending);
+  const std::string folder = folderOf(path, folders);
+  intake.before.emplace(digest, store_.contentState(digest));
+  store_.upsertFile(path, folder, size, mtime, digest, nowSeconds());
   // Offered whatever the state says, sent before included: the library
   // answers whether it still has it, and sends again what was deleted there.
   intake.wanted.emplace(digest, Candidate{digest, path, size, mtime, 0});
-  intake.readFiles.emplace_back(report.dropped.size(), digest);
+  intake.readFiles.push_back(ReadFile{report.dropped.size(), path, digest, folder});
   report.dropped.push_back(DroppedFile{location, Kind::sent, ""});
 }
 
-std::string DropSender::sendClaimed(const ContentClaims::Claim& claimed, const std::string& libraryId,
-                                    SyncReport& report, const std::stop_token& stop) {
-  const ActivityHold::Scope holding(hold_);
+void DropSender::sendClaimed(const ContentClaims::Claim& claimed, const std::string& libraryId, SyncReport& report,
+                             std::string& unreachable, const std::stop_token& stop) {
   const std::vector<Candidate>& candidates = claimed.candidates();
-  events_.announce(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(candidates.size()), claimed.bytes()}});
-  std::string unreachable;
-  try {
-    batches_.send(candidates, libraryId, report, true, stop);
-  } catch (const SyncError& error) {
-    if (error.kind() != SyncError::Kind::transient) throw;
-    // Still pending, the next pass sends them; files the split batch already
-    // counted (refused alone before the library went away) are not counted twice.
-    const int64_t accounted = report.sent + report.alreadyThere + report.deletedThere + report.failed;
-    report.failed += std::max<int64_t>(0, static_cast<int64_t>(candidates.size()) - accounted);
-    unreachable = error.description();
+  if (unreachable.empty()) {
+    const ActivityHold::Scope holding(hold_);
+    events_.announce(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(candidates.size()), claimed.bytes()}});
+    try {
+      batches_.send(candidates, libraryId, report, true, stop);
+    } catch (const SyncError& error) {
+      if (error.kind() != SyncError::Kind::transient) throw;
+      unreachable = error.description();
+    }
+    batches_.settleRefusals(report);
   }
-  batches_.settleRefusals(report);
-  return unreachable;
+  // Left pending, the next pass sends them. Those already settled (refused
+  // alone before the library went away) are not counted twice.
+  const Outcomes settled = claimed.outcomes();
+  for (const auto& candidate : candidates) {
+    if (settled.count(candidate.sha256)) continue;
+    report.failed += 1;
+    batches_.settle(candidate.sha256,
+                    {ContentOutcome::Kind::failed, unreachable.empty() ? "the library did not answer" : unreachable});
+  }
 }
 
-void DropSender::settle(SyncReport& report, const Intake& intake, const std::set<std::string>& ours,
-                        const std::string& unreachable) const {
-  const std::set<std::string> sent(report.sentContents.begin(), report.sentContents.end());
-  for (const auto& [index, digest] : intake.readFiles) {
-    DroppedFile& file = report.dropped[index];
-    if (!ours.count(digest)) {
-      file.kind = Kind::alreadySending;
+std::vector<Candidate> DropSender::hearElsewhere(ContentClaims::Call& call, const Intake& intake, SyncReport& report,
+                                                 Outcomes& outcomes, const std::stop_token& stop) {
+  std::vector<Candidate> letGo;
+  for (auto heard = call.hear(stop); !heard.empty(); heard = call.hear(stop)) {
+    for (const auto& one : heard) {
+      const Candidate& mine = intake.wanted.at(one.candidate.sha256);
+      if (!one.outcome) {
+        letGo.push_back(mine);
+        continue;
+      }
+      outcomes[mine.sha256] = *one.outcome;
+      report.countSettledElsewhere(mine, *one.outcome);
+      events_.tellSettledElsewhere(mine, *one.outcome);
+    }
+  }
+  return letGo;
+}
+
+void DropSender::settle(SyncReport& report, const Intake& intake, const Outcomes& outcomes) const {
+  for (const auto& file : intake.readFiles) {
+    DroppedFile& dropped = report.dropped[file.index];
+    const auto found = outcomes.find(file.digest);
+    if (found == outcomes.end()) {
+      dropped.kind = Kind::failed;  // every content has its outcome: not reached
       continue;
     }
-    const auto state = store_.contentState(digest);
-    const auto earlier = intake.before.at(digest);
-    if (sent.count(digest)) {
-      const bool deletedThere = earlier == ContentState::done || earlier == ContentState::deletedThere;
-      file.kind = deletedThere ? Kind::sentAgain : Kind::sent;
-    } else if (state == ContentState::done && (unreachable.empty() || earlier != ContentState::done)) {
-      file.kind = Kind::alreadyThere;
-    } else if (state == ContentState::refused) {
-      file.kind = Kind::refused;
-      file.detail = store_.contentError(digest);
-    } else {
-      file.kind = Kind::failed;
-      file.detail = unreachable.empty() ? store_.contentError(digest) : unreachable;
+    dropped.detail = found->second.detail;
+    switch (found->second.kind) {
+      case ContentOutcome::Kind::sent: {
+        const auto earlier = intake.before.at(file.digest);
+        const bool deletedThere = earlier == ContentState::done || earlier == ContentState::deletedThere;
+        dropped.kind = deletedThere ? Kind::sentAgain : Kind::sent;
+        break;
+      }
+      case ContentOutcome::Kind::alreadyThere: dropped.kind = Kind::alreadyThere; break;
+      case ContentOutcome::Kind::refused: dropped.kind = Kind::refused; break;
+      case ContentOutcome::Kind::deletedThere:  // not taken by a drop, which sends such a content again
+      case ContentOutcome::Kind::failed: dropped.kind = Kind::failed; break;
     }
+  }
+}
+
+void DropSender::leaveForAPass(const Outcomes& outcomes) {
+  for (const auto& [digest, outcome] : outcomes) {
+    if (outcome.kind != ContentOutcome::Kind::failed) continue;
+    const auto state = store_.contentState(digest);
+    if (state == ContentState::refused || state == ContentState::deletedThere) {
+      store_.setContent(digest, ContentState::pending);
+    }
+  }
+}
+
+void DropSender::takeBack(const Intake& intake) {
+  try {
+    int64_t forgotten = 0;
+    for (const auto& file : intake.readFiles) {
+      // A file of a watched folder is that folder's, sent by a pass as always.
+      if (file.folder != droppedFilesFolder || store_.contentState(file.digest) == ContentState::done) continue;
+      forgotten += store_.forgetFile(file.path);
+    }
+    if (forgotten > 0) {
+      log_("send stopped: " + counted(forgotten, "file", "files") + " outside the watched folders not sent, forgotten");
+    }
+  } catch (const SyncError& error) {
+    log_("send stopped; what it recorded outside the watched folders stays (" + error.description() + ")");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/EventRelay.h"
 
+#include "engine/UploadRecords.h"
+
 namespace quorvel {
 
 thread_local const EventRelay::EventFunction* EventRelay::callEvents_ = nullptr;
@@ -8,7 +10,30 @@ EventRelay::EventRelay(EventFunction events) : events_(events ? std::move(events
 
 void EventRelay::announce(const SyncEvent& event) const {
   events_(event);
+  tellCall(event);
+}
+
+void EventRelay::tellCall(const SyncEvent& event) const {
   if (callEvents_ && *callEvents_) (*callEvents_)(event);
+}
+
+void EventRelay::tellAwaited(const std::vector<Candidate>& elsewhere) const {
+  if (elsewhere.empty()) return;
+  int64_t bytes = 0;
+  for (const auto& candidate : elsewhere) bytes += candidate.size;
+  tellCall(SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(elsewhere.size()), bytes}});
+}
+
+void EventRelay::tellSettledElsewhere(const Candidate& candidate, const ContentOutcome& outcome) const {
+  using Kind = ContentOutcome::Kind;
+  switch (outcome.kind) {
+    case Kind::sent:
+      return tellCall(SyncEvent{SyncEvent::Sent{candidate.path, candidate.size, dayKey(candidate.mtime)}});
+    case Kind::alreadyThere: return tellCall(SyncEvent{SyncEvent::Checked{1, 0}});
+    case Kind::deletedThere: return tellCall(SyncEvent{SyncEvent::Checked{0, 1}});
+    case Kind::refused: return tellCall(SyncEvent{SyncEvent::Refused{candidate.path, outcome.detail}});
+    case Kind::failed: return tellCall(SyncEvent{SyncEvent::Failed{candidate.path, outcome.detail}});
+  }
 }
 
 }  // namespace quorvel

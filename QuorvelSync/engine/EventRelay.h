@@ -11,6 +11,7 @@
 // caused them. The upload workers send no events.
 
 #include <functional>
+#include <vector>
 
 #include "engine/SyncReport.h"
 
@@ -39,6 +40,15 @@ class EventRelay {
 
   // To the engine's function, and to the running call's own when it has one.
   void announce(const SyncEvent& event) const;
+  // To the running call's function alone: what another call did for this
+  // one, which the engine's function heard from that call already.
+  void tellCall(const SyncEvent& event) const;
+  // Tells the running call alone that it awaits `elsewhere`, which other
+  // calls send (a ToSend of them); nothing for none.
+  void tellAwaited(const std::vector<Candidate>& elsewhere) const;
+  // Tells the running call alone that another call settled `candidate` as
+  // `outcome` (Sent, Checked, Refused or Failed, as if this call had).
+  void tellSettledElsewhere(const Candidate& candidate, const ContentOutcome& outcome) const;
 
  private:
   static thread_local const EventFunction* callEvents_;

@@ -51,7 +51,7 @@ SyncEngine::SyncEngine(std::shared_ptr<StateStore> store, APIClient api, Paramet
     : store_(std::move(store)), api_(std::move(api)), parameters_(std::move(parameters)),
       log_(log ? std::move(log) : silentLog()), events_(std::move(events)), dueClock_(nowSeconds),
       hold_(std::move(activity)),
-      batches_(*store_, api_, parameters_.concurrency, parameters_.retryWaits, events_, log_),
+      batches_(*store_, claims_, api_, parameters_.concurrency, parameters_.retryWaits, events_, log_),
       drops_(*store_, claims_, hold_, batches_, events_, log_) {}
 
 SyncReport SyncEngine::sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop,
@@ -109,11 +109,19 @@ SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folde
   try {
     const Me me = bindAccount(stop, true);
     tidyState();
-    SyncReport report = readFolders(folders ? *folders : store_->folders(), passId, me.libraryId, stop);
+    const std::vector<std::string> asked = folders ? *folders : store_->folders();
+    // What other calls send counts here when it lies in the folders asked for.
+    ContentClaims::Call claims(claims_, {.hearsAll = true, .takesDeletedThere = true,
+                                         .concerns = [&](const Candidate& candidate) {
+                                           return within(candidate.sha256, asked);
+                                         }});
+    const Run run{passId, me.libraryId, claims};
+    SyncReport report = readFolders(asked, run, stop);
     logSkipped(report.scanned);
-    sendSoFar(passId, me.libraryId, stop);
+    sendSoFar(run, stop);
     // Files read again after the library found them changed are sent in this pass too.
-    if (batches_.takeReadAgain()) sendSoFar(passId, me.libraryId, stop);
+    if (batches_.takeReadAgain()) sendSoFar(run, stop);
+    settleWithOthers(run, stop);
     addSending(report, passId);
     report.nextRetryIn = nextRetryIn(startedAt);
     rememberPass([&] { LastPass::saveDone(*store_, report, nowSeconds()); });
@@ -142,8 +150,8 @@ void SyncEngine::tidyState() {
   }
 }
 
-SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, const std::string& passId,
-                                   const std::string& libraryId, const std::stop_token& stop) {
+SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, const Run& run,
+                                   const std::stop_token& stop) {
   Scanner scanner(*store_, parameters_.settleSeconds, parameters_.downloadLimits, log_,
                   [this](const std::string& folder, int64_t done, int64_t total) {
                     events_.announce(SyncEvent{SyncEvent::Reading{folder, done, total}});
@@ -161,7 +169,7 @@ SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, cons
   BackgroundSend sending(
       [&, events = EventRelay::runningCall()](const std::stop_token& own) {
         const EventRelay::CallScope call(events);
-        sendSoFar(passId, libraryId, own, [&sending] { return sending.takeAsked(); });
+        sendSoFar(run, own, [&sending] { return sending.takeAsked(); });
       },
       stop);
   for (const auto& folder : folders) {
@@ -180,28 +188,28 @@ SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, cons
   return report;
 }
 
-void SyncEngine::sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop,
-                           const std::function<bool()>& askedAgain) {
-  SyncReport report = reportOf(passId);
+void SyncEngine::sendSoFar(const Run& run, const std::stop_token& stop, const std::function<bool()>& askedAgain) {
+  SyncReport report = reportOf(run.id);
   try {
-    send(libraryId, report, passId, stop, askedAgain);
+    send(run, report, stop, askedAgain);
   } catch (...) {
-    keepReport(passId, report);  // counters gathered before the failure stay
+    keepReport(run.id, report);  // counters gathered before the failure stay
     throw;
   }
-  keepReport(passId, report);
+  keepReport(run.id, report);
 }
 
-void SyncEngine::send(const std::string& libraryId, SyncReport& report, const std::string& passId,
-                      const std::stop_token& stop, const std::function<bool()>& askedAgain) {
+void SyncEngine::send(const Run& run, SyncReport& report, const std::stop_token& stop,
+                      const std::function<bool()>& askedAgain) {
   if (BatchSender::refusingEverything(report)) return;
   // Each claim stays where it is while the sending reads its candidates.
   std::deque<ContentClaims::Claim> claims;
   size_t held = 0;
   const auto take = [&]() -> const std::vector<Candidate>* {
-    const ContentClaims::Claim& claimed = claims.emplace_back(claimDue(report));
+    const ContentClaims::Claim& claimed = claims.emplace_back(claimDue(run, report));
+    events_.tellAwaited(claimed.elsewhere());
     if (claimed.empty()) return nullptr;
-    hold_.acquire(passId);  // until the pass ends
+    hold_.acquire(run.id);  // until the pass ends
     held += claimed.candidates().size();
     log_(std::to_string(claimed.candidates().size()) + " files to check with the library");
     events_.announce(
@@ -210,27 +218,70 @@ void SyncEngine::send(const std::string& libraryId, SyncReport& report, const st
   };
   const std::vector<Candidate>* first = take();
   if (!first) return;
-  batches_.sendInBatches(*first, libraryId, report, stop, [&]() -> const std::vector<Candidate>* {
+  batches_.sendInBatches(*first, run.libraryId, report, stop, [&]() -> const std::vector<Candidate>* {
     if (!askedAgain || held >= kMostJoined || BatchSender::refusingEverything(report) || !askedAgain()) {
       return nullptr;
     }
     return take();
   });
+  // A refusal is settled at the end of the sending (settleOwn): until then
+  // no other call offers the content again.
+  std::vector<std::string> refused;
+  for (const auto& [digest, text] : report.refusals) refused.push_back(digest);
+  run.claims.keep(refused);
 }
 
-ContentClaims::Claim SyncEngine::claimDue(const SyncReport& report) {
+ContentClaims::Claim SyncEngine::claimDue(const Run& run, const SyncReport& report) {
   // Filtered where they are: a copy grown by doubling held room for 32,768
   // beside the 20,000 of a group.
   std::vector<Candidate> due = store_->candidates(dueClock_());
   std::erase_if(due, [&](const Candidate& candidate) {
     return report.refusals.count(candidate.sha256) > 0 || !fileExists(candidate.path);
   });
-  return claims_.claim(std::move(due));
+  return run.claims.claim(std::move(due));
+}
+
+void SyncEngine::settleWithOthers(const Run& run, const std::stop_token& stop) {
+  for (;;) {
+    // Settled first: a call awaiting this one's refusals is never kept waiting by its wait.
+    settleOwn(run.id);
+    events_.tellAwaited(run.claims.awaitHeld());
+    bool letGo = false;
+    for (auto heard = run.claims.hear(stop); !heard.empty(); heard = run.claims.hear(stop)) {
+      SyncReport report = reportOf(run.id);
+      for (const auto& one : heard) {
+        if (!one.outcome) {
+          letGo = true;
+          continue;
+        }
+        // Heard in passing: the call's events were not told it was coming.
+        if (!one.awaited) events_.tellAwaited({one.candidate});
+        report.countSettledElsewhere(one.candidate, *one.outcome);
+        events_.tellSettledElsewhere(one.candidate, *one.outcome);
+      }
+      keepReport(run.id, report);
+    }
+    if (!letGo) return;
+    // What another call let go without an outcome is this pass's to send, while it is due.
+    sendSoFar(run, stop);
+  }
+}
+
+void SyncEngine::settleOwn(const std::string& passId) {
+  SyncReport report = reportOf(passId);
+  batches_.settleRefusals(report);
+  keepReport(passId, report);
+}
+
+bool SyncEngine::within(const std::string& sha256, const std::vector<std::string>& folders) const {
+  for (const auto& folder : store_->foldersOf(sha256)) {
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) return true;
+  }
+  return false;
 }
 
 void SyncEngine::addSending(SyncReport& report, const std::string& passId) {
-  SyncReport sending = reportOf(passId);
-  batches_.settleRefusals(sending);
+  const SyncReport sending = reportOf(passId);
   report.sent = sending.sent;
   report.sentBytes = sending.sentBytes;
   report.alreadyThere = sending.alreadyThere;
@@ -238,6 +289,7 @@ void SyncEngine::addSending(SyncReport& report, const std::string& passId) {
   report.failed = sending.failed;
   report.refused = sending.refused;
   report.sentByDay = sending.sentByDay;
+  report.sentByDayElsewhere = sending.sentByDayElsewhere;
 }
 
 void SyncEngine::rememberPass(const std::function<void()>& save) const {

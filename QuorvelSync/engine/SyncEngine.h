@@ -8,8 +8,11 @@
 // different threads; `mutex_` guards the pass reports and is never held
 // across I/O or a wait, so a drop can run while a pass waits. The claims of
 // contents in flight (ContentClaims) keep two calls from sending the same
-// content; the calls share one activity hold (ActivityHold). Every wait and
-// transfer ends with Cancelled when the caller's stop token is requested.
+// content: a call that needs a content another one holds awaits that call's
+// outcome and reports it as its own, so that each call returns only once what
+// it asked for has ended. The calls share one activity hold (ActivityHold).
+// Every wait and transfer ends with Cancelled when the caller's stop token is
+// requested.
 
 #include <atomic>
 #include <cstdint>
@@ -64,12 +67,15 @@ class SyncEngine {
              std::shared_ptr<ActivityKeeper> activity, LogFunction log, EventFunction events);
 
   // One pass over `folders`, or every folder of the state. Raises SyncError or Cancelled.
+  // The report counts every due content of those folders, those another call
+  // sent meanwhile included (awaited to their end).
   //
   // `callEvents` hears the events of this call alone, while the engine's own
   // function hears those of every call (EventRelay).
   SyncReport sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop = {},
                   EventFunction callEvents = {});
-  // Sends dropped files once, sending again contents deleted in the library.
+  // Sends dropped files once, sending again contents deleted in the library
+  // (DropSender); returns once each file's outcome is known.
   SyncReport sendFiles(const std::vector<std::string>& files, std::stop_token stop = {},
                        EventFunction callEvents = {});
 
@@ -79,6 +85,13 @@ class SyncEngine {
   void setDueClock(std::function<double()> clock) { dueClock_ = std::move(clock); }
 
  private:
+  // One running pass: its counters (reports_), the library it sends to, its part in the claims.
+  struct Run {
+    const std::string& id;
+    const std::string& libraryId;
+    ContentClaims::Call& claims;
+  };
+
   SyncReport pass(const std::optional<std::vector<std::string>>& folders, const std::stop_token& stop);
   Me bindAccount(const std::stop_token& stop, bool logChange);
   // After a 401: signedOut only when GET /me refuses the key too; otherwise
@@ -88,21 +101,26 @@ class SyncEngine {
   void tidyState();
   // Reads `folders` (those not waiting) into the state, sending what each
   // group of hashed files brought while the reading goes on.
-  SyncReport readFolders(const std::vector<std::string>& folders, const std::string& passId,
-                         const std::string& libraryId, const std::stop_token& stop);
+  SyncReport readFolders(const std::vector<std::string>& folders, const Run& run, const std::stop_token& stop);
   // Sends what is due now, counting in the pass's report. While the scan asks
   // again (`askedAgain` says so, and takes the ask), what it recorded since
   // joins the same window of uploads, rather than waiting for its last ones.
-  void sendSoFar(const std::string& passId, const std::string& libraryId, const std::stop_token& stop,
-                 const std::function<bool()>& askedAgain = {});
-  void send(const std::string& libraryId, SyncReport& report, const std::string& passId, const std::stop_token& stop,
-            const std::function<bool()>& askedAgain);
-  // The contents due now that no other call holds, less those refused in this pass.
-  ContentClaims::Claim claimDue(const SyncReport& report);
+  // Refusals stay claimed until settleOwn.
+  void sendSoFar(const Run& run, const std::stop_token& stop, const std::function<bool()>& askedAgain = {});
+  void send(const Run& run, SyncReport& report, const std::stop_token& stop, const std::function<bool()>& askedAgain);
+  // The contents due now that no other call holds, less those refused in
+  // this pass; those another call holds are awaited.
+  ContentClaims::Claim claimDue(const Run& run, const SyncReport& report);
+  // Settles the pass's refusals, then awaits what other calls hold of its
+  // folders and counts their outcomes; sends itself what they let go.
+  void settleWithOthers(const Run& run, const std::stop_token& stop);
+  void settleOwn(const std::string& passId);
+  // Whether a content lies in one of `folders` (a file of it is recorded there).
+  bool within(const std::string& sha256, const std::vector<std::string>& folders) const;
   // A call holds its claims to its end: it takes up what the scan recorded
   // since it began while it holds fewer contents than this.
   static constexpr size_t kMostJoined = 1'000;
-  // Adds the sending counters of the pass to `report`, its refusals settled.
+  // Adds the sending counters of the pass to `report`.
   void addSending(SyncReport& report, const std::string& passId);
   // Keeps the outcome of a pass for `status`; a state that cannot take it is logged, not raised.
   void rememberPass(const std::function<void()>& save) const;

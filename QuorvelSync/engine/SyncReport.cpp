@@ -2,6 +2,7 @@
 
 #include "folders/IgnoreRules.h"
 #include "folders/MediaFiles.h"
+#include "engine/UploadRecords.h"
 #include "support/ByteCount.h"
 
 namespace quorvel {
@@ -13,6 +14,25 @@ std::string SyncReport::summary() const {
   if (failed > 0) text += ", " + std::to_string(failed) + " failed, retried later";
   if (refused > 0) text += ", " + std::to_string(refused) + " refused";
   return text;
+}
+
+void SyncReport::countSettledElsewhere(const Candidate& candidate, const ContentOutcome& outcome) {
+  using Kind = ContentOutcome::Kind;
+  switch (outcome.kind) {
+    case Kind::sent: {
+      const std::string day = dayKey(candidate.mtime);
+      sent += 1;
+      sentBytes += candidate.size;
+      sentContents.push_back(candidate.sha256);
+      sentByDay[day] += 1;
+      sentByDayElsewhere[day] += 1;
+      return;
+    }
+    case Kind::alreadyThere: alreadyThere += 1; return;
+    case Kind::deletedThere: deletedThere += 1; return;
+    case Kind::refused: refused += 1; return;
+    case Kind::failed: failed += 1; return;
+  }
 }
 
 std::string SyncReport::skippedSummary() const {

@@ -1,6 +1,7 @@
 #pragma once
 // SyncReport: the counters and lists of one pass or one drop. SyncEvent: one
-// progress event from the engine to its owner. Plain values.
+// progress event from the engine to its owner. ContentOutcome: what became of
+// one content a call sent. Plain values.
 
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "folders/Scanner.h"
+#include "state/Records.h"
 #include "state/SyncError.h"
 
 namespace quorvel {
@@ -20,7 +22,6 @@ struct DroppedFile {
     sent,            // uploaded and confirmed
     sentAgain,       // deleted in the library before, sent again
     alreadyThere,    // the library has it
-    alreadySending,  // another call is sending the same content
     missing,         // no such file
     notAFile,        // a folder, a link (not followed), a device…
     notMedia,        // not a photo or video Quorvel takes (or empty)
@@ -36,6 +37,22 @@ struct DroppedFile {
   bool operator==(const DroppedFile&) const = default;
 };
 
+// What became of one content in the hands of the call that sent it, as the
+// calls that awaited it hear it (ContentClaims).
+struct ContentOutcome {
+  enum class Kind {
+    sent,          // uploaded and confirmed
+    alreadyThere,  // the library had it
+    deletedThere,  // deleted there by the user; left alone
+    refused,       // refused by the library
+    failed,        // offered again later
+  };
+  Kind kind = Kind::sent;
+  std::string detail;  // why, for refused and failed
+
+  bool operator==(const ContentOutcome&) const = default;
+};
+
 struct SyncReport {
   ScanReport scanned;                         // all folders of the pass, added up
   int64_t sent = 0;                           // uploaded and confirmed
@@ -44,8 +61,11 @@ struct SyncReport {
   int64_t deletedThere = 0;                     // deleted there by the user; left alone
   int64_t failed = 0;                         // offered again later
   int64_t refused = 0;                         // refused by the library
-  int64_t alreadySending = 0;                 // dropped contents another call was sending
   std::map<std::string, int64_t> sentByDay;   // "yyyy-MM-dd" of the file's time -> count
+  // Of sentByDay, the files another call of the engine sent while this one
+  // awaited them: that call's report counts them too, so a sum over reports
+  // (the notification of what was sent) leaves them out.
+  std::map<std::string, int64_t> sentByDayElsewhere;
   std::vector<std::string> scannedFolders;
   std::vector<std::string> deniedFolders;
   std::vector<std::string> missingFolders;     // not there: deleted, or their disk not mounted
@@ -65,6 +85,10 @@ struct SyncReport {
 
   // How many contents went through: sent, already there or deleted there.
   int64_t wentThrough() const { return sent + alreadyThere + deletedThere; }
+
+  // Counts `candidate`, which another call of the engine settled as
+  // `outcome` while this one awaited it, as if this one had.
+  void countSettledElsewhere(const Candidate& candidate, const ContentOutcome& outcome);
 
   bool operator==(const SyncReport&) const = default;
 };

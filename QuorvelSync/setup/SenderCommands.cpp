@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 #include "folders/MediaFiles.h"
 #include "setup/FolderTexts.h"
@@ -13,6 +14,7 @@
 #include "support/Clock.h"
 #include "support/Paths.h"
 #include "support/Text.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
@@ -28,7 +30,6 @@ std::pair<std::string, bool> droppedText(const DroppedFile& file) {
     case Kind::sent: return {"sent", true};
     case Kind::sentAgain: return {"sent again (it had been deleted from your library)", true};
     case Kind::alreadyThere: return {"already in your library", true};
-    case Kind::alreadySending: return {"already being sent", true};
     case Kind::missing: return {"no such file", false};
     case Kind::notAFile:
       return {"not a plain file: give the file itself (links are not followed; folders are watched with "
@@ -61,6 +62,36 @@ class CallProgress {
  private:
   const bool wanted_;
   PassProgress line_;
+};
+
+// The files a call's events name refused or failed, in the order told: a
+// sync names them besides its counts. Events come from several threads.
+class NotDone {
+ public:
+  // Hears the call's events, and hands each on to `next`.
+  SyncEngine::EventFunction events(SyncEngine::EventFunction next) {
+    return [this, next = std::move(next)](const SyncEvent& event) {
+      if (const auto* refused = std::get_if<SyncEvent::Refused>(&event.value)) {
+        add({refused->path, DroppedFile::Kind::refused, refused->reason});
+      } else if (const auto* failed = std::get_if<SyncEvent::Failed>(&event.value)) {
+        add({failed->path, DroppedFile::Kind::failed, failed->reason});
+      }
+      if (next) next(event);
+    };
+  }
+  std::vector<DroppedFile> files() const EXCLUDES(mutex_) {
+    Lock hold(mutex_);
+    return files_;
+  }
+
+ private:
+  void add(DroppedFile file) EXCLUDES(mutex_) {
+    Lock hold(mutex_);
+    files_.push_back(std::move(file));
+  }
+
+  mutable Mutex mutex_;
+  std::vector<DroppedFile> files_ GUARDED_BY(mutex_);
 };
 
 // A request's answer written on the control socket.
@@ -200,9 +231,10 @@ int SenderCommands::sync(const ControlRequest& request, CommandOutput& output, c
   }
   if (saidPaused(output)) return ControlAnswer::failure;
   CallProgress progress(request, output);
-  const SyncReport report = engine().sync(folders, stop, progress.events());
+  NotDone notDone;
+  const SyncReport report = engine().sync(folders, stop, notDone.events(progress.events()));
   progress.finish();
-  return reportPass(report, output);
+  return reportPass(report, notDone.files(), output);
 }
 
 bool SenderCommands::saidPaused(CommandOutput& output) const {
@@ -213,7 +245,16 @@ bool SenderCommands::saidPaused(CommandOutput& output) const {
   return true;
 }
 
-int SenderCommands::reportPass(const SyncReport& report, CommandOutput& output) {
+int SenderCommands::reportPass(const SyncReport& report, const std::vector<DroppedFile>& notDone,
+                               CommandOutput& output) {
+  // Named up to a screenful; `status` lists the latest of them too.
+  constexpr size_t kNamedAtMost = 10;
+  for (size_t i = 0; i < notDone.size() && i < kNamedAtMost; ++i) {
+    output.err(printable(shortPath(notDone[i].path) + ": " + droppedText(notDone[i]).first) + "\n");
+  }
+  if (notDone.size() > kNamedAtMost) {
+    output.err("… and " + std::to_string(notDone.size() - kNamedAtMost) + " more (quorvel-sync status).\n");
+  }
   for (const auto& folder : report.waitingFolders) {
     output.out(printable(shortPath(folder)) + " waits for confirmation (quorvel-sync confirm).\n");
   }

@@ -84,8 +84,9 @@ class SenderCommands {
   int sync(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
   int status(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
   int retryRefused(CommandOutput& output) const;
-  // Prints what a pass did; success only when everything asked for was done.
-  static int reportPass(const SyncReport& report, CommandOutput& output);
+  // Prints what a pass did, naming the files in `notDone` (refused or failed);
+  // success only when everything asked for was done.
+  static int reportPass(const SyncReport& report, const std::vector<DroppedFile>& notDone, CommandOutput& output);
   // Says that sending is paused and returns true when it is.
   bool saidPaused(CommandOutput& output) const;
   SyncEngine& engine() const;

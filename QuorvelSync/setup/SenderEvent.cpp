@@ -152,11 +152,10 @@ constexpr std::array<std::pair<Error, const char*>, 8> kErrorKinds{{
     {Error::expired, "expired"},
 }};
 
-constexpr std::array<std::pair<Dropped, const char*>, 11> kDroppedKinds{{
+constexpr std::array<std::pair<Dropped, const char*>, 10> kDroppedKinds{{
     {Dropped::sent, "sent"},
     {Dropped::sentAgain, "sentAgain"},
     {Dropped::alreadyThere, "alreadyThere"},
-    {Dropped::alreadySending, "alreadySending"},
     {Dropped::missing, "missing"},
     {Dropped::notAFile, "notAFile"},
     {Dropped::notMedia, "notMedia"},
@@ -182,8 +181,8 @@ void writeReport(Line& line, const SyncReport& report) {
   line["deletedThere"] = report.deletedThere;
   line["failed"] = report.failed;
   line["refused"] = report.refused;
-  line["alreadySending"] = report.alreadySending;
   line["sentByDay"] = report.sentByDay;
+  line["sentByDayElsewhere"] = report.sentByDayElsewhere;
   line["files"] = report.scanned.files;
   line["unreadable"] = report.scanned.unreadable;
   line["settling"] = report.scanned.settling;
@@ -206,8 +205,8 @@ SyncReport readReport(const Fields& fields) {
   report.deletedThere = fields.count("deletedThere");
   report.failed = fields.count("failed");
   report.refused = fields.count("refused");
-  report.alreadySending = fields.count("alreadySending");
   report.sentByDay = fields.counts("sentByDay");
+  report.sentByDayElsewhere = fields.counts("sentByDayElsewhere");
   report.scanned.files = fields.count("files");
   report.scanned.unreadable = fields.count("unreadable");
   report.scanned.settling = fields.count("settling");

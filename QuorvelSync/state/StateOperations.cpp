@@ -184,6 +184,13 @@ std::optional<double> StateStore::folderWalkedAt(const std::string& folder) {
 
 int64_t StateStore::forgetFile(const std::string& path) { return run("DELETE FROM file WHERE path = ?", {path}); }
 
+std::vector<std::string> StateStore::foldersOf(const std::string& sha256) {
+  std::vector<std::string> result;
+  query("SELECT DISTINCT folder FROM file WHERE sha256 = ?", {sha256},
+        [&](Statement& row) { result.push_back(row.text(0)); });
+  return result;
+}
+
 int64_t StateStore::dropUnseen(const std::string& folder, double before) {
   if (const auto walked = folderWalkedAt(folder); walked && *walked >= before) return 0;
   return run("DELETE FROM file WHERE folder = ? AND seen_at < ?", {folder, before});

@@ -153,6 +153,9 @@ class StateStore {
   std::optional<double> folderWalkedAt(const std::string& folder);
   // Forgets one file row; returns how many rows went (0 or 1).
   int64_t forgetFile(const std::string& path);
+  // The folders the files of a content are recorded under (the dropped
+  // files' pseudo-folder among them), each once.
+  std::vector<std::string> foldersOf(const std::string& sha256);
   // Forgets the files of `folder` last seen before `before` (the later of the
   // row's seen_at and the folder's last complete walk); returns how many.
   int64_t dropUnseen(const std::string& folder, double before);

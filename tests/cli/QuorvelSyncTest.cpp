@@ -632,8 +632,12 @@ TEST_F(QuorvelSyncTest, CtrlCStopsAForwardedSendButNotTheDaemon) {
   EXPECT_TRUE(eventually([&] { return daemon->log().find("send stopped before its end") != std::string::npos; }))
       << daemon->log();
   EXPECT_NE(daemon->log().find("went away; its request is cancelled"), std::string::npos) << daemon->log();
+  // Nor left for a pass: a file outside the watched folders is sent only when asked.
+  const auto pass = run({"sync"});
+  EXPECT_EQ(pass.out, "0 sent (0 bytes), 0 already there\n") << pass.err;
+  EXPECT_EQ(emulator.media()[0]["state"], "uploading") << "offered by the stopped request, never stored";
 
-  // The content is no longer held by the stopped request: sent now, not "already being sent".
+  // The content is no longer held by the stopped request: sent now.
   const auto again = run({"send", slow});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, slow + ": sent\n1 sent (3.0 kB), 0 already there\n");
@@ -641,6 +645,60 @@ TEST_F(QuorvelSyncTest, CtrlCStopsAForwardedSendButNotTheDaemon) {
   EXPECT_EQ(emulator.media()[0]["sha256"], MediaFiles::sha256(slow));
   EXPECT_EQ(emulator.media()[0]["state"], "stored");
   EXPECT_EQ(daemon->stop().status, 0);
+}
+
+// While the daemon's pass uploads a folder under the upload limit, `sync
+// FOLDER` returns once the folder's last file is in the library, and says
+// what became of them as if it had sent them itself: a file the library
+// refuses is named, and the exit status is 1.
+TEST_F(QuorvelSyncTest, ASyncThroughTheDaemonReturnsOnceTheFolderIsInTheLibrary) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  ASSERT_EQ(run({"config", "uploadLimit", "200K"}).status, 0);
+  const auto stored = [&](const std::string& path) {
+    const auto media = emulator.media();
+    return std::any_of(media.begin(), media.end(), [&](const auto& item) {
+      return item["sha256"] == MediaFiles::sha256(path) && item["state"] == "stored";
+    });
+  };
+  const struct {
+    const char* name;
+    bool refused;  // the library refuses the first file offered
+    int status;
+    std::string said;
+  } cases[] = {
+      {"p", false, 0, "4 sent (320.0 kB), 0 already there"},
+      {"r", true, 1, "3 sent (240.0 kB), 0 already there, 1 refused"},
+  };
+  unsigned seed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // More than a second and a half at the limit, for the daemon's first pass.
+    std::vector<std::string> files;
+    for (int i = 0; i < 4; ++i) files.push_back(photo(c.name + std::to_string(i) + ".jpg", 80000, ++seed));
+    test::setAge(files[0], 120);  // offered first
+    if (c.refused) {
+      emulator.fault({{"route", "prepare"}, {"status", 400}, {"body", "not a photo we take"}, {"count", 2}});
+    }
+    const int uploads = emulator.requests().value("storage", 0);
+    const auto daemon = startDaemon();
+    ASSERT_TRUE(eventually([&] {
+      return fs::exists(socketPath()) && emulator.requests().value("storage", 0) > uploads;
+    })) << daemon->log();
+
+    const auto sync = run({"sync", photos});
+    std::vector<bool> inLibrary;
+    for (const auto& file : files) inLibrary.push_back(stored(file));
+    EXPECT_EQ(sync.status, c.status) << sync.out << sync.err;
+    EXPECT_EQ(withoutLog(sync.out), std::vector<std::string>{c.said}) << sync.out;
+    EXPECT_EQ(inLibrary, (std::vector<bool>{!c.refused, true, true, true})) << "all there when sync returned";
+    if (c.refused) {
+      EXPECT_EQ(withoutLog(sync.err),
+                std::vector<std::string>{files[0] + ": refused by the library (refused (400): not a photo we take)"});
+    }
+    EXPECT_EQ(emulator.requests().value("storage", 0) - uploads, 4 - c.refused) << "each sent once";
+    EXPECT_EQ(daemon->stop().status, 0);
+  }
 }
 
 // Paused from the tool, the daemon sends nothing (and says so to send and

@@ -232,6 +232,27 @@ TEST_F(ControllerTest, AnnouncementsGroupPassesAndDays) {
   EXPECT_EQ(QUrlQuery(announcements[0].target).queryItemValue("day"), today);
 }
 
+// A photo dropped while the loop's pass uploads it is sent once, and both
+// say so; the announcement counts it once.
+TEST_F(ControllerTest, APhotoDroppedWhileThePassSendsItIsAnnouncedOnce) {
+  option("automation", "true");
+  setup.announceAfterAutomationMs = 1'000;
+  auto& c = connected();
+  const std::string a = photo("a.jpg", 1000, 1);
+  emulator.fault({{"route", "storage"}, {"delayMs", 500}});
+  c.addFolders({photos});
+  ASSERT_TRUE(waitUntil([&] { return emulator.requests().value("storage", 0) >= 1; }));
+  c.drop({a});
+  const auto sentLines = [&] {
+    const auto all = lines();
+    return std::count(all.begin(), all.end(), "1 photo sent.");
+  };
+  ASSERT_TRUE(waitUntil([&] { return sentLines() == 2; })) << "the pass's and the drop's";
+  ASSERT_TRUE(waitUntil([&] { return !announcements.empty(); }));
+  EXPECT_EQ(announcements[0].title, "1 photo sent to Quorvel");
+  EXPECT_EQ(emulator.requests().value("storage", 0), 1);
+}
+
 TEST_F(ControllerTest, DayNamesAndErrorTexts) {
   const QString old = Announcer::dayName("2024-06-04");
   for (const char* part : {"Tuesday", "4", "June", "2024"}) EXPECT_TRUE(old.contains(part)) << old.toStdString();

@@ -16,6 +16,7 @@
 #include "support/Cancelled.h"
 #include "support/Text.h"
 #include "support/Clock.h"
+#include "support/CallEvents.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
 #include "support/SqliteFile.h"
@@ -96,6 +97,18 @@ class SyncEngineTest : public ::testing::Test {
     std::lock_guard hold(mutex);
     return static_cast<int>(std::count_if(events.begin(), events.end(),
                                           [](const SyncEvent& e) { return std::holds_alternative<Case>(e.value); }));
+  }
+
+  // How many events of the kind `Event` (Refused, Failed) name `path` with `reason`.
+  template <typename Event>
+  int told(const std::string& path, const std::string& reason) {
+    std::lock_guard hold(mutex);
+    int times = 0;
+    for (const auto& event : events) {
+      const auto* one = std::get_if<Event>(&event.value);
+      times += one && one->path == path && one->reason == reason ? 1 : 0;
+    }
+    return times;
   }
 
   int requests(const std::string& route) { return emulator.requests().value(route, 0); }
@@ -285,6 +298,45 @@ TEST_F(SyncEngineTest, StorageFailuresAreRetriedThenRecorded) {
   EXPECT_EQ(report.failed, 1);
   EXPECT_EQ(lastError(digestOf(b)), "temporary failure: storage HTTP 500");
   EXPECT_TRUE(logged(b + ": temporary failure: storage HTTP 500, retried later"));
+}
+
+// A file the library refuses, and one whose upload fails, are each told once
+// with the reason, from a pass and from a drop alike.
+TEST_F(SyncEngineTest, ARefusedAndAFailedFileAreEachToldOnceWithTheReason) {
+  unsigned seed = 200;
+  for (const bool drop : {false, true}) {
+    SCOPED_TRACE(drop ? "a drop" : "a pass");
+    const std::string where = drop ? std::string(dir / "elsewhere") : folder;
+    const auto make = [&](const std::string& name) {
+      test::writeSized(where + "/" + name, 100, ++seed);
+      test::setAge(where + "/" + name, 60);
+      return where + "/" + name;
+    };
+    const auto run = [&](const std::vector<std::string>& files) {
+      {
+        std::lock_guard hold(mutex);
+        events.clear();
+      }
+      if (drop) engine.sendFiles(files);
+      else pass();
+    };
+
+    // The first offered alone is refused: a pass offers the oldest first, a drop the least digest.
+    std::string refused = make("r" + std::to_string(seed) + ".jpg");
+    std::string sent = make("s" + std::to_string(seed) + ".jpg");
+    if (digestOf(sent) < digestOf(refused)) std::swap(refused, sent);
+    test::setAge(refused, 120);
+    fault({{"route", "prepare"}, {"status", 400}, {"body", "no"}, {"count", 2}});
+    run({refused, sent});
+    EXPECT_EQ(told<SyncEvent::Refused>(refused, "refused (400): no"), 1);
+    EXPECT_EQ(countEvents<SyncEvent::Refused>() + countEvents<SyncEvent::Failed>(), 1);
+
+    const std::string failed = make("f" + std::to_string(seed) + ".jpg");
+    fault({{"route", "storage"}, {"status", 500}, {"count", 4}});
+    run({failed});
+    EXPECT_EQ(told<SyncEvent::Failed>(failed, "temporary failure: storage HTTP 500"), 1);
+    EXPECT_EQ(countEvents<SyncEvent::Refused>() + countEvents<SyncEvent::Failed>(), 1);
+  }
 }
 
 // The loop wakes for a failed content when its back-off ends: the pass says
@@ -634,40 +686,6 @@ TEST_F(SyncEngineTest, ADroppedFileIsReadThroughNoLinkBelowAWatchedFolderNorAsIt
   EXPECT_FALSE(store->contentState(digestOf(dir / "elsewhere/other.jpg")));
 }
 
-TEST_F(SyncEngineTest, DropOverlappingAPassCountsAsAlreadySending) {
-  const std::string a = photo("a.jpg", 100, 1);
-  fault({{"route", "storage"}, {"delayMs", 1500}});
-  std::jthread passing([&] { pass(); });
-  // Wait until the pass has claimed the content.
-  for (int i = 0; i < 100 && requests("storage") == 0; ++i) std::this_thread::sleep_for(20ms);
-  const SyncReport drop = engine.sendFiles({a});
-  EXPECT_EQ(drop.alreadySending, 1);
-  EXPECT_EQ(drop.sent, 0);
-  passing.join();
-  EXPECT_EQ(emulator.media().size(), 1u);
-  EXPECT_EQ(requests("storage"), 1) << "uploaded once";
-  EXPECT_EQ(keeper->active, 0) << "no hold is left after both calls returned";
-}
-
-// Events of one call, gathered from whatever thread the engine sends them on.
-class CallEvents {
- public:
-  SyncEngine::EventFunction function() {
-    return [this](const SyncEvent& event) {
-      std::lock_guard hold(mutex_);
-      events_.push_back(event);
-    };
-  }
-  std::vector<SyncEvent> events() {
-    std::lock_guard hold(mutex_);
-    return events_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<SyncEvent> events_;
-};
-
 std::vector<std::string> sentPaths(const std::vector<SyncEvent>& events) {
   std::vector<std::string> paths;
   for (const auto& event : events) {
@@ -689,8 +707,8 @@ TEST_F(SyncEngineTest, EachCallHearsItsOwnEvents) {
   test::writeSized(dropped, 80, 1000);
   fault({{"route", "storage"}, {"delayMs", 20}, {"count", 1000}});
 
-  CallEvents passEvents;
-  CallEvents dropEvents;
+  test::CallEvents passEvents;
+  test::CallEvents dropEvents;
   SyncReport passReport;
   std::jthread passing([&] { passReport = engine.sync(std::nullopt, {}, passEvents.function()); });
   for (int i = 0; i < 250 && requests("storage") == 0; ++i) std::this_thread::sleep_for(20ms);

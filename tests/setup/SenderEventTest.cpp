@@ -33,8 +33,8 @@ SyncReport fullReport() {
   report.deletedThere = 1;
   report.failed = 2;
   report.refused = 4;
-  report.alreadySending = 5;
   report.sentByDay = {{"2026-12-24", 3}, {"2026-12-25", 5}};
+  report.sentByDayElsewhere = {{"2026-12-25", 2}};
   report.scanned.files = 120;
   report.scanned.unreadable = 6;
   report.scanned.settling = 7;
