@@ -606,14 +606,18 @@ int Cli::events() {
       continue;
     }
     saidWaiting = false;
+    int status = success;
     try {
-      sender->request(asked, [](const ControlAnswer& line) {
+      status = sender->request(asked, [](const ControlAnswer& line) {
         if (line.kind == ControlAnswer::Kind::out) printOut(line.text);
         if (line.kind == ControlAnswer::Kind::err) printErr(line.text);
       }, stop_);
     } catch (const Cancelled&) {
       break;
     }
+    // A sender that does not know the request (an older one) is not asked
+    // again and again; one that went away mid-stream is waited for again.
+    if (status == usage) return status;
     // That sender ended: the next one is followed when it starts.
   }
   return success;
