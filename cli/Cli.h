@@ -74,8 +74,9 @@ class Cli {
   int daemon();
   int runLoop(const std::string& token, const SyncLoop::Timing& timing);
   // Reads the settings file another process changed; whether the loop must
-  // start again for them (the pause on metered networks changed).
-  bool takeSettings();
+  // start again for them (the pause on metered networks or an interval over
+  // `timing` changed).
+  bool takeSettings(const SyncLoop::Timing& timing);
   // Since when sending is paused (the `paused` preference); none while it is not.
   std::optional<double> pausedSince() const;
   int config();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <cstdio>
 #include <cstdlib>
 
 #include "ConsoleOutput.h"
@@ -20,39 +21,56 @@ namespace quorvel::cli {
 
 namespace {
 
-// Reads the "--name SECONDS" pairs the command line was checked to hold;
-// returns what is wrong with a value, empty when all are numbers above 0.
-std::string readTimings(const std::vector<std::string>& arguments, SyncLoop::Timing& timing) {
+// Reads the "--name SECONDS" pairs the command line was checked to hold:
+// --rescan and --quiet are laid over the preferences for this run, --tick
+// goes into `timing`. Returns what is wrong with a value, empty when all are
+// numbers above 0.
+std::string readTimings(const std::vector<std::string>& arguments, Preferences& preferences,
+                        SyncLoop::Timing& timing) {
   for (size_t i = 0; i + 1 < arguments.size(); i += 2) {
     const std::string& text = arguments[i + 1];
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || !end || *end != '\0' || !(value > 0) || !std::isfinite(value)) {
-      return "option " + arguments[i] + " needs a number of seconds above 0, not \"" + text + "\"";
-    }
-    if (arguments[i] == "--rescan") timing.rescanEvery = value;
-    else if (arguments[i] == "--quiet") timing.quietFor = value;
-    else timing.tick = value;
+    const auto value = Preferences::parseSeconds(text);
+    if (!value) return "option " + arguments[i] + " needs a number of seconds above 0, not \"" + text + "\"";
+    if (arguments[i] == "--rescan") preferences.override(PreferenceKey::rescanInterval, text);
+    else if (arguments[i] == "--quiet") preferences.override(PreferenceKey::quietPeriod, text);
+    else timing.tick = *value;
   }
   return {};
+}
+
+// The intervals as the log says them.
+std::string describe(const SyncLoop::Timing& timing) {
+  const auto seconds = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", value);
+    return std::string(text);
+  };
+  return "rescan every " + seconds(timing.rescanEvery) + ", quiet period " + seconds(timing.quietFor) +
+         ", shares looked at every " + seconds(timing.sharePollEvery);
 }
 
 }  // namespace
 
 int Cli::daemon() {
   SyncLoop::Timing timing;
-  if (const std::string error = readTimings(options_.arguments, timing); !error.empty()) return usageError(error);
+  if (const std::string error = readTimings(options_.arguments, preferences_, timing); !error.empty()) {
+    return usageError(error);
+  }
   return whileSending(RunLock::daemonHolder, std::nullopt,
                       [&](const std::string& token) { return runLoop(token, timing); });
 }
 
-bool Cli::takeSettings() {
+bool Cli::takeSettings(const SyncLoop::Timing& timing) {
   const bool pausedOnMetered = preferences_.pauseOnMetered();
+  const SyncLoop::Timing before = LoopSupervisor::timingFrom(preferences_, timing);
   preferences_.reload(Preferences::load(Preferences::defaultPath(), [this](const std::string& line) { log(line); }));
-  if (preferences_.pauseOnMetered() == pausedOnMetered) return false;
-  log(preferences_.pauseOnMetered() ? "settings changed: sending waits on metered networks"
-                                    : "settings changed: sending goes on on metered networks");
-  return true;
+  const SyncLoop::Timing after = LoopSupervisor::timingFrom(preferences_, timing);
+  if (after != before) log("settings changed: " + describe(after));
+  if (preferences_.pauseOnMetered() != pausedOnMetered) {
+    log(preferences_.pauseOnMetered() ? "settings changed: sending waits on metered networks"
+                                      : "settings changed: sending goes on on metered networks");
+  }
+  return after != before || preferences_.pauseOnMetered() != pausedOnMetered;
 }
 
 std::optional<double> Cli::pausedSince() const {
@@ -97,7 +115,7 @@ int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
                                          !signedOut;) {
     settingsChanged = false;
     hold.unlock();
-    if (takeSettings()) supervisor.start(engine, token);  // the running loop is replaced
+    if (takeSettings(timing)) supervisor.start(engine, token);  // the running loop is replaced
     supervisor.hold(pausedSince());
     hold.lock();
   }

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "folders/FileSystemKind.h"
 #include "folders/IgnoreRules.h"
 #include "folders/MediaFiles.h"
 #include "support/FolderRoot.h"
@@ -137,6 +138,11 @@ bool rootIsDenied(const std::string& path) {
     return false;
   }
   return isAccessDenied(std::error_code(errno, std::generic_category()));
+}
+
+bool looksUnmounted(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_empty(path, error) && !error && !FileSystemKind::isMountPoint(path);
 }
 
 std::optional<EntryValues> valuesOf(const std::string& path) { return valuesAt(AT_FDCWD, path.c_str()); }

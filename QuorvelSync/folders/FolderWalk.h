@@ -61,6 +61,11 @@ bool isAccessDenied(std::exception_ptr error);
 // not exist is not denied.
 bool rootIsDenied(const std::string& path);
 
+// Whether the root at `path` is what an unmounted share or card leaves
+// behind: an empty folder that is not a mount point. Only a folder where
+// files were known counts as not there for it (the caller knows).
+bool looksUnmounted(const std::string& path);
+
 // The attributes of the entry at `path`, without following a final symbolic link.
 std::optional<EntryValues> valuesOf(const std::string& path);
 // The attributes of an open file, as a walk reads them: its times compare exactly.

@@ -332,9 +332,11 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
          std::to_string(report.downloadsDeferred) + " left for a later pass (download limit)");
   }
   if (walkErrors == 0 && walk.knownCount() > 0 && isEmptyFolder(folder)) {
-    // What an unmounted share or card leaves behind: its mount point, empty.
+    // What an unmounted share or card leaves behind: its mount point, empty,
+    // not there until it is mounted again.
     log_(folder + ": empty, while " + counted(static_cast<long long>(walk.knownCount()), "file was", "files were") +
          " known in it (is its disk mounted?); nothing forgotten");
+    report.missing = FolderWalk::looksUnmounted(folder);
   } else if (walkErrors == 0 && isDirectory(folder)) {
     report.gone = walk.forgetUnseen();
   } else {

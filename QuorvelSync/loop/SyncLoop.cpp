@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "folders/FolderWatcher.h"
+#include "folders/SharePoller.h"
 #include "support/Cancelled.h"
 #include "support/Wait.h"
 
@@ -106,11 +107,17 @@ void SyncLoop::run(std::stop_token stop) {
       folders_, [pending](const std::set<std::string>& roots) { pending->addRoots(roots); }, timing_.watcherLatency,
       log_);
   watcher.start();
+  // Its passes read the roots whose directory times moved, within the quiet period like a watched change.
+  SharePoller poller(
+      folders_, [pending](const std::set<std::string>& roots) { pending->addRoots(roots); }, timing_.sharePollEvery,
+      log_);
+  poller.start();
   // The network calls back on its own thread, after an update: its conditions
   // are known by then, so the callback does not wait there.
   if (network_) network_->start([this, pending, &handle] { onNetworkChange(*pending, handle); });
   const auto stopAll = [&] {
     if (network_) network_->stop();
+    poller.stop();
     watcher.stop();
   };
   pending->requestFull();

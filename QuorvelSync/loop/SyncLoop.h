@@ -1,7 +1,8 @@
 #pragma once
 // SyncLoop: decides when the engine runs a pass and over which folders. It
 // gathers folder changes from the watcher until the folders have been quiet
-// for `quietFor`, then passes over the changed roots; it runs a full pass at
+// for `quietFor`, then passes over the changed roots (those on network
+// shares are also polled every `sharePollEvery`, see SharePoller); it runs a full pass at
 // the start, `rescanEvery` after each full pass, after the network comes back
 // from an unreachable library, after a pass the network stopped, and on a
 // growing back-off after a failed pass (the library, the local state or
@@ -49,6 +50,10 @@ class SyncLoop {
     // each capped below `rescanEvery`. The first is also the shortest wait
     // before a failed content is offered again.
     std::vector<double> retryWaits{15, 30, 60, 120, 300};
+    // Between two looks at the folders on network shares, whose changes from elsewhere inotify does not see.
+    double sharePollEvery = 60;
+
+    bool operator==(const Timing&) const = default;
   };
 
   // The work waiting for the next pass.

@@ -90,7 +90,8 @@ LoopSupervisor::Started LoopSupervisor::start(std::shared_ptr<SyncEngine> engine
   Lock hold(mutex_);
   auto lock = session_.runLock(setup_.who);
   if (!lock->held()) return Started::sendingElsewhere;
-  const Run run{++starts_, engine, !session_.preferences().pauseOnMetered(), std::move(lock)};
+  const Run run{++starts_, engine, !session_.preferences().pauseOnMetered(), std::move(lock),
+                timingFrom(session_.preferences(), setup_.timing)};
   generation_ = run.generation;
   commands_ = std::make_shared<const SenderCommands>(session_.sender(std::move(engine), token));
   session_.activity()->sending(setup_.who == RunLock::daemonHolder ? "daemon" : "app");
@@ -148,6 +149,13 @@ void LoopSupervisor::stopServing() {
 }
 
 void LoopSupervisor::foldersChanged() { wakeups_->folderListChanged(); }
+
+SyncLoop::Timing LoopSupervisor::timingFrom(const Preferences& preferences, SyncLoop::Timing base) {
+  base.rescanEvery = preferences.seconds(PreferenceKey::rescanInterval).value_or(base.rescanEvery);
+  base.quietFor = preferences.seconds(PreferenceKey::quietPeriod).value_or(base.quietFor);
+  base.sharePollEvery = preferences.seconds(PreferenceKey::sharePollInterval).value_or(base.sharePollEvery);
+  return base;
+}
 
 bool LoopSupervisor::started() const {
   Lock hold(mutex_);
@@ -217,7 +225,7 @@ LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vecto
       session_.activity()->networkHold(hold);
       if (listener_.networkHold) tell(run, [&] { listener_.networkHold(hold); });
     };
-    SyncLoop syncLoop(*run.engine, folders, setup_.timing, network, run.allowRestricted, onHold, log);
+    SyncLoop syncLoop(*run.engine, folders, run.timing, network, run.allowRestricted, onHold, log);
     try {
       syncLoop.run(loopStop);
     } catch (const Cancelled&) {

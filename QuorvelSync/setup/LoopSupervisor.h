@@ -45,7 +45,7 @@ class LoopSupervisor {
  public:
   struct Setup {
     std::string who;  // the run lock's holder: RunLock::appHolder or daemonHolder
-    SyncLoop::Timing timing;
+    SyncLoop::Timing timing;  // the intervals the preferences leave unset (see timingFrom)
     std::function<std::shared_ptr<NetworkSignal>()> network;  // none: a PathMonitor per loop
     double restartAfter = 2;  // after a loop ended by a fault
   };
@@ -82,6 +82,9 @@ class LoopSupervisor {
   // The folder list changed: the loop is replaced by one over the new list.
   void foldersChanged() EXCLUDES(mutex_);
   bool started() const EXCLUDES(mutex_);
+  // `base` with the intervals the preferences set laid over it
+  // (rescanInterval, quietPeriod, sharePollInterval): what each start runs with.
+  static SyncLoop::Timing timingFrom(const Preferences& preferences, SyncLoop::Timing base);
   // The commands this process answers for the others while it may send; none otherwise.
   std::shared_ptr<const SenderCommands> commands() const EXCLUDES(mutex_);
 
@@ -117,6 +120,7 @@ class LoopSupervisor {
     std::shared_ptr<SyncEngine> engine;
     bool allowRestricted;
     std::shared_ptr<RunLock> lock;
+    SyncLoop::Timing timing;
   };
   // How one loop ended.
   enum class LoopEnd { stopped, folderListChanged, held, fault, signedOut };

@@ -32,6 +32,9 @@ const std::vector<Entry>& entries() {
       {webURL, Kind::address, "the web app the panel's links open"},
       {stateDir, Kind::folder, "the state folder: the state file, the run lock"},
       {uploadLimit, Kind::limit, "how fast all uploads together may go: 2M, 500K, off, or 08:00,1M 23:00,off"},
+      {rescanInterval, Kind::seconds, "seconds from the end of a full pass to the next walk of every folder"},
+      {quietPeriod, Kind::seconds, "seconds a folder must be quiet after a change before a pass reads it"},
+      {sharePollInterval, Kind::seconds, "seconds between two looks at folders on network shares"},
       {paused, Kind::flag, "sending held until resumed (the app's Pause, quorvel-sync pause)"},
       {pausedSince, Kind::count, "when sending was paused (seconds since 1970); set by pause", true},
       {pauseOnBattery, Kind::flag, "hold sending while on battery"},
@@ -64,6 +67,9 @@ std::string defaultText(const Entry& entry) {
   if (key == firstRunMaxFiles) return std::to_string(FirstRunGuard::standard().maxFiles);
   if (key == firstRunMaxBytes) return std::to_string(FirstRunGuard::standard().maxBytes);
   if (key == uploadLimit) return "off";
+  if (key == rescanInterval) return "600";
+  if (key == quietPeriod) return "3";
+  if (key == sharePollInterval) return "60";
   if (entry.kind == Kind::flag) return "false";
   return "";
 }
@@ -89,6 +95,10 @@ std::optional<std::string> check(const Entry& entry, const std::string& given, s
       return std::nullopt;
     case Kind::limit:
       if (const auto limit = UploadLimit::parse(text, &why)) return limit->text().empty() ? "off" : limit->text();
+      return std::nullopt;
+    case Kind::seconds:
+      if (Preferences::parseSeconds(text)) return text;
+      why = "\"" + text + "\" is not a number of seconds above 0";
       return std::nullopt;
     case Kind::text:
       return text;

@@ -17,6 +17,7 @@ enum class Kind {
   address,  // an http or https address with a host
   folder,   // a path, made absolute from the working folder
   limit,    // an upload limit: a rate or a timetable (UploadLimit)
+  seconds,  // a number of seconds above 0, fractions allowed
   text,     // anything
 };
 

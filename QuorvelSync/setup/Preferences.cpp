@@ -1,6 +1,7 @@
 #include "setup/Preferences.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "support/Paths.h"
@@ -28,7 +29,7 @@ bool PreferenceKey::known(const std::string& key) {
   static const std::set<std::string> keys{
       apiURL, webURL, stateDir, paused, pausedSince, pauseOnBattery, pauseOnMetered, firstRunMaxFiles,
       firstRunMaxBytes, lastAccount, askedLaunchAtLogin, keyAdoptedByBuild, automation, iconPlaced, snapshot,
-      autoConnect, showPanel, growTest, addFolder, uploadLimit};
+      autoConnect, showPanel, growTest, addFolder, uploadLimit, rescanInterval, quietPeriod, sharePollInterval};
   return keys.contains(key);
 }
 
@@ -148,6 +149,28 @@ std::optional<int64_t> Preferences::integer(const std::string& key) const {
   }
   warnOnce(key, describeRaw(*value) + " is not a whole number");
   return std::nullopt;
+}
+
+std::optional<double> Preferences::seconds(const std::string& key) const {
+  if (const auto found = written_.find(key); found != written_.end()) {
+    if (const auto* number = std::get_if<int64_t>(&found->second); number && *number > 0) {
+      return static_cast<double>(*number);
+    }
+  }
+  const auto value = raw(key);
+  if (!value) return std::nullopt;
+  if (value->kind == SettingsFile::Value::Kind::text) {
+    if (const auto number = parseSeconds(value->text)) return number;
+  }
+  warnOnce(key, describeRaw(*value) + " is not a number of seconds above 0");
+  return std::nullopt;
+}
+
+std::optional<double> Preferences::parseSeconds(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || !end || *end != '\0' || !(value > 0) || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 FirstRunGuard Preferences::firstRunGuard() const {

@@ -44,6 +44,9 @@ inline constexpr const char* keyAdoptedByBuild = "keyAdoptedByBuild";
 inline constexpr const char* automation = "automation";
 inline constexpr const char* iconPlaced = "iconPlaced";
 inline constexpr const char* uploadLimit = "uploadLimit";
+inline constexpr const char* rescanInterval = "rescanInterval";
+inline constexpr const char* quietPeriod = "quietPeriod";
+inline constexpr const char* sharePollInterval = "sharePollInterval";
 // Launch options: never written.
 inline constexpr const char* snapshot = "snapshot";
 inline constexpr const char* autoConnect = "autoConnect";
@@ -98,6 +101,10 @@ class Preferences {
   std::optional<bool> boolean(const std::string& key) const;
   std::optional<int64_t> integer(const std::string& key) const;
   bool flag(const std::string& key, bool fallback) const { return boolean(key).value_or(fallback); }
+  // A number of seconds above 0 ("90", "1.5"); none when unset or not one (said once).
+  std::optional<double> seconds(const std::string& key) const;
+  // `text` as a number of seconds above 0, finite; none when it is not one.
+  static std::optional<double> parseSeconds(const std::string& text);
 
   bool paused() const { return flag(PreferenceKey::paused, false); }
   // When sending was paused (seconds since 1970), while it is; none when not

@@ -65,7 +65,9 @@ std::vector<StatusReport::Folder> StatusReport::foldersOf(StateStore& store) {
   std::vector<Folder> result;
   for (auto& info : store.folderInfos()) {
     std::error_code error;
-    const bool missing = !std::filesystem::is_directory(info.path, error);
+    // An unmounted share's empty mount point is not there either, while files are known in it.
+    const bool missing = !std::filesystem::is_directory(info.path, error) ||
+                         (FolderWalk::looksUnmounted(info.path) && store.holdsFiles(info.path));
     const bool denied = !missing && FolderWalk::rootIsDenied(info.path);
     result.push_back(Folder{std::move(info), denied, missing});
   }

@@ -182,6 +182,12 @@ std::optional<double> StateStore::folderWalkedAt(const std::string& folder) {
   return at;
 }
 
+bool StateStore::holdsFiles(const std::string& folder) {
+  bool found = false;
+  query("SELECT 1 FROM file WHERE folder = ? LIMIT 1", {folder}, [&](Statement&) { found = true; });
+  return found;
+}
+
 int64_t StateStore::forgetFile(const std::string& path) { return run("DELETE FROM file WHERE path = ?", {path}); }
 
 std::vector<std::string> StateStore::foldersOf(const std::string& sha256) {

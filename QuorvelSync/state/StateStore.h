@@ -151,6 +151,8 @@ class StateStore {
   // value per folder, so that a walk over unchanged files writes no row.
   void setFolderWalked(const std::string& folder, double at);
   std::optional<double> folderWalkedAt(const std::string& folder);
+  // Whether any file is recorded under `folder`.
+  bool holdsFiles(const std::string& folder);
   // Forgets one file row; returns how many rows went (0 or 1).
   int64_t forgetFile(const std::string& path);
   // The folders the files of a content are recorded under (the dropped

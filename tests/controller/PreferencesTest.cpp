@@ -184,6 +184,7 @@ TEST(Preferences, EveryPreferenceTheToolSetsTheAppReads) {
       case PreferenceSchema::Kind::address: return "https://api.example.org:8443/v1?a=b,c";
       case PreferenceSchema::Kind::folder: return "/srv/photo state, 2024";
       case PreferenceSchema::Kind::limit: return "08:00,1.5M 23:30,off";
+      case PreferenceSchema::Kind::seconds: return "1.5";
       case PreferenceSchema::Kind::text: return "some, text";
     }
     return "";
