@@ -12,6 +12,7 @@
 
 #include "ConsoleOutput.h"
 #include "folders/FolderCensus.h"
+#include "folders/SharePoller.h"
 #include "setup/ControlClient.h"
 #include "setup/DeviceName.h"
 #include "setup/FolderTexts.h"
@@ -377,7 +378,8 @@ int Cli::status() {
 }
 
 int Cli::folders() {
-  const auto folders = StatusReport::foldersOf(store());
+  const auto folders = StatusReport::foldersOf(
+      store(), preferences_.seconds(PreferenceKey::sharePollInterval).value_or(SharePoller::standardEverySeconds));
   if (!options_.arguments.empty()) {
     printOut(StatusReport::foldersJson(folders));
     return success;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
-#include <cstdio>
 #include <cstdlib>
 
 #include "ConsoleOutput.h"
@@ -40,13 +39,8 @@ std::string readTimings(const std::vector<std::string>& arguments, Preferences& 
 
 // The intervals as the log says them.
 std::string describe(const SyncLoop::Timing& timing) {
-  const auto seconds = [](double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g s", value);
-    return std::string(text);
-  };
-  return "rescan every " + seconds(timing.rescanEvery) + ", quiet period " + seconds(timing.quietFor) +
-         ", shares looked at every " + seconds(timing.sharePollEvery);
+  return "rescan every " + secondsText(timing.rescanEvery) + " s, quiet period " + secondsText(timing.quietFor) +
+         " s, shares looked at every " + secondsText(timing.sharePollEvery) + " s";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "folders/FileSystemKind.h"
 #include "support/Cancelled.h"
+#include "support/Text.h"
 #include "support/Threads.h"
 #include "support/Wait.h"
 
@@ -85,7 +86,7 @@ std::set<std::string> SharePoller::look() {
     }
     if (known == trees_.end()) {
       log_(root + ": on a " + kind.type() + " file system, which tells this computer only of its own changes: " +
-           "looked at every " + std::to_string(static_cast<long long>(every_)) + " s");
+           "looked at every " + secondsText(every_) + " s");
       Tree& tree = trees_[root];
       lookAt(root, tree);  // the first look learns the tree
       continue;

@@ -37,6 +37,8 @@ class SharePoller {
   using OnChange = std::function<void(const std::set<std::string>& roots)>;
 
   static constexpr const char* queueLabel = "app.quorvel.sync.poll";
+  // Between two looks, unless the sharePollInterval preference says otherwise.
+  static constexpr double standardEverySeconds = 60;
 
   SharePoller(std::vector<std::string> roots, OnChange onChange, double everySeconds, LogFunction log = silentLog());
   ~SharePoller();

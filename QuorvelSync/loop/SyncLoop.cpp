@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "folders/FolderWatcher.h"
-#include "folders/SharePoller.h"
 #include "support/Cancelled.h"
 #include "support/Wait.h"
 

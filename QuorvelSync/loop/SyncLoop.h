@@ -30,6 +30,7 @@
 
 #include "engine/SyncEngine.h"
 #include "folders/Scanner.h"
+#include "folders/SharePoller.h"
 #include "loop/NetworkSignal.h"
 #include "support/LogFunction.h"
 #include "support/ThreadSafety.h"
@@ -51,7 +52,7 @@ class SyncLoop {
     // before a failed content is offered again.
     std::vector<double> retryWaits{15, 30, 60, 120, 300};
     // Between two looks at the folders on network shares, whose changes from elsewhere inotify does not see.
-    double sharePollEvery = 60;
+    double sharePollEvery = SharePoller::standardEverySeconds;
 
     bool operator==(const Timing&) const = default;
   };

@@ -121,12 +121,6 @@ std::chrono::steady_clock::time_point secondsFromNow(double seconds) {
          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(bounded));
 }
 
-std::string secondsText(double seconds) {
-  std::ostringstream text;
-  text << seconds;
-  return text.str();
-}
-
 }  // namespace
 
 std::optional<std::string> HttpResponse::header(const std::string& name) const {

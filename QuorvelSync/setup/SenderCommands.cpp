@@ -1,5 +1,7 @@
 #include "setup/SenderCommands.h"
 
+#include "folders/SharePoller.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -293,7 +295,8 @@ int SenderCommands::status(const ControlRequest& request, CommandOutput& output,
     // A refused key reads as not connected: no problem to tell beyond that.
     if (error.kind() != SyncError::Kind::signedOut) account.problem = error.description();
   }
-  auto report = StatusReport::gather(*sender_.store, sender_.stateDir, sender_.api, account, sender_.log);
+  auto report = StatusReport::gather(*sender_.store, sender_.stateDir, sender_.api, account, sender_.log,
+                                     sender_.sharePollEvery ? sender_.sharePollEvery() : SharePoller::standardEverySeconds);
   if (sender_.uploads) report.uploads = sender_.uploads();
   if (sender_.paused) report.paused = sender_.paused(report.pausedSince);
   output.out(request.json ? report.json() : report.text());

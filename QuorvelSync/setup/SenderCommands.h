@@ -57,6 +57,8 @@ class SenderCommands {
     // Whether sending is paused (and since when, when known): status says
     // so, and send and sync send nothing while it is.
     std::function<bool(std::optional<double>& since)> paused{};
+    // Seconds between two looks at a folder on a network share, for status.
+    std::function<double()> sharePollEvery{};
   };
 
   explicit SenderCommands(Sender sender);

@@ -1,5 +1,7 @@
 #include "setup/Session.h"
 
+#include "folders/SharePoller.h"
+
 #include "service/FallbackTokenStore.h"
 #include "service/FileTokenStore.h"
 #include "service/KeychainTokenStore.h"
@@ -232,6 +234,9 @@ SenderCommands::Sender Session::sender(std::shared_ptr<SyncEngine> engine, std::
     const Preferences now = Preferences::load(Preferences::defaultPath(), log_);
     since = now.pausedSince();
     return now.paused();
+  };
+  sender.sharePollEvery = [this] {
+    return preferences_.seconds(PreferenceKey::sharePollInterval).value_or(SharePoller::standardEverySeconds);
   };
   return sender;
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/UploadLimit.h"
+#include "folders/FileSystemKind.h"
 #include "folders/FolderWalk.h"
 #include "support/ByteCount.h"
 #include "support/Clock.h"
@@ -61,7 +62,7 @@ nlohmann::json orNull(const std::optional<T>& value) {
 
 }  // namespace
 
-std::vector<StatusReport::Folder> StatusReport::foldersOf(StateStore& store) {
+std::vector<StatusReport::Folder> StatusReport::foldersOf(StateStore& store, double sharePollEvery) {
   std::vector<Folder> result;
   for (auto& info : store.folderInfos()) {
     std::error_code error;
@@ -69,20 +70,22 @@ std::vector<StatusReport::Folder> StatusReport::foldersOf(StateStore& store) {
     const bool missing = !std::filesystem::is_directory(info.path, error) ||
                          (FolderWalk::looksUnmounted(info.path) && store.holdsFiles(info.path));
     const bool denied = !missing && FolderWalk::rootIsDenied(info.path);
-    result.push_back(Folder{std::move(info), denied, missing});
+    const FileSystemKind kind = FileSystemKind::of(info.path);
+    const std::optional<double> polledEvery = kind.polled() ? std::optional<double>(sharePollEvery) : std::nullopt;
+    result.push_back(Folder{std::move(info), denied, missing, polledEvery, kind.type()});
   }
   return result;
 }
 
 StatusReport StatusReport::gather(StateStore& store, const std::string& stateDir, const std::string& api,
-                                  Account account, const LogFunction& log) {
+                                  Account account, const LogFunction& log, double sharePollEvery) {
   StatusReport report;
   report.stateDir = stateDir;
   report.api = api;
   report.account = std::move(account);
   report.sender = RunLock::holder(stateDir);
   report.lastPass = LastPass::load(store, log);
-  report.folders = foldersOf(store);
+  report.folders = foldersOf(store, sharePollEvery);
   report.counts = store.counts();
   report.unsent = store.unsent(unsentShown);
   return report;
@@ -97,8 +100,10 @@ std::string StatusReport::folderLine(const Folder& folder) {
            counted(folder.info.foundFiles.value_or(0), "photo or video", "photos and videos") + ", " +
            byteCount(folder.info.foundBytes.value_or(0)) + ")";
   }
-  if (folder.info.since) return line + " (only what arrives from now on)";
-  return line;
+  const std::string polled =
+      folder.polledEvery ? "looked at every " + secondsText(*folder.polledEvery) + " s: network share" : "";
+  if (folder.info.since) return line + " (only what arrives from now on" + (polled.empty() ? "" : "; " + polled) + ")";
+  return polled.empty() ? line : line + " (" + polled + ")";
 }
 
 std::string StatusReport::notConnectedLine(const std::string& api) {
@@ -159,6 +164,9 @@ nlohmann::json folderList(const std::vector<StatusReport::Folder>& folders) {
   for (const auto& folder : folders) {
     list.push_back({{"path", folder.info.path},
                     {"state", folderState(folder)},
+                    {"followed", folder.polledEvery ? "polled" : "watched"},
+                    {"pollInterval", orNull(folder.polledEvery)},
+                    {"fileSystem", folder.fileSystem},
                     {"since", orNull(folder.info.since)},
                     {"foundFiles", orNull(folder.info.foundFiles)},
                     {"foundBytes", orNull(folder.info.foundBytes)}});

@@ -33,6 +33,10 @@ struct StatusReport {
     FolderInfo info;
     bool denied = false;   // the system does not let Quorvel read it
     bool missing = false;  // not there: deleted, or its disk not mounted
+    // On a network share: the seconds between two looks at it, besides what
+    // inotify tells (FileSystemKind::polled); none when watched alone.
+    std::optional<double> polledEvery;
+    std::string fileSystem;  // the mount table's type of its file system
   };
 
   std::string stateDir;
@@ -51,7 +55,7 @@ struct StatusReport {
 
   // Reads the state folder's facts; the account is the caller's, who asked the service.
   static StatusReport gather(StateStore& store, const std::string& stateDir, const std::string& api, Account account,
-                             const LogFunction& log);
+                             const LogFunction& log, double sharePollEvery);
 
   std::string text() const;
   std::string json() const;
@@ -60,7 +64,8 @@ struct StatusReport {
   static std::string folderLine(const Folder& folder);
   // What every command says when this computer has no key for the service at `api`.
   static std::string notConnectedLine(const std::string& api);
-  static std::vector<Folder> foldersOf(StateStore& store);
+  // The watched folders as they stand, those on network shares looked at every `sharePollEvery`.
+  static std::vector<Folder> foldersOf(StateStore& store, double sharePollEvery);
   // The folders as `status --json` lists them, alone: `folders --json`.
   static std::string foldersJson(const std::vector<Folder>& folders);
 };

@@ -28,6 +28,12 @@ std::string counted(long long count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+std::string secondsText(double seconds) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
+
 namespace {
 
 void escapeBytes(std::string& result, std::string_view bytes) {

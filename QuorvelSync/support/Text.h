@@ -18,6 +18,9 @@ std::string lastComponent(std::string_view path);
 // The count and its noun, singular or plural: "1 file", "2 files".
 std::string counted(long long count, const char* one, const char* many);
 
+// A number of seconds as people read it, without the unit: "60", "1.5".
+std::string secondsText(double seconds);
+
 // `text` with control characters (line feeds, escapes, DEL, C1), the marks
 // that reorder text (U+200E/F, U+202A–202E, U+2066–2069) and bytes that are
 // not UTF-8 written as \xHH, so that a file name can never forge a log line,

@@ -1,0 +1,48 @@
+#include "support/FuseMount.h"
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "folders/FileSystemKind.h"
+#include "support/Process.h"
+
+namespace quorvel::test {
+
+bool enterPrivateMounts() {
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+FuseMount::FuseMount(const std::string& source, const std::string& target, const std::string& logFile)
+    : target_(target) {
+  if (::access("/usr/bin/bindfs", X_OK) != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) return;
+  // In the foreground, so that it is this test's own process to end.
+  pid_ = startProcess({"/usr/bin/bindfs", "-f", source, target}, {}, logFile, logFile);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (FileSystemKind::of(target).type().starts_with("fuse")) {
+      mounted_ = true;
+      return;
+    }
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+FuseMount::~FuseMount() {
+  if (mounted_) ::umount2(target_.c_str(), MNT_DETACH);
+  if (pid_ <= 0) return;
+  // Unmounted, bindfs ends by itself; told to, in case it hangs.
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace quorvel::test
