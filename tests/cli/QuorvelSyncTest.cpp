@@ -3,6 +3,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -30,6 +31,7 @@
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
 #include "support/ForkedChild.h"
+#include "support/FuseMount.h"
 #include "support/Process.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
@@ -860,6 +862,10 @@ TEST_F(QuorvelSyncTest, ConfigChecksWritesAndTellsTheDaemon) {
       {{"config", "--unset"}, 2, "", "--unset needs the preference"},
       {{"config", "--unset", "paused", "true"}, 2, "", "--unset takes a preference, not a value"},
       {{"config", "--unset", "firstRunMaxFiles"}, 0, "firstRunMaxFiles is back to its default: 500\n", ""},
+      {{"config", "rescanInterval", "0"}, 2, "", "rescanInterval: \"0\" is not a number of seconds above 0"},
+      {{"config", "sharePollInterval", "soon"}, 2, "", "is not a number of seconds above 0"},
+      {{"config", "sharePollInterval"}, 0, "60\n", ""},
+      {{"config", "quietPeriod", "1.5"}, 0, "quietPeriod is now 1.5\n", ""},
   };
   for (const auto& c : cases) {
     const auto result = run(c.arguments);
@@ -897,9 +903,101 @@ TEST_F(QuorvelSyncTest, ConfigChecksWritesAndTellsTheDaemon) {
   EXPECT_TRUE(eventually([&] { return daemon->log().find("settings changed: sending goes on on metered networks") !=
                                       std::string::npos; }))
       << daemon->log();
+  // The run's --quiet and --rescan outweigh the file; the poll interval is the file's.
+  ASSERT_EQ(run({"config", "sharePollInterval", "30"}).status, 0);
+  EXPECT_TRUE(eventually([&] {
+    return daemon->log().find("settings changed: rescan every 600 s, quiet period 600 s, shares looked at every 30 s") !=
+           std::string::npos;
+  })) << daemon->log();
   const auto status = run({"status"});
   EXPECT_NE(status.out.find(" now (timetable 08:00,1K 20:00,3K)\n"), std::string::npos) << "the daemon's limit: " << status.out;
   EXPECT_EQ(daemon->stop().status, 0);
+}
+
+// What an unmounted share leaves is its mount point, empty (a tmpfs in a
+// mount namespace of the test's own stands in for the share): every command
+// says it is not there and its files are kept; mounted again, it is read.
+TEST_F(QuorvelSyncTest, AnUnmountedShareIsMissingUntilItIsMountedAgain) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  const std::string share = dir / "share";
+  fs::create_directories(share);
+  constexpr int kNotAllowed = 77;
+  const int failedStep = test::runInChild(
+      [&] {
+        const auto mountShare = [&] { return ::mount("tmpfs", share.c_str(), "tmpfs", 0, "size=1m") == 0; };
+        if (!test::enterPrivateMounts() || !mountShare()) ::_exit(kNotAllowed);
+        const auto step = [](bool done, int number, const std::string& why = "") {
+          if (done) return;
+          std::fprintf(stderr, "step %d: %s\n", number, why.c_str());
+          ::_exit(number);
+        };
+        const auto folderJson = [&] {
+          const auto json = nlohmann::json::parse(run({"folders", "--json"}).out, nullptr, false);
+          return json.is_array() && json.size() == 1 ? json[0] : nlohmann::json();
+        };
+        test::writeSized(share + "/a.jpg", 100, 1);
+        test::setAge(share + "/a.jpg", 60);
+        step(run({"add", share}).status == 0, 2);
+        const auto first = run({"sync", share});
+        step(first.status == 0, 3, first.err);
+        step(folderJson().value("followed", "") == "watched", 4, folderJson().dump());
+        step(::umount(share.c_str()) == 0, 5);
+
+        const auto gone = run({"sync", share});
+        step(gone.status == 1, 6, gone.out + gone.err);
+        step(folderJson().value("state", "") == "missing", 7, folderJson().dump());
+        const auto status = run({"status"});
+        step(status.out.find("(not there: deleted, or its disk not mounted") != std::string::npos, 8, status.out);
+        const auto kept = run({"status", "--json"});
+        step(nlohmann::json::parse(kept.out, nullptr, false)["folders"][0]["state"] == "missing", 9, kept.out);
+
+        step(mountShare(), 10);
+        test::writeSized(share + "/a.jpg", 100, 1);
+        test::writeSized(share + "/b.jpg", 100, 2);
+        test::setAge(share + "/a.jpg", 60);
+        test::setAge(share + "/b.jpg", 60);
+        const auto back = run({"sync", share});
+        step(back.status == 0, 11, back.err);
+        step(back.out.find("1 sent") != std::string::npos, 12, back.out);  // a.jpg was kept, unchanged
+        step(folderJson().value("state", "") == "watching", 13, folderJson().dump());
+        ::umount(share.c_str());
+      },
+      60s);
+  if (failedStep == kNotAllowed) GTEST_SKIP() << "mounting is not allowed here";
+  EXPECT_EQ(failedStep, 0) << "the step that failed (see the test and its output)";
+  EXPECT_EQ(emulator.media().size(), 2u);
+}
+
+// A folder on a FUSE mount is looked at on the share poll interval, and every
+// command says so.
+TEST_F(QuorvelSyncTest, AFolderOnAShareIsSaidToBePolled) {
+  const std::string source = dir / "source";
+  const std::string share = dir / "share";
+  fs::create_directories(source);
+  fs::create_directories(share);
+  constexpr int kNotAllowed = 77;
+  const int failedStep = test::runInChild(
+      [&] {
+        if (!test::enterPrivateMounts()) ::_exit(kNotAllowed);
+        test::FuseMount mount(source, share, dir / "bindfs.log");
+        if (!mount.mounted()) ::_exit(kNotAllowed);
+        const auto step = [](bool done, int number, const std::string& why = "") {
+          if (done) return;
+          std::fprintf(stderr, "step %d: %s\n", number, why.c_str());
+          ::_exit(number);
+        };
+        step(run({"add", share}).status == 0, 2);
+        const auto json = nlohmann::json::parse(run({"folders", "--json"}).out, nullptr, false);
+        step(json.is_array() && json[0].value("followed", "") == "polled" && json[0]["pollInterval"] == 60 &&
+                 json[0].value("fileSystem", "").starts_with("fuse") && json[0].value("state", "") == "watching",
+             3, json.dump());
+        step(run({"config", "sharePollInterval", "20"}).status == 0, 4);
+        const auto lines = run({"folders"});
+        step(lines.out.find("(looked at every 20 s: network share)") != std::string::npos, 5, lines.out);
+      },
+      60s);
+  if (failedStep == kNotAllowed) GTEST_SKIP() << "no FUSE mount here (bindfs, /dev/fuse, or mounting not allowed)";
+  EXPECT_EQ(failedStep, 0) << "the step that failed (see the test and its output)";
 }
 
 // Only the user the daemon runs as reaches its socket: another user cannot

@@ -15,6 +15,7 @@
 #include "support/Clock.h"
 #include "support/FakeNetwork.h"
 #include "support/ForkedChild.h"
+#include "support/FuseMount.h"
 #include "support/Files.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
@@ -359,6 +360,46 @@ TEST_F(SyncLoopTest, AFullStateDiskFreedSendsTheWaitingPhotos) {
       60s);
   if (failedStep == kNotAllowed) GTEST_SKIP() << "mounting is not allowed here";
   EXPECT_EQ(failedStep, 0) << "2: no full-disk failure, 3: no recovery, 4: photos missing in the library";
+}
+
+// A folder on a FUSE mount (as a network share is): a photo written behind
+// the mount gives inotify nothing, and is sent on the poll of the share, long
+// before the rescan.
+TEST_F(SyncLoopTest, APhotoWrittenBehindAShareIsSentOnThePoll) {
+  const std::string source = dir / "source";
+  const std::string share = dir / "share";
+  fs::create_directories(source);
+  fs::create_directories(share);
+  constexpr int kNotAllowed = 77;
+  const int failedStep = test::runInChild(
+      [&] {
+        if (!test::enterPrivateMounts()) ::_exit(kNotAllowed);
+        test::FuseMount mount(source, share, dir / "bindfs.log");
+        if (!mount.mounted()) ::_exit(kNotAllowed);
+        auto own = std::make_shared<StateStore>(dir / "share.sqlite");
+        own->addFolder(share);
+        SyncEngine onShare(own, api, {.concurrency = 4, .retryWaits = {0.01}}, nullptr, {}, {});
+        timing.rescanEvery = 100;
+        timing.sharePollEvery = 0.3;
+        SyncLoop syncLoop(onShare, {share}, timing, network, false, {}, [this](const std::string& line) { record(line); });
+        std::jthread running([&](std::stop_token stop) { syncLoop.run(stop); });
+        if (!waitFor([&] { return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+                       return line.find("looked at every 0.3 s") != std::string::npos;
+                     }); })) {
+          ::_exit(2);
+        }
+        std::this_thread::sleep_for(500ms);  // past the first pass and a first look
+        photo(source + "/behind.jpg", 7);
+        for (int look = 0; look < 150 && emulator.media().empty(); ++look) std::this_thread::sleep_for(100ms);
+        if (emulator.media().size() != 1) {
+          for (const auto& line : lines) std::fprintf(stderr, "child: %s\n", line.c_str());
+          ::_exit(3);
+        }
+        ::_exit(0);
+      },
+      60s);
+  if (failedStep == kNotAllowed) GTEST_SKIP() << "no FUSE mount here (bindfs, /dev/fuse, or mounting not allowed)";
+  EXPECT_EQ(failedStep, 0) << "2: the share was not polled, 3: the photo was not sent within 15 s";
 }
 
 TEST_F(SyncLoopTest, SignedOutEndsTheLoop) {
