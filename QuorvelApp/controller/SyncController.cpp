@@ -5,6 +5,7 @@
 
 #include "Log.h"
 #include "Texts.h"
+#include "folders/FileSystemKind.h"
 #include "service/ProductionAPI.h"
 #include "support/Paths.h"
 
@@ -306,10 +307,18 @@ void SyncController::takeSettingsFile() {
   settingsChangedElsewhere();
 }
 
+std::optional<double> SyncController::sharePollSeconds(const std::string& folder) const {
+  if (!FileSystemKind::of(folder).polled()) return std::nullopt;
+  return LoopSupervisor::timingFrom(preferences_, setup_.loopTiming).sharePollEvery;
+}
+
 void SyncController::settingsChangedElsewhere() {
+  const SyncLoop::Timing timing = LoopSupervisor::timingFrom(preferences_, setup_.loopTiming);
   preferences_.reload(Preferences::load(Preferences::defaultPath(), Log::function()));
   emit changed();  // the upload limit shows at once
-  if (!holds_->reread()) return;
+  // New intervals: the loop starts again with them.
+  const bool retimed = LoopSupervisor::timingFrom(preferences_, setup_.loopTiming) != timing;
+  if (!holds_->reread() && !retimed) return;
   holds_->lookAtPower();
   restart();
 }

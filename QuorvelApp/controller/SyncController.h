@@ -96,6 +96,9 @@ class SyncController : public Published {
   const std::vector<std::string>& deniedFolders() const { return folders_->denied(); }
   // Watched folders that are not there (deleted, or their disk not mounted), as the last passes found.
   const std::vector<std::string>& missingFolders() const { return folders_->missing(); }
+  // The seconds between two looks at `folder` when it lies on a network
+  // share (its changes from elsewhere reach no watch); none when watched alone.
+  std::optional<double> sharePollSeconds(const std::string& folder) const;
   const std::optional<QDateTime>& lastPass() const { return passes_->lastPass(); }
   int64_t passSent() const { return passes_->passSent(); }
   int64_t passAlreadyThere() const { return passes_->passAlreadyThere(); }

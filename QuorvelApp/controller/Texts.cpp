@@ -194,6 +194,11 @@ QString Texts::folderMissing(const std::string& path) {
       .arg(text(path));
 }
 QString Texts::folderMissingNote() { return tr("Not there: waiting for it to come back"); }
+QString Texts::folderPolled(int seconds) {
+  return seconds == 1 ? tr("On a network share: looked at every second for what other computers put there")
+                      : tr("On a network share: looked at every %1 seconds for what other computers put there")
+                            .arg(grouped(seconds));
+}
 QString Texts::addFolder() { return tr("Add a folder…"); }
 QString Texts::recentActivity() { return tr("Recent activity"); }
 

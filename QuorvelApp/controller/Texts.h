@@ -128,6 +128,8 @@ class Texts {
   // A watched folder's tooltip while it is not there.
   static QString folderMissing(const std::string& path);
   static QString folderMissingNote();  // the line under its name
+  // A watched folder's tooltip line while it lies on a network share.
+  static QString folderPolled(int seconds);
   static QString stopWatching(const std::string& folder);  // a remove button's name for screen readers
   static QString addFolder();
   static QString recentActivity();

@@ -461,7 +461,8 @@ PanelView::FolderRow PanelView::makeFolderRow(const std::string& path) {
   const int room = contentWidth() - 16 - 24 - 2 * 6 - 16;  // symbol, button, spacing, a scroll bar's room
   auto* name = label(QFontMetrics(PanelStyle::callout()).elidedText(shortPath(path), Qt::ElideMiddle, room),
                      PanelStyle::callout(), style_.text, false);
-  name->setToolTip(text(path));
+  const auto polled = controller_.sharePollSeconds(path);
+  name->setToolTip(polled ? text(path) + "\n" + Texts::folderPolled(static_cast<int>(*polled)) : text(path));
   line.name = name;
   line.note = label(Texts::folderMissingNote(), PanelStyle::caption(), style_.attention);
   line.note->hide();
