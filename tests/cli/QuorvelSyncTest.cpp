@@ -1236,8 +1236,13 @@ TEST_F(QuorvelSyncTest, StatusJsonDescribesTheState) {
   EXPECT_EQ(json["lastPass"]["files"], 4);
   EXPECT_EQ(json["lastPass"]["sent"], 4);
   EXPECT_EQ(json["lastPass"]["skipped"], (nlohmann::json{{".CR2", 2}}));
-  EXPECT_EQ(json["folders"], (nlohmann::json::array({{{"path", photos}, {"state", "watching"}, {"since", nullptr},
-                                                       {"foundFiles", nullptr}, {"foundBytes", nullptr}}})));
+  ASSERT_EQ(json["folders"].size(), 1u);
+  nlohmann::json folder = json["folders"][0];
+  EXPECT_TRUE(folder["fileSystem"].is_string()) << "the test folder's own, whatever it is here";
+  folder.erase("fileSystem");
+  EXPECT_EQ(folder, (nlohmann::json{{"path", photos}, {"state", "watching"}, {"followed", "watched"},
+                                    {"pollInterval", nullptr}, {"since", nullptr}, {"foundFiles", nullptr},
+                                    {"foundBytes", nullptr}}));
   EXPECT_EQ(json["files"], (nlohmann::json{{"known", 4}, {"notRead", 0}}));
   EXPECT_EQ(json["contents"], (nlohmann::json{{"pending", 1}, {"pendingBytes", 4000}, {"inLibrary", 1},
                                               {"deletedThere", 0}, {"failed", 1}, {"refused", 1}}));
