@@ -60,13 +60,14 @@ void SharePoller::stop() {
   thread_.request_stop();
   thread_.join();
   thread_ = {};
+  trees_.clear();  // a look cut short may have learned a tree in part: a start learns them anew
 }
 
 void SharePoller::run(std::stop_token stop) {
   nameThisThread(queueLabel);
   try {
     for (;;) {
-      const std::set<std::string> changed = look();
+      const std::set<std::string> changed = look(stop);
       if (!changed.empty()) onChange_(changed);
       sleepFor(every_, stop);
     }
@@ -75,9 +76,10 @@ void SharePoller::run(std::stop_token stop) {
   }
 }
 
-std::set<std::string> SharePoller::look() {
+std::set<std::string> SharePoller::look(const std::stop_token& stop) {
   std::set<std::string> changed;
   for (const auto& root : roots_) {
+    if (stop.stop_requested()) break;
     const FileSystemKind kind = FileSystemKind::of(root);
     const auto known = trees_.find(root);
     if (!kind.polled()) {
@@ -88,15 +90,15 @@ std::set<std::string> SharePoller::look() {
       log_(root + ": on a " + kind.type() + " file system, which tells this computer only of its own changes: " +
            "looked at every " + secondsText(every_) + " s");
       Tree& tree = trees_[root];
-      lookAt(root, tree);  // the first look learns the tree
+      lookAt(root, tree, stop);  // the first look learns the tree
       continue;
     }
-    if (lookAt(root, known->second)) changed.insert(root);
+    if (lookAt(root, known->second, stop)) changed.insert(root);
   }
   return changed;
 }
 
-bool SharePoller::lookAt(const std::string& root, Tree& tree) {
+bool SharePoller::lookAt(const std::string& root, Tree& tree, const std::stop_token& stop) {
   const auto seen = statDirectory(root);
   if (!seen) {
     const bool wasThere = !tree.directories.empty();
@@ -108,12 +110,12 @@ bool SharePoller::lookAt(const std::string& root, Tree& tree) {
     // Learned anew: at the first look, on the root's return, or on another file system mounted there.
     const bool other = !tree.directories.empty();
     tree = {identity, {}};
-    learn(root, tree);
+    learn(root, tree, stop);
     return other;
   }
   bool changed = false;
   std::vector<std::string> moved;
-  for (auto entry = tree.directories.begin(); entry != tree.directories.end();) {
+  for (auto entry = tree.directories.begin(); entry != tree.directories.end() && !stop.stop_requested();) {
     const auto now = statDirectory(entry->first);
     if (!now) {
       entry = tree.directories.erase(entry);  // gone, or no longer a folder
@@ -128,19 +130,20 @@ bool SharePoller::lookAt(const std::string& root, Tree& tree) {
     }
     ++entry;
   }
-  for (const auto& directory : moved) learnNew(directory, tree);
+  for (const auto& directory : moved) learnNew(directory, tree, stop);
   return changed;
 }
 
-void SharePoller::learn(const std::string& directory, Tree& tree) {
+void SharePoller::learn(const std::string& directory, Tree& tree, const std::stop_token& stop) {
+  if (stop.stop_requested()) return;
   const auto seen = statDirectory(directory);
   if (!seen || !tree.directories.emplace(directory, Stamp{seen->modified, seen->inode}).second) return;
-  for (const auto& folder : subFolders(directory)) learn(folder, tree);
+  for (const auto& folder : subFolders(directory)) learn(folder, tree, stop);
 }
 
-void SharePoller::learnNew(const std::string& directory, Tree& tree) {
+void SharePoller::learnNew(const std::string& directory, Tree& tree, const std::stop_token& stop) {
   for (const auto& folder : subFolders(directory)) {
-    if (!tree.directories.contains(folder)) learn(folder, tree);
+    if (!tree.directories.contains(folder)) learn(folder, tree, stop);
   }
 }
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
@@ -47,12 +48,13 @@ class SharePoller {
 
   // Starts looking every `every` seconds; does nothing when started or without roots.
   void start();
-  // Stops; does nothing when not started.
+  // Stops, forgetting the trees; does nothing when not started.
   void stop();
 
   // One look at every root: the polled roots whose trees changed since the
-  // last look. Not while started (the poller's thread looks then).
-  std::set<std::string> look();
+  // last look. Not while started (the poller's thread looks then). A look
+  // that `stop` cuts short reports what it saw so far; the next goes on.
+  std::set<std::string> look(const std::stop_token& stop = {});
 
  private:
   struct Stamp {
@@ -70,11 +72,11 @@ class SharePoller {
   };
 
   // True when the tree changed; `tree` is brought up to date.
-  bool lookAt(const std::string& root, Tree& tree);
+  bool lookAt(const std::string& root, Tree& tree, const std::stop_token& stop);
   // Adds `directory` and every folder below it to `tree`.
-  void learn(const std::string& directory, Tree& tree);
+  void learn(const std::string& directory, Tree& tree, const std::stop_token& stop);
   // Adds the sub-folders of `directory` that `tree` does not know.
-  void learnNew(const std::string& directory, Tree& tree);
+  void learnNew(const std::string& directory, Tree& tree, const std::stop_token& stop);
   void run(std::stop_token stop);
 
   const std::vector<std::string> roots_;
