@@ -1,7 +1,5 @@
 #include "setup/SenderCommands.h"
 
-#include "folders/SharePoller.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -9,6 +7,7 @@
 #include <variant>
 
 #include "folders/MediaFiles.h"
+#include "folders/SharePoller.h"
 #include "setup/FolderTexts.h"
 #include "setup/PassProgress.h"
 #include "setup/StatusReport.h"

@@ -1,7 +1,6 @@
 #include "setup/Session.h"
 
 #include "folders/SharePoller.h"
-
 #include "service/FallbackTokenStore.h"
 #include "service/FileTokenStore.h"
 #include "service/KeychainTokenStore.h"
@@ -235,8 +234,10 @@ SenderCommands::Sender Session::sender(std::shared_ptr<SyncEngine> engine, std::
     since = now.pausedSince();
     return now.paused();
   };
+  // Read afresh too: this process's own preferences are reloaded on its main thread meanwhile.
   sender.sharePollEvery = [this] {
-    return preferences_.seconds(PreferenceKey::sharePollInterval).value_or(SharePoller::standardEverySeconds);
+    const Preferences now = Preferences::load(Preferences::defaultPath(), log_);
+    return now.seconds(PreferenceKey::sharePollInterval).value_or(SharePoller::standardEverySeconds);
   };
   return sender;
 }
