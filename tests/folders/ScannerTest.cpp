@@ -56,15 +56,17 @@ TEST_F(ScannerTest, MissingFolderIsSkippedAndKeepsItsRows) {
   EXPECT_TRUE(store.file(dir / "gone/a.jpg"));
 }
 
-// What an unmounted share leaves behind is its mount point, empty: the files
-// known in it are kept for its return. A folder with anything left in it is
-// read as it stands.
+// What an unmounted share leaves behind is its mount point, empty: the folder
+// is not there, and the files known in it are kept for its return. A folder
+// with anything left in it is read as it stands.
 TEST_F(ScannerTest, AnEmptyFolderKeepsTheRowsOfItsFiles) {
   const std::string share = dir / "share";
   fs::create_directories(share);
   store.upsertFile(share + "/a.jpg", share, 1, 1, std::string(64, 'a'), 1);
   lines.clear();
-  EXPECT_EQ(scanner.scan(share, 100, [] {}).gone, 0);
+  const ScanReport empty = scanner.scan(share, 100, [] {});
+  EXPECT_EQ(empty.gone, 0);
+  EXPECT_TRUE(empty.missing);
   EXPECT_EQ(lines, std::vector<std::string>{
                        share + ": empty, while 1 file was known in it (is its disk mounted?); nothing forgotten"});
   EXPECT_TRUE(store.file(share + "/a.jpg"));
