@@ -127,7 +127,11 @@ FileSystemKind FileSystemKind::of(const std::string& path) {
       best = &mount;
     }
   }
-  if (best) return named(best->type);
+  if (best) {
+    FileSystemKind kind = named(best->type);
+    kind.mountPoint_ = best->mountPoint;
+    return kind;
+  }
   struct statfs info {};
   if (::statfs(real.c_str(), &info) == 0) return ofMagic(static_cast<long>(info.f_type));
   return {"unknown", false};

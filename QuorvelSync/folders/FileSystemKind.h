@@ -33,6 +33,8 @@ class FileSystemKind {
   static FileSystemKind ofMagic(long magic);
 
   const std::string& type() const { return type_; }
+  // Where the file system is mounted; empty when the mount table could not say.
+  const std::string& mountPoint() const { return mountPoint_; }
   // Whether changes made elsewhere reach this computer without inotify seeing them.
   bool polled() const { return polled_; }
 
@@ -43,9 +45,11 @@ class FileSystemKind {
   static std::optional<Mount> parseMountInfo(std::string_view line);
 
  private:
-  FileSystemKind(std::string type, bool polled) : type_(std::move(type)), polled_(polled) {}
+  FileSystemKind(std::string type, bool polled, std::string mountPoint = {})
+      : type_(std::move(type)), mountPoint_(std::move(mountPoint)), polled_(polled) {}
 
   std::string type_;
+  std::string mountPoint_;
   bool polled_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "folders/FileSystemKind.h"
 #include "folders/FolderWalk.h"
 #include "folders/HashPool.h"
 #include "folders/KnownFiles.h"
@@ -30,6 +31,14 @@ namespace {
 bool isDirectory(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
+}
+
+// Keeps the mount point of a folder on a network share or with a file system
+// mounted on it, so that a later pass knows the mount point left behind.
+void rememberMount(StateStore& store, const std::string& folder) {
+  const FileSystemKind kind = FileSystemKind::of(folder);
+  if (kind.mountPoint().empty() || kind.mountPoint() == "/") return;
+  if (kind.polled() || FileSystemKind::isMountPoint(folder)) store.setFolderMount(folder, kind.mountPoint());
 }
 
 bool isEmptyFolder(const std::string& path) {
@@ -301,6 +310,13 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
     report.missing = true;
     return report;
   }
+  if (mountIsGone(store_, folder)) {
+    log_(folder + ": its share or disk (" + store_.folderMount(folder).value_or("") +
+         ") is not mounted; nothing read, nothing forgotten");
+    report.missing = true;
+    return report;
+  }
+  rememberMount(store_, folder);
   if (FolderWalk::rootIsDenied(folder)) {
     log_(folder + ": access denied by the system, nothing read");
     report.accessDenied = true;
@@ -453,6 +469,13 @@ void Scanner::record(const FileList& files, size_t first, const std::vector<Hash
         break;
     }
   }
+}
+
+bool Scanner::mountIsGone(StateStore& store, const std::string& folder) {
+  const auto mount = store.folderMount(folder);
+  if (!mount || FileSystemKind::isMountPoint(*mount)) return false;
+  // Mounted elsewhere since, or on another share: read as it stands.
+  return !FileSystemKind::of(folder).polled() && !FileSystemKind::isMountPoint(folder);
 }
 
 std::optional<int64_t> Scanner::freeSpace(const std::string& path) {

@@ -90,6 +90,12 @@ class Scanner {
   ScanReport scan(const std::string& folder, int flushEvery, const std::function<void()>& flush,
                   std::stop_token stop = {});
 
+  // Whether the share or disk `folder` lay on when it was last read (a
+  // network share, or a file system mounted on the folder itself, kept in
+  // `store`) is no longer mounted, while the folder now lies on a local disk:
+  // what stands there is the mount point left behind, not the folder.
+  static bool mountIsGone(StateStore& store, const std::string& folder);
+
   // The free space of the volume holding `path`, in bytes, if it can be read.
   static std::optional<int64_t> freeSpace(const std::string& path);
 

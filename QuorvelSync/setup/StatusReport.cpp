@@ -7,6 +7,7 @@
 #include "engine/UploadLimit.h"
 #include "folders/FileSystemKind.h"
 #include "folders/FolderWalk.h"
+#include "folders/Scanner.h"
 #include "support/ByteCount.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
@@ -66,8 +67,9 @@ std::vector<StatusReport::Folder> StatusReport::foldersOf(StateStore& store, dou
   std::vector<Folder> result;
   for (auto& info : store.folderInfos()) {
     std::error_code error;
-    // An unmounted share's empty mount point is not there either, while files are known in it.
-    const bool missing = !std::filesystem::is_directory(info.path, error) ||
+    // An unmounted share's mount point is not there either: one left where
+    // the share was, or an empty one where files were known.
+    const bool missing = !std::filesystem::is_directory(info.path, error) || Scanner::mountIsGone(store, info.path) ||
                          (FolderWalk::looksUnmounted(info.path) && store.holdsFiles(info.path));
     const bool denied = !missing && FolderWalk::rootIsDenied(info.path);
     const FileSystemKind kind = FileSystemKind::of(info.path);

@@ -13,6 +13,7 @@ namespace {
 
 // The meta key of a folder's last complete walk.
 std::string walkedKey(const std::string& folder) { return "walked:" + folder; }
+std::string mountKey(const std::string& folder) { return "mount:" + folder; }
 
 }  // namespace
 
@@ -36,6 +37,7 @@ void StateStore::removeFolder(const std::string& path) {
     run("DELETE FROM folder WHERE path = ?", {path});
     run("DELETE FROM file WHERE folder = ?", {path});
     run("DELETE FROM meta WHERE key = ?", {walkedKey(path)});
+    run("DELETE FROM meta WHERE key = ?", {mountKey(path)});
   });
   foldersChanged();
 }
@@ -181,6 +183,12 @@ std::optional<double> StateStore::folderWalkedAt(const std::string& folder) {
   if (end == text->c_str() || *end != '\0') return std::nullopt;
   return at;
 }
+
+void StateStore::setFolderMount(const std::string& folder, const std::string& mountPoint) {
+  if (meta(mountKey(folder)) != mountPoint) setMeta(mountKey(folder), mountPoint);
+}
+
+std::optional<std::string> StateStore::folderMount(const std::string& folder) { return meta(mountKey(folder)); }
 
 bool StateStore::holdsFiles(const std::string& folder) {
   bool found = false;

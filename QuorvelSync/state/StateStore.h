@@ -153,6 +153,10 @@ class StateStore {
   std::optional<double> folderWalkedAt(const std::string& folder);
   // Whether any file is recorded under `folder`.
   bool holdsFiles(const std::string& folder);
+  // The mount point of the share or disk `folder` lay on when it was last
+  // read (kept for those a pass must not read once it is gone); none when not kept.
+  void setFolderMount(const std::string& folder, const std::string& mountPoint);
+  std::optional<std::string> folderMount(const std::string& folder);
   // Forgets one file row; returns how many rows went (0 or 1).
   int64_t forgetFile(const std::string& path);
   // The folders the files of a content are recorded under (the dropped

@@ -914,9 +914,9 @@ TEST_F(QuorvelSyncTest, ConfigChecksWritesAndTellsTheDaemon) {
   EXPECT_EQ(daemon->stop().status, 0);
 }
 
-// What an unmounted share leaves is its mount point, empty (a tmpfs in a
-// mount namespace of the test's own stands in for the share): every command
-// says it is not there and its files are kept; mounted again, it is read.
+// What an unmounted share leaves is its mount point, empty or not (a tmpfs
+// in a mount namespace of the test's own stands in for the share): every
+// command says it is not there and its files are kept; mounted again, it is read.
 TEST_F(QuorvelSyncTest, AnUnmountedShareIsMissingUntilItIsMountedAgain) {
   ASSERT_EQ(run({"login"}).status, 0);
   const std::string share = dir / "share";
@@ -950,6 +950,10 @@ TEST_F(QuorvelSyncTest, AnUnmountedShareIsMissingUntilItIsMountedAgain) {
         step(status.out.find("(not there: deleted, or its disk not mounted") != std::string::npos, 8, status.out);
         const auto kept = run({"status", "--json"});
         step(nlohmann::json::parse(kept.out, nullptr, false)["folders"][0]["state"] == "missing", 9, kept.out);
+        // Something in the mount point left behind does not make it the share.
+        test::writeFile(share + "/left behind.txt", "x");
+        step(run({"sync", share}).status == 1, 14);
+        step(folderJson().value("state", "") == "missing", 15, folderJson().dump());
 
         step(mountShare(), 10);
         test::writeSized(share + "/a.jpg", 100, 1);
