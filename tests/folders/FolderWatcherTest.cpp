@@ -29,22 +29,30 @@ constexpr double kLatency = 0.1;
 class Batches {
  public:
   FolderWatcher::OnChange receiver() {
-    return [this](const Roots& roots) {
+    return [this](const ChangedFolders& changes) {
       char name[16] = {};
       pthread_getname_np(pthread_self(), name, sizeof name);
       std::lock_guard hold(mutex_);
       threadName_ = name;
-      batches_.push_back(roots);
+      batches_.push_back(changes);
       arrived_.notify_all();
     };
   }
 
   // The next batch, or none within `timeout`.
-  std::optional<Roots> next(std::chrono::milliseconds timeout = 3s) {
+  std::optional<ChangedFolders> nextChanges(std::chrono::milliseconds timeout = 3s) {
     std::unique_lock hold(mutex_);
     if (!arrived_.wait_for(hold, timeout, [&] { return !batches_.empty(); })) return std::nullopt;
-    Roots roots = batches_.front();
+    ChangedFolders changes = batches_.front();
     batches_.pop_front();
+    return changes;
+  }
+  // The roots of the next batch, or none within `timeout`.
+  std::optional<Roots> next(std::chrono::milliseconds timeout = 3s) {
+    const auto changes = nextChanges(timeout);
+    if (!changes) return std::nullopt;
+    Roots roots;
+    for (const auto& [root, under] : *changes) roots.insert(root);
     return roots;
   }
 
@@ -56,7 +64,7 @@ class Batches {
  private:
   std::mutex mutex_;
   std::condition_variable arrived_;
-  std::deque<Roots> batches_;
+  std::deque<ChangedFolders> batches_;
   std::string threadName_;
 };
 
@@ -339,9 +347,9 @@ TEST_F(FolderWatcherTest, QueueOverflowReportsEveryRoot) {
   if (!small.written()) GTEST_SKIP() << "cannot lower the inotify queue here";
   FolderWatcher watcher(
       {a, b},
-      [&](const Roots& roots) {
+      [&](const ChangedFolders& changes) {
         if (first.exchange(false)) std::lock_guard wait(gate);  // hold the watcher while the queue fills
-        batches.receiver()(roots);
+        batches.receiver()(changes);
       },
       kLatency);
   watcher.start();
@@ -352,7 +360,7 @@ TEST_F(FolderWatcherTest, QueueOverflowReportsEveryRoot) {
   for (int i = 0; i < 100; ++i) test::writeFile(a + "/" + std::to_string(i) + ".jpg", "x");
   closed.unlock();
   EXPECT_EQ(batches.next(), Roots{a});
-  EXPECT_EQ(batches.next(), (Roots{a, b}));
+  EXPECT_EQ(batches.nextChanges(), wholeFolders({a, b}));
 }
 
 TEST_F(FolderWatcherTest, WatchLimitIsLoggedOnceWithWhatItWouldNeed) {

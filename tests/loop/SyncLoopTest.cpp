@@ -394,20 +394,27 @@ TEST_F(SyncLoopTest, CancellingDuringAPassStopsEverythingQuietly) {
   EXPECT_TRUE(network->stopped);
 }
 
-TEST(SyncLoopPending, TakeWaitsForTheQuietPeriodAndSortsRoots) {
+TEST(SyncLoopPending, TakeWaitsForTheQuietPeriodAndGathersTheChangesByRoot) {
   SyncLoop::Pending pending;
-  EXPECT_FALSE(pending.take(0.2));
-  pending.addRoots({"/z", "/a"});
-  EXPECT_FALSE(pending.take(0.2)) << "not quiet yet";
+  EXPECT_FALSE(pending.take(0.2, 10));
+  FolderChanges photos;
+  photos.addListed("/a/2024");
+  pending.addChanges({{"/z", FolderChanges::everything()}, {"/a", photos}});
+  FolderChanges more;
+  more.addTree("/a/trip");
+  pending.addChanges({{"/a", more}});
+  EXPECT_FALSE(pending.take(0.2, 10)) << "not quiet yet";
   std::this_thread::sleep_for(250ms);
-  const auto take = pending.take(0.2);
+  const auto take = pending.take(0.2, 10);
   ASSERT_TRUE(take);
   EXPECT_FALSE(take->full);
-  EXPECT_EQ(take->roots, (std::vector<std::string>{"/a", "/z"}));
-  EXPECT_FALSE(pending.take(0.2));
-  pending.addRoots({"/a"});
+  FolderChanges both = photos;
+  both.add(more);
+  EXPECT_EQ(take->changes, (ChangedFolders{{"/a", both}, {"/z", FolderChanges::everything()}}));
+  EXPECT_FALSE(pending.take(0.2, 10));
+  pending.addChanges(wholeFolders({"/a"}));
   pending.requestFull();
-  const auto full = pending.take(0.2);
+  const auto full = pending.take(0.2, 10);
   ASSERT_TRUE(full) << "a full pass waits for no quiet period";
   EXPECT_TRUE(full->full);
 }
