@@ -118,6 +118,7 @@ void FolderWatcher::start() {
   }
   inotify_ = fd;
   wake_ = wake;
+  overflowAsked_ = false;  // an ask before the start concerns no queue
   mounts_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   if (mounts_ < 0) log_(std::string("folder watcher: mount table unavailable (") + std::strerror(errno) + ")");
   // Watches are in place before start returns: no change after it is missed.

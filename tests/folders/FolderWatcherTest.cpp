@@ -363,6 +363,40 @@ TEST_F(FolderWatcherTest, QueueOverflowReportsEveryRoot) {
   EXPECT_EQ(batches.nextChanges(), wholeFolders({a, b}));
 }
 
+TEST_F(FolderWatcherTest, ReportsTheFoldersThatChangedAndThoseMovedInWhole) {
+  const std::string a = folder("a");
+  fs::create_directories(a + "/2024/06");
+  fs::create_directories(dir / "card/DCIM/100");
+  const std::string linked = dir / "linked";
+  fs::create_directory_symlink(a, linked);
+  FolderWatcher watcher({linked}, batches.receiver(), kLatency);
+  watcher.start();
+  test::writeFile(a + "/2024/06/IMG_1.jpg", "x");
+  FolderChanges photo;
+  photo.addListed(linked + "/2024/06");
+  EXPECT_EQ(batches.nextChanges(), (ChangedFolders{{linked, photo}})) << "named below the root as given";
+
+  fs::rename(dir / "card", a + "/2024/card");
+  FolderChanges moved;
+  moved.addListed(linked + "/2024");
+  moved.addTree(linked + "/2024/card");
+  EXPECT_EQ(batches.nextChanges(), (ChangedFolders{{linked, moved}}));
+}
+
+TEST_F(FolderWatcherTest, AnOverflowReportsEveryRootWhole) {
+  const std::string a = folder("a");
+  const std::string b = folder("b");
+  FolderWatcher watcher({a, b}, batches.receiver(), kLatency);
+  watcher.treatAsOverflow();  // not started: nothing to report
+  watcher.start();
+  test::writeFile(a + "/1.jpg", "x");
+  FolderChanges listed;
+  listed.addListed(a);
+  EXPECT_EQ(batches.nextChanges(), (ChangedFolders{{a, listed}}));
+  watcher.treatAsOverflow();
+  EXPECT_EQ(batches.nextChanges(), wholeFolders({a, b}));
+}
+
 TEST_F(FolderWatcherTest, WatchLimitIsLoggedOnceWithWhatItWouldNeed) {
   const std::string root = folder("root");
   fs::create_directories(root + "/x/y");
