@@ -270,6 +270,7 @@ void FolderWatcher::readEvents(Batch& batch) {
         if (isFolder) unwatchTree(child);
       } else if (std::strcmp(event->name, IgnoreRules::fileName) == 0) {
         watchTree(directory);  // the folders the patterns no longer leave out
+        batch.trees.insert(directory);  // what they leave out or take back may lie anywhere below
       } else if (leftOut(child, isFolder)) {
         continue;  // nothing a pass would read
       } else if (isFolder && (event->mask & (IN_CREATE | IN_MOVED_TO)) && !MediaFiles::skipsDirectory(event->name)) {
@@ -395,11 +396,12 @@ void FolderWatcher::run(std::stop_token stop) {
   nameThisThread(queueLabel);
   using Clock = std::chrono::steady_clock;
   Batch batch;
-  std::optional<Clock::time_point> deliverAt;
+  bool gathering = false;  // the batch has changes, to be delivered at `deliverAt`
+  Clock::time_point deliverAt;
   while (!stop.stop_requested()) {
     int timeout = -1;  // nothing pending: sleep until an event comes
-    if (deliverAt) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deliverAt - Clock::now()).count();
+    if (gathering) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deliverAt - Clock::now()).count();
       timeout = static_cast<int>(std::max<int64_t>(0, left));
     }
     // The mount table polls as "priority data" when a file system comes or goes.
@@ -421,13 +423,14 @@ void FolderWatcher::run(std::stop_token stop) {
     }
     if (fds[0].revents & POLLIN) readEvents(batch);
     if (fds[2].revents & (POLLPRI | POLLERR)) recheckRoots(batch);
-    if (!deliverAt && !batch.empty()) {
+    if (!gathering && !batch.empty()) {
+      gathering = true;
       deliverAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(latency_));
     }
-    if (deliverAt && Clock::now() >= *deliverAt) {
+    if (gathering && Clock::now() >= deliverAt) {
       const ChangedFolders changes = changesOf(batch);
       batch = Batch{};
-      deliverAt.reset();
+      gathering = false;
       if (!changes.empty()) onChange_(changes);
     }
   }

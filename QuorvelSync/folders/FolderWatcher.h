@@ -10,7 +10,7 @@
 // symbolic link, whose changed folders are then named below the root as
 // passed in. A folder in which an entry was created, written, deleted, moved
 // or had its attributes changed is reported to be listed; a folder created
-// or moved in, to be read whole. A folder deleted or moved out is its
+// or moved in, or whose .quorvelignore changed, to be read whole. A folder deleted or moved out is its
 // parent's change only. A change to a root itself (moved, deleted, another
 // file system mounted on it) and a queue overflow are reported as the whole
 // root (every root for an overflow), so that nothing is missed.
