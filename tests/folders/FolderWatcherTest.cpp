@@ -240,7 +240,7 @@ TEST_F(FolderWatcherTest, ARootDeletedAndCreatedAgainIsWatchedAgain) {
   fs::create_directory(dir / "volume");
   EXPECT_FALSE(batches.next(400ms)) << "the parent's return alone is no change of the root";
   fs::create_directory(root);
-  EXPECT_EQ(batches.next(), Roots{root}) << "its return is a change: a pass reads what came meanwhile";
+  EXPECT_EQ(batches.nextChanges(), wholeFolders({root})) << "its return is a change: a pass reads it whole";
   EXPECT_EQ(lines.countContaining("card: back"), 1);
 
   test::writeFile(root + "/IMG_1.jpg", "x");
@@ -294,7 +294,7 @@ TEST_F(FolderWatcherTest, AFileSystemMountedOnAWatchedFolderAndTakenOffIsFollowe
         watcher.start();
         const std::vector<std::function<bool()>> steps = {
             [&] { return ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=1m") == 0; },
-            [&] { return seen.next() == Roots{root}; },
+            [&] { return seen.nextChanges() == wholeFolders({root}); },
             [&] { return test::writeFile(root + "/on-the-disk.jpg", "x"), seen.next() == Roots{root}; },
             [&] { return ::umount(root.c_str()) == 0; },
             [&] { return seen.next() == Roots{root}; },
