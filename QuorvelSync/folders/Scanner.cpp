@@ -151,9 +151,9 @@ class Scanner::Walk {
 
   // After a complete walk: forgets the rows the walk did not see, and notes
   // the walk's start as the time the rest were last seen — one value for the
-  // folder, so that a walk over unchanged files writes no file row.
-  // After a walk of some folders only: forgets the rows of those whose
-  // reading was complete that it did not see; the folder's time stays.
+  // folder, so that a walk over unchanged files writes no file row. After a
+  // walk of some folders only: forgets the rows it did not see in those it
+  // read without error; the folder's time stays.
   int64_t forgetUnseen() {
     int64_t gone = 0;
     scanner_.store_.transaction([&] {
@@ -185,7 +185,7 @@ class Scanner::Walk {
     if (whole_) {
       scanner_.store_.fileStamps(folder_, add);
     } else {
-      for (const auto& place : places_) scanner_.store_.fileStampsIn(place.path, place.whole, add);
+      for (const auto& place : places_) scanner_.store_.fileStampsIn(folder_, place.path, place.whole, add);
     }
     known_.seal();
   }

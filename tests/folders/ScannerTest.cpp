@@ -369,6 +369,8 @@ TEST_F(ScannerChangesTest, ANewPhotoInADeepFolderIsReadWithoutListingTheOthers) 
   photo("2024/trip/day1/new.jpg", 100, 2000);
   fs::remove(folder + "/2024/trip/day1/a.jpg");
   fs::remove(folder + "/" + name(7) + "/p.jpg");  // in a folder the pass does not list
+  // A row of another watched folder's (or of a dropped file) is not this folder's to forget.
+  store.upsertFile(folder + "/2024/trip/day1/dropped.jpg", dir / "elsewhere", 1, 1, std::string(64, 'd'), 1);
   const ScanReport report = scanChanges(listing({"/2024/trip/day1"}));
   EXPECT_EQ(report.foldersListed, 1);
   EXPECT_EQ(report.files, 2);
@@ -377,6 +379,7 @@ TEST_F(ScannerChangesTest, ANewPhotoInADeepFolderIsReadWithoutListingTheOthers) 
   EXPECT_TRUE(store.file(folder + "/2024/trip/day1/new.jpg"));
   EXPECT_FALSE(store.file(folder + "/2024/trip/day1/a.jpg"));
   EXPECT_TRUE(store.file(folder + "/" + name(7) + "/p.jpg")) << "forgotten by the next full walk, not this pass";
+  EXPECT_TRUE(store.file(folder + "/2024/trip/day1/dropped.jpg"));
 
   EXPECT_EQ(scan().gone, 1);
   EXPECT_FALSE(store.file(folder + "/" + name(7) + "/p.jpg"));
