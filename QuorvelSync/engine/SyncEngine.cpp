@@ -32,6 +32,7 @@ void addScan(ScanReport& total, const ScanReport& scan) {
   total.gone += scan.gone;
   total.unreadable += scan.unreadable;
   total.leftOut += scan.leftOut;
+  total.foldersListed += scan.foldersListed;
   for (const auto& [kind, files] : scan.skipped) {
     SkippedFiles& sum = total.skipped[kind];
     if (sum.count == 0) sum.first = files.first;
@@ -54,7 +55,7 @@ SyncEngine::SyncEngine(std::shared_ptr<StateStore> store, APIClient api, Paramet
       batches_(*store_, claims_, api_, parameters_.concurrency, parameters_.retryWaits, events_, log_),
       drops_(*store_, claims_, hold_, batches_, events_, log_) {}
 
-SyncReport SyncEngine::sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop,
+SyncReport SyncEngine::sync(const std::optional<ChangedFolders>& folders, std::stop_token stop,
                             EventFunction callEvents) {
   const EventRelay::CallScope call(&callEvents);
   events_.announce(SyncEvent{SyncEvent::PassStarted{}});
@@ -102,21 +103,26 @@ Me SyncEngine::bindAccount(const std::stop_token& stop, bool logChange) {
   return me;
 }
 
-SyncReport SyncEngine::pass(const std::optional<std::vector<std::string>>& folders, const std::stop_token& stop) {
+SyncReport SyncEngine::pass(const std::optional<ChangedFolders>& folders, const std::stop_token& stop) {
   const double startedAt = dueClock_();
   const std::string passId = newId();
   openReport(passId);
   try {
     const Me me = bindAccount(stop, true);
     tidyState();
-    const std::vector<std::string> asked = folders ? *folders : store_->folders();
+    std::vector<std::string> asked;
+    if (folders) {
+      for (const auto& [folder, changes] : *folders) asked.push_back(folder);
+    } else {
+      asked = store_->folders();
+    }
     // What other calls send counts here when it lies in the folders asked for.
     ContentClaims::Call claims(claims_, {.hearsAll = true, .takesDeletedThere = true,
                                          .concerns = [&](const Candidate& candidate) {
                                            return within(candidate.sha256, asked);
                                          }});
     const Run run{passId, me.libraryId, claims};
-    SyncReport report = readFolders(asked, run, stop);
+    SyncReport report = readFolders(asked, folders, run, stop);
     logSkipped(report.scanned);
     sendSoFar(run, stop);
     // Files read again after the library found them changed are sent in this pass too.
@@ -150,7 +156,8 @@ void SyncEngine::tidyState() {
   }
 }
 
-SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, const Run& run,
+SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders,
+                                   const std::optional<ChangedFolders>& changes, const Run& run,
                                    const std::stop_token& stop) {
   Scanner scanner(*store_, parameters_.settleSeconds, parameters_.downloadLimits, log_,
                   [this](const std::string& folder, int64_t done, int64_t total) {
@@ -175,7 +182,8 @@ SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders, cons
   for (const auto& folder : folders) {
     if (waiting.count(folder)) continue;
     throwIfCancelled(stop);
-    const ScanReport scan = scanner.scan(folder, 100, [&] { sending.poke(); }, stop);
+    const FolderChanges within = changes ? changes->at(folder) : FolderChanges::everything();
+    const ScanReport scan = scanner.scan(folder, within, 100, [&] { sending.poke(); }, stop);
     report.scannedFolders.push_back(folder);
     if (scan.accessDenied) report.deniedFolders.push_back(folder);
     if (scan.missing) report.missingFolders.push_back(folder);

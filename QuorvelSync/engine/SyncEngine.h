@@ -33,6 +33,7 @@
 #include "engine/SyncReport.h"
 #include "engine/UploadRecords.h"
 #include "folders/DownloadBudget.h"
+#include "folders/FolderChanges.h"
 #include "folders/Scanner.h"
 #include "service/APIClient.h"
 #include "state/StateStore.h"
@@ -66,13 +67,15 @@ class SyncEngine {
   SyncEngine(std::shared_ptr<StateStore> store, APIClient api, Parameters parameters,
              std::shared_ptr<ActivityKeeper> activity, LogFunction log, EventFunction events);
 
-  // One pass over `folders`, or every folder of the state. Raises SyncError or Cancelled.
+  // One pass over what changed in `folders` (each read whole, or only the
+  // folders that changed in it: FolderChanges), or over the whole of every
+  // folder of the state. Raises SyncError or Cancelled.
   // The report counts every due content of those folders, those another call
   // sent meanwhile included (awaited to their end).
   //
   // `callEvents` hears the events of this call alone, while the engine's own
   // function hears those of every call (EventRelay).
-  SyncReport sync(const std::optional<std::vector<std::string>>& folders, std::stop_token stop = {},
+  SyncReport sync(const std::optional<ChangedFolders>& folders, std::stop_token stop = {},
                   EventFunction callEvents = {});
   // Sends dropped files once, sending again contents deleted in the library
   // (DropSender); returns once each file's outcome is known.
@@ -92,16 +95,18 @@ class SyncEngine {
     ContentClaims::Call& claims;
   };
 
-  SyncReport pass(const std::optional<std::vector<std::string>>& folders, const std::stop_token& stop);
+  SyncReport pass(const std::optional<ChangedFolders>& folders, const std::stop_token& stop);
   Me bindAccount(const std::stop_token& stop, bool logChange);
   // After a 401: signedOut only when GET /me refuses the key too; otherwise
   // the error to raise instead (transient), and the key is kept.
   SyncError confirmSignedOut(const std::stop_token& stop);
   // Rows left behind by older versions or by a crash, put right.
   void tidyState();
-  // Reads `folders` (those not waiting) into the state, sending what each
-  // group of hashed files brought while the reading goes on.
-  SyncReport readFolders(const std::vector<std::string>& folders, const Run& run, const std::stop_token& stop);
+  // Reads `folders` (those not waiting; what `changes` says of each, the
+  // whole when it says nothing) into the state, sending what each group of
+  // hashed files brought while the reading goes on.
+  SyncReport readFolders(const std::vector<std::string>& folders, const std::optional<ChangedFolders>& changes,
+                         const Run& run, const std::stop_token& stop);
   // Sends what is due now, counting in the pass's report. While the scan asks
   // again (`askedAgain` says so, and takes the ask), what it recorded since
   // joins the same window of uploads, rather than waiting for its last ones.

@@ -149,19 +149,20 @@ std::optional<EntryValues> valuesOf(const std::string& path) { return valuesAt(A
 
 std::optional<EntryValues> valuesOf(int descriptor) { return valuesAt(descriptor, "", AT_EMPTY_PATH); }
 
-Enumeration enumerate(const std::string& root, const std::function<void(const Entry&)>& visit,
-                      const std::function<void(const std::string& path, const std::string& error)>& onError,
-                      std::stop_token stop) {
-  Enumeration result;
-  // Where the path below the watched folder begins in an entry's path.
-  const size_t below = root.size() + (root.ends_with('/') ? 0 : 1);
-  std::vector<Pending> pending{{root, std::nullopt, {}}};
-  std::optional<FolderRoot> opened;  // the root, once it is listed: every folder below is opened through it
-  bool atRoot = true;
+namespace {
+
+// Lists the folders of `pending` (and, when `recursive`, every folder below
+// them), opening each through `opened`, or the first as its path says while
+// `opened` is empty (the watched folder, then opened through it).
+void listFolders(std::vector<Pending> pending, std::optional<FolderRoot>& opened, size_t below, bool recursive,
+                 const std::function<void(const Entry&)>& visit,
+                 const std::function<void(const std::string& path, const std::string& error)>& onError,
+                 const std::stop_token& stop, Enumeration& result) {
   while (!pending.empty()) {
     Pending folder = std::move(pending.back());
     pending.pop_back();
     const std::string& directory = folder.path;
+    const bool atRoot = !opened;
     const int fd = openToList(opened, folder);
     // Closed on every path, also when a visit raises (a full disk while recording, say).
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(fd >= 0 ? ::fdopendir(fd) : nullptr, &::closedir);
@@ -170,18 +171,18 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
       if (fd >= 0) ::close(fd);
       onError(directory, std::strerror(error));
       ++result.errors;
-      atRoot = false;
+      if (atRoot) return;
       continue;
     }
     if (atRoot) opened.emplace(::dirfd(dir.get()), directory);
+    ++result.listed;
     const IgnoreChain rules = withOwnRules(std::move(folder.rules), ::dirfd(dir.get()), directory,
                                            atRoot ? "" : directory.substr(below), onError);
-    atRoot = false;
     std::vector<Pending> subfolders;
     for (const auto& name : visibleNames(dir.get())) {
       if (stop.stop_requested()) {
         result.cancelled = true;
-        return result;
+        return;
       }
       const auto values = valuesAt(::dirfd(dir.get()), name.c_str());
       // Links, devices, sockets and pipes are neither followed nor reported.
@@ -193,7 +194,7 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
         continue;
       }
       if (values->isDirectory) {
-        subfolders.push_back({path, values->id, rules});
+        if (recursive) subfolders.push_back({path, values->id, rules});
         continue;
       }
       visit(Entry{path, name, *values});
@@ -201,6 +202,71 @@ Enumeration enumerate(const std::string& root, const std::function<void(const En
     pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
                    std::make_move_iterator(subfolders.rend()));
   }
+}
+
+}  // namespace
+
+Enumeration enumerate(const std::string& root, const std::function<void(const Entry&)>& visit,
+                      const std::function<void(const std::string& path, const std::string& error)>& onError,
+                      std::stop_token stop) {
+  Enumeration result;
+  // Where the path below the watched folder begins in an entry's path.
+  const size_t below = root.size() + (root.ends_with('/') ? 0 : 1);
+  std::optional<FolderRoot> opened;  // the root, once it is listed: every folder below is opened through it
+  listFolders({{root, std::nullopt, {}}}, opened, below, true, visit, onError, stop, result);
+  return result;
+}
+
+Enumeration enumerateWithin(const std::string& root, const Place& place,
+                            const std::function<void(const Entry&)>& visit,
+                            const std::function<void(const std::string& path, const std::string& error)>& onError,
+                            std::stop_token stop) {
+  Enumeration result;
+  const std::string prefix = root.ends_with('/') ? root : root + "/";
+  const size_t below = prefix.size();
+  std::optional<FolderRoot> opened;
+  if (place.path == root) {
+    listFolders({{root, std::nullopt, {}}}, opened, below, place.whole, visit, onError, stop, result);
+    return result;
+  }
+  result.reached = false;
+  if (!place.path.starts_with(prefix) || place.path.size() == below) return result;
+  try {
+    opened.emplace(root);
+  } catch (const std::system_error& error) {
+    onError(root, error.what());
+    ++result.errors;
+    return result;
+  }
+  // The folders on the way, each opened beneath the root through no link,
+  // each as a walk would come to it; their rules hold below them.
+  const std::string relative = place.path.substr(below);
+  IgnoreChain rules;
+  std::optional<FileId> id;
+  std::string way;  // the names so far, relative to the root
+  for (size_t start = 0; start <= relative.size();) {
+    const size_t slash = std::min(relative.find('/', start), relative.size());
+    const std::string name = relative.substr(start, slash - start);
+    const std::string directory = way.empty() ? root : prefix + way;
+    try {
+      const FileDescriptor folder(way.empty() ? ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                              : opened->openFolder(directory, id));
+      if (folder.get() < 0) return result;
+      rules = withOwnRules(std::move(rules), folder.get(), directory, way, onError);
+      const auto values = valuesAt(folder.get(), name.c_str());
+      if (name.empty() || name[0] == '.' || !values || !values->isDirectory || MediaFiles::skipsDirectory(name)) {
+        return result;
+      }
+      id = values->id;
+    } catch (const std::system_error&) {
+      return result;  // a link or no folder on the way: not read
+    }
+    way = way.empty() ? name : way + "/" + name;
+    if (rules.ignored(way, true)) return result;
+    start = slash + 1;
+  }
+  result.reached = true;
+  listFolders({{place.path, id, rules}}, opened, below, place.whole, visit, onError, stop, result);
   return result;
 }
 

@@ -81,6 +81,8 @@ struct Enumeration {
   int errors = 0;          // sub-folders (or the root) that could not be listed
   bool cancelled = false;  // `stop` was requested before the walk ended
   int64_t leftOut = 0;     // photos, videos and folders a .quorvelignore left out
+  bool reached = true;     // the folder asked for was there to be read (enumerateWithin)
+  int64_t listed = 0;      // folders whose entries were listed
 };
 
 // Walks the tree below `root`: hidden entries are not listed, folders that
@@ -98,6 +100,26 @@ struct Enumeration {
 Enumeration enumerate(const std::string& root, const std::function<void(const Entry&)>& visit,
                       const std::function<void(const std::string& path, const std::string& error)>& onError,
                       std::stop_token stop = {});
+
+// A folder below a watched folder for a walk to read: alone (the entries
+// directly in it) or with every folder below it.
+struct Place {
+  std::string path;    // the watched folder's path, "/", then names (or the watched folder itself)
+  bool whole = false;  // with every folder below it
+};
+
+// Walks `place` below the watched folder `root` as `enumerate` walks the
+// tree, by the same rules. The place's path is only names to look up: each
+// folder on the way is opened beneath the root through no link and read
+// only when a walk would enter it (not hidden, not a folder that
+// MediaFiles::skipsDirectory names, not left out by the patterns of the
+// folders above it, which then apply below it). A place that is not such a
+// folder (gone, a file or a link now, left out, not below the root) is read
+// as nothing: `reached` is false, and it is no error.
+Enumeration enumerateWithin(const std::string& root, const Place& place,
+                            const std::function<void(const Entry&)>& visit,
+                            const std::function<void(const std::string& path, const std::string& error)>& onError,
+                            std::stop_token stop = {});
 
 }  // namespace FolderWalk
 }  // namespace quorvel

@@ -118,12 +118,13 @@ void FolderWatcher::start() {
   }
   inotify_ = fd;
   wake_ = wake;
+  overflowAsked_ = false;  // an ask before the start concerns no queue
   mounts_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   if (mounts_ < 0) log_(std::string("folder watcher: mount table unavailable (") + std::strerror(errno) + ")");
   // Watches are in place before start returns: no change after it is missed.
   rootStates_.clear();
   for (const auto& root : roots_) rootStates_.push_back(Root{root, resolved(root), std::nullopt, -1, {}});
-  std::set<std::string> ignored;  // a first look is no change
+  Batch ignored;  // a first look is no change
   for (auto& root : rootStates_) placeRoot(root, ignored);
   thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
 }
@@ -150,6 +151,14 @@ void FolderWatcher::stop() {
 size_t FolderWatcher::watchCount() const {
   Lock hold(mutex_);
   return pathOfWatch_.size();
+}
+
+void FolderWatcher::treatAsOverflow() {
+  overflowAsked_ = true;
+  const uint64_t one = 1;
+  if (wake_ >= 0 && ::write(wake_, &one, sizeof one) < 0) {
+    // Full only after billions of asks: the flag is seen at the next event all the same.
+  }
 }
 
 void FolderWatcher::watchTree(const std::string& directory) {
@@ -221,7 +230,7 @@ void FolderWatcher::reportWatchLimit() {
        "); changes are found by the periodic rescans");
 }
 
-void FolderWatcher::readEvents(std::set<std::string>& changedPaths, bool& overflowed) {
+void FolderWatcher::readEvents(Batch& batch) {
   alignas(inotify_event) char buffer[64 * 1024];
   bool lookAtRoots = false;
   for (;;) {
@@ -231,7 +240,7 @@ void FolderWatcher::readEvents(std::set<std::string>& changedPaths, bool& overfl
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
       offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       if (event->mask & IN_Q_OVERFLOW) {
-        overflowed = true;
+        batch.overflowed = true;
         lookAtRoots = true;
         continue;
       }
@@ -252,7 +261,7 @@ void FolderWatcher::readEvents(std::set<std::string>& changedPaths, bool& overfl
         continue;
       }
       if (event->len == 0) {
-        changedPaths.insert(directory);
+        batch.listed.insert(directory);
         continue;
       }
       const std::string child = join(directory, event->name);
@@ -261,18 +270,20 @@ void FolderWatcher::readEvents(std::set<std::string>& changedPaths, bool& overfl
         if (isFolder) unwatchTree(child);
       } else if (std::strcmp(event->name, IgnoreRules::fileName) == 0) {
         watchTree(directory);  // the folders the patterns no longer leave out
+        batch.trees.insert(directory);  // what they leave out or take back may lie anywhere below
       } else if (leftOut(child, isFolder)) {
         continue;  // nothing a pass would read
       } else if (isFolder && (event->mask & (IN_CREATE | IN_MOVED_TO)) && !MediaFiles::skipsDirectory(event->name)) {
         watchTree(child);
+        batch.trees.insert(child);  // what it holds came without events of its own
       }
-      changedPaths.insert(directory);
+      batch.listed.insert(directory);
     }
   }
-  if (lookAtRoots) recheckRoots(changedPaths);
+  if (lookAtRoots) recheckRoots(batch);
 }
 
-void FolderWatcher::recheckRoots(std::set<std::string>& changedPaths) {
+void FolderWatcher::recheckRoots(Batch& batch) {
   for (auto& root : rootStates_) {
     const auto now = folderIdentity(resolved(root.given));
     if (now && now == root.identity) continue;
@@ -285,13 +296,13 @@ void FolderWatcher::recheckRoots(std::set<std::string>& changedPaths) {
       unwatchTree(root.real);
       if (now) log_(root.given + ": another folder is there now (a disk mounted or taken off); watching it");
       root.identity.reset();
-      changedPaths.insert(root.real);
+      batch.wholeRoots.insert(root.real);
     }
-    placeRoot(root, changedPaths);
+    placeRoot(root, batch);
   }
 }
 
-void FolderWatcher::placeRoot(Root& root, std::set<std::string>& changedPaths) {
+void FolderWatcher::placeRoot(Root& root, Batch& batch) {
   const bool wasMissing = root.parentWatch >= 0;
   root.real = resolved(root.given);
   root.identity = folderIdentity(root.real);
@@ -306,7 +317,7 @@ void FolderWatcher::placeRoot(Root& root, std::set<std::string>& changedPaths) {
   watchTree(root.real);
   if (wasMissing) {
     log_(root.given + ": back; watching it again");
-    changedPaths.insert(root.real);
+    batch.wholeRoots.insert(root.real);
   }
 }
 
@@ -355,32 +366,42 @@ bool FolderWatcher::leftOut(const std::string& path, bool isFolder) const {
   return false;
 }
 
-std::set<std::string> FolderWatcher::rootsOf(const std::set<std::string>& paths) const {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  for (const auto& root : rootStates_) {
-    pairs.emplace_back(root.real, root.given);
-    pairs.emplace_back(root.given, root.given);
-  }
-  std::set<std::string> changed;
-  for (const auto& path : paths) {
-    for (const auto& [match, root] : pairs) {
-      const std::string prefix = match.back() == '/' ? match : match + "/";
-      if (path == match || path.starts_with(prefix)) changed.insert(root);
+ChangedFolders FolderWatcher::changesOf(const Batch& batch) const {
+  ChangedFolders changes;
+  if (batch.overflowed) return wholeFolders(roots_);
+  // Each path under the root it lies in, named below the root as passed in.
+  const auto place = [&](const std::string& path, const std::function<void(FolderChanges&, std::string)>& add) {
+    for (const auto& root : rootStates_) {
+      for (const std::string* match : {&root.real, &root.given}) {
+        if (match->empty()) continue;
+        const std::string prefix = match->back() == '/' ? *match : *match + "/";
+        if (path == *match || path.starts_with(prefix)) {
+          add(changes[root.given], path == *match ? root.given : join(root.given, path.c_str() + prefix.size()));
+          break;
+        }
+      }
     }
+  };
+  for (const auto& path : batch.wholeRoots) {
+    place(path, [](FolderChanges& under, const std::string&) { under = FolderChanges::everything(); });
   }
-  return changed;
+  for (const auto& path : batch.trees) place(path, [](FolderChanges& under, std::string folder) { under.addTree(folder); });
+  for (const auto& path : batch.listed) {
+    place(path, [](FolderChanges& under, std::string folder) { under.addListed(folder); });
+  }
+  return changes;
 }
 
 void FolderWatcher::run(std::stop_token stop) {
   nameThisThread(queueLabel);
   using Clock = std::chrono::steady_clock;
-  std::set<std::string> changedPaths;
-  bool overflowed = false;
-  std::optional<Clock::time_point> deliverAt;
+  Batch batch;
+  bool gathering = false;  // the batch has changes, to be delivered at `deliverAt`
+  Clock::time_point deliverAt;
   while (!stop.stop_requested()) {
     int timeout = -1;  // nothing pending: sleep until an event comes
-    if (deliverAt) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deliverAt - Clock::now()).count();
+    if (gathering) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deliverAt - Clock::now()).count();
       timeout = static_cast<int>(std::max<int64_t>(0, left));
     }
     // The mount table polls as "priority data" when a file system comes or goes.
@@ -389,19 +410,28 @@ void FolderWatcher::run(std::stop_token stop) {
       log_(std::string("folder watcher stopped (") + std::strerror(errno) + ")");
       return;
     }
-    if (fds[1].revents) return;
-    if (fds[0].revents & POLLIN) readEvents(changedPaths, overflowed);
-    if (fds[2].revents & (POLLPRI | POLLERR)) recheckRoots(changedPaths);
-    if (!deliverAt && (overflowed || !changedPaths.empty())) {
+    if (fds[1].revents) {
+      if (stop.stop_requested()) return;
+      uint64_t count = 0;
+      if (::read(wake_, &count, sizeof count) < 0) {
+        // Drained by an earlier read: nothing waits.
+      }
+    }
+    if (overflowAsked_.exchange(false)) {
+      batch.overflowed = true;
+      recheckRoots(batch);
+    }
+    if (fds[0].revents & POLLIN) readEvents(batch);
+    if (fds[2].revents & (POLLPRI | POLLERR)) recheckRoots(batch);
+    if (!gathering && !batch.empty()) {
+      gathering = true;
       deliverAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(latency_));
     }
-    if (deliverAt && Clock::now() >= *deliverAt) {
-      const std::set<std::string> roots = overflowed ? std::set<std::string>(roots_.begin(), roots_.end())
-                                                     : rootsOf(changedPaths);
-      changedPaths.clear();
-      overflowed = false;
-      deliverAt.reset();
-      if (!roots.empty()) onChange_(roots);
+    if (gathering && Clock::now() >= deliverAt) {
+      const ChangedFolders changes = changesOf(batch);
+      batch = Batch{};
+      gathering = false;
+      if (!changes.empty()) onChange_(changes);
     }
   }
 }

@@ -1,15 +1,19 @@
 #pragma once
-// FolderWatcher: tells the sync loop which watched folders changed, so that a
-// pass reads only those. It watches every folder of each tree with inotify
+// FolderWatcher: tells the sync loop which folders changed, so that a pass
+// reads only those. It watches every folder of each tree with inotify
 // (folders that the walk skips are not watched, nor those the tree's
 // .quorvelignore files leave out; what they leave out is no change, a change
-// of the patterns is), picks up new sub-folders as
-// they appear, coalesces the events of `latency` seconds into one batch, maps
-// each changed path back to the watched folder it lies in, and calls
-// `onChange` once per batch with those roots, exactly as they were passed in —
-// also when a root was reached through a symbolic link. A change to a root
-// itself (moved, deleted) is reported for that root; a queue overflow is
-// reported as a change of every root, so that nothing is missed.
+// of the patterns is), picks up new sub-folders as they appear, coalesces the
+// events of `latency` seconds into one batch, and calls `onChange` once per
+// batch with what changed under each root (FolderChanges), keyed by the root
+// exactly as it was passed in — also when a root was reached through a
+// symbolic link, whose changed folders are then named below the root as
+// passed in. A folder in which an entry was created, written, deleted, moved
+// or had its attributes changed is reported to be listed; a folder created
+// or moved in, or whose .quorvelignore changed, to be read whole. A folder deleted or moved out is its
+// parent's change only. A change to a root itself (moved, deleted, another
+// file system mounted on it) and a queue overflow are reported as the whole
+// root (every root for an overflow), so that nothing is missed.
 //
 // A root that is not there (deleted, or on a disk that is not mounted) is
 // said once in the log and watched for: its nearest existing parent, and the
@@ -23,6 +27,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -33,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "folders/FolderChanges.h"
 #include "support/LogFunction.h"
 #include "support/ThreadSafety.h"
 
@@ -40,7 +46,7 @@ namespace quorvel {
 
 class FolderWatcher {
  public:
-  using OnChange = std::function<void(const std::set<std::string>& roots)>;
+  using OnChange = std::function<void(const ChangedFolders& changes)>;
 
   static constexpr const char* queueLabel = "app.quorvel.sync.fsevents";
 
@@ -60,6 +66,11 @@ class FolderWatcher {
   // The number of folders being watched.
   size_t watchCount() const EXCLUDES(mutex_);
 
+  // Acts as if the system's event queue overflowed, which a flood of changes
+  // does: the next batch reports every root whole. For tests, which cannot
+  // fill the queue without changing the system's settings. Any thread.
+  void treatAsOverflow();
+
  private:
   // A watched folder, as passed in and as it stands on disk now.
   struct Root {
@@ -74,15 +85,24 @@ class FolderWatcher {
   void watchTree(const std::string& directory) EXCLUDES(mutex_);
   void unwatchTree(const std::string& directory) EXCLUDES(mutex_);
   void forgetWatch(int wd) EXCLUDES(mutex_);
-  void readEvents(std::set<std::string>& changedPaths, bool& overflowed) EXCLUDES(mutex_);
+  // The changes gathered for the next batch, by real path.
+  struct Batch {
+    std::set<std::string> listed;
+    std::set<std::string> trees;
+    std::set<std::string> wholeRoots;
+    bool overflowed = false;
+    bool empty() const { return listed.empty() && trees.empty() && wholeRoots.empty() && !overflowed; }
+  };
+  void readEvents(Batch& batch) EXCLUDES(mutex_);
   // Looks again at every root: one that returned, or that is another folder
   // now (a file system mounted or taken off), is watched anew and its real
-  // path added to `changedPaths`; one that is gone is watched for.
-  void recheckRoots(std::set<std::string>& changedPaths);
-  void placeRoot(Root& root, std::set<std::string>& changedPaths);
+  // path added to the batch's whole roots; one that is gone is watched for.
+  void recheckRoots(Batch& batch);
+  void placeRoot(Root& root, Batch& batch);
   void awaitReturn(Root& root);
   void dropParentWatch(Root& root) EXCLUDES(mutex_);
-  std::set<std::string> rootsOf(const std::set<std::string>& paths) const;
+  // The batch as changes under each root as passed in.
+  ChangedFolders changesOf(const Batch& batch) const;
   // Whether the .quorvelignore files of the watched folder that holds `path` leave it out.
   bool leftOut(const std::string& path, bool isFolder) const;
   void run(std::stop_token stop);
@@ -97,6 +117,7 @@ class FolderWatcher {
   int inotify_ = -1;  // set by start, cleared by stop (owner's thread)
   int wake_ = -1;     // eventfd that ends the watcher thread's wait
   int mounts_ = -1;   // the mount table, which polls as changed when a file system comes or goes
+  std::atomic<bool> overflowAsked_{false};  // by treatAsOverflow, taken by the watcher thread
   std::jthread thread_;
   // Set by start, then the watcher thread's own.
   std::vector<Root> rootStates_;

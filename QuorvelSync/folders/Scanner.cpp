@@ -87,6 +87,33 @@ class WriteBatch {
   std::vector<Row> rows_;
 };
 
+// The places a pass over `changes` below `folder` reads: each tree once,
+// each listed folder not inside one of them.
+std::vector<FolderWalk::Place> placesOf(const std::string& folder, const FolderChanges& changes) {
+  if (changes.whole) return {{folder, true}};
+  const auto inTree = [&](const std::string& path, const std::vector<FolderWalk::Place>& trees) {
+    return std::any_of(trees.begin(), trees.end(), [&](const FolderWalk::Place& tree) {
+      return path == tree.path || tree.path == folder || path.starts_with(tree.path + "/");
+    });
+  };
+  std::vector<FolderWalk::Place> places;
+  for (const auto& tree : changes.trees) {  // sorted: a tree comes before those inside it
+    if (!inTree(tree, places)) places.push_back({tree, true});
+  }
+  const std::vector<FolderWalk::Place> trees = places;
+  for (const auto& listed : changes.listed) {
+    if (!inTree(listed, trees)) places.push_back({listed, false});
+  }
+  return places;
+}
+
+// Whether the row at `path` is one a reading of `place` sees.
+bool holds(const FolderWalk::Place& place, const std::string& path) {
+  const std::string prefix = place.path.ends_with('/') ? place.path : place.path + "/";
+  if (!path.starts_with(prefix)) return false;
+  return place.whole || path.find('/', prefix.size()) == std::string::npos;
+}
+
 }  // namespace
 
 // One walk over the folder's tree: sorts every media file into unchanged,
@@ -94,9 +121,10 @@ class WriteBatch {
 class Scanner::Walk {
  public:
   // `readListed` takes what the walk listed for reading, whenever the list is full.
-  Walk(Scanner& scanner, const std::string& folder, double passStart, ScanReport& report,
-       std::function<void(FileList&&)> readListed)
-      : scanner_(scanner), folder_(folder), passStart_(passStart), report_(report),
+  Walk(Scanner& scanner, const std::string& folder, const FolderChanges& changes, double passStart,
+       ScanReport& report, std::function<void(FileList&&)> readListed)
+      : scanner_(scanner), folder_(folder), whole_(changes.whole), places_(placesOf(folder, changes)),
+        complete_(places_.size(), true), passStart_(passStart), report_(report),
         readListed_(std::move(readListed)), batch_(scanner.store_),
         now_(nowSeconds()), since_(scanner.store_.since(folder)),
         budget_(scanner.limits_, Scanner::freeSpace(folder)),
@@ -104,14 +132,26 @@ class Scanner::Walk {
 
   // Returns the number of enumeration errors; raises Cancelled.
   int run(const std::stop_token& stop) {
-    const auto enumeration = FolderWalk::enumerate(
-        folder_, [this](const FolderWalk::Entry& entry) { arrive(entry); },
-        [this](const std::string& path, const std::string& error) { scanner_.log_(path + ": " + error); }, stop);
+    const auto visit = [this](const FolderWalk::Entry& entry) { arrive(entry); };
+    const auto onError = [this](const std::string& path, const std::string& error) {
+      scanner_.log_(path + ": " + error);
+    };
+    int errors = 0;
+    bool cancelled = false;
+    for (size_t i = 0; i < places_.size() && !cancelled; ++i) {
+      const auto enumeration = whole_ ? FolderWalk::enumerate(folder_, visit, onError, stop)
+                                      : FolderWalk::enumerateWithin(folder_, places_[i], visit, onError, stop);
+      // A place not reached (gone, a link now) forgets nothing: the next full walk does.
+      complete_[i] = enumeration.errors == 0 && enumeration.reached;
+      report_.leftOut += enumeration.leftOut;
+      report_.foldersListed += enumeration.listed;
+      errors += enumeration.errors;
+      cancelled = enumeration.cancelled;
+    }
     awaitKnown();
     batch_.write(folder_, passStart_);
-    if (enumeration.cancelled) throw Cancelled();
-    report_.leftOut = enumeration.leftOut;
-    return enumeration.errors;
+    if (cancelled) throw Cancelled();
+    return errors;
   }
 
   FileList& toHash() { return toHash_; }
@@ -120,14 +160,16 @@ class Scanner::Walk {
 
   // After a complete walk: forgets the rows the walk did not see, and notes
   // the walk's start as the time the rest were last seen — one value for the
-  // folder, so that a walk over unchanged files writes no file row.
+  // folder, so that a walk over unchanged files writes no file row. After a
+  // walk of some folders only: forgets the rows it did not see in those it
+  // read without error; the folder's time stays.
   int64_t forgetUnseen() {
     int64_t gone = 0;
     scanner_.store_.transaction([&] {
       known_.forEach([&](const std::string& path, const KnownFiles::File& known) {
-        if (!known.visited) gone += scanner_.store_.forgetFile(path);
+        if (!known.visited && (whole_ || inCompletePlace(path))) gone += scanner_.store_.forgetFile(path);
       });
-      scanner_.store_.setFolderWalked(folder_, passStart_);
+      if (whole_) scanner_.store_.setFolderWalked(folder_, passStart_);
     });
     return gone;
   }
@@ -146,10 +188,22 @@ class Scanner::Walk {
   // It runs beside the walk, which spends its time in the kernel reading
   // attributes while the query spends its own in SQLite.
   void readKnown() {
-    scanner_.store_.fileStamps(folder_, [this](std::string_view path, int64_t size, double mtime, bool hashed) {
+    const auto add = [this](std::string_view path, int64_t size, double mtime, bool hashed) {
       known_.add(path, size, mtime, hashed);
-    });
+    };
+    if (whole_) {
+      scanner_.store_.fileStamps(folder_, add);
+    } else {
+      for (const auto& place : places_) scanner_.store_.fileStampsIn(folder_, place.path, place.whole, add);
+    }
     known_.seal();
+  }
+
+  bool inCompletePlace(const std::string& path) const {
+    for (size_t i = 0; i < places_.size(); ++i) {
+      if (holds(places_[i], path)) return complete_[i];
+    }
+    return false;
   }
 
   // Entries wait, in the order found, until the rows are read.
@@ -235,6 +289,9 @@ class Scanner::Walk {
 
   Scanner& scanner_;
   const std::string& folder_;
+  const bool whole_;
+  const std::vector<FolderWalk::Place> places_;
+  std::vector<bool> complete_;  // by place: read without error, its unseen rows may go
   double passStart_;
   ScanReport& report_;
   std::function<void(FileList&&)> readListed_;
@@ -304,6 +361,11 @@ Scanner::Scanner(StateStore& store, double settleSeconds, DownloadLimits limits,
 
 ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::function<void()>& flush,
                          std::stop_token stop) {
+  return scan(folder, FolderChanges::everything(), flushEvery, flush, std::move(stop));
+}
+
+ScanReport Scanner::scan(const std::string& folder, const FolderChanges& changes, int flushEvery,
+                         const std::function<void()>& flush, std::stop_token stop) {
   ScanReport report;
   if (!isDirectory(folder)) {
     log_(folder + ": not reachable, skipped");
@@ -336,7 +398,8 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
   const double passStart = nowSeconds();
   Reading reading{folder, *root, passStart, flushEvery, flush, stop, {}};
   Handover lists;
-  Walk walk(*this, folder, passStart, report, [&](FileList&& listed) { lists.put(std::move(listed), false); });
+  Walk walk(*this, folder, changes, passStart, report,
+            [&](FileList&& listed) { lists.put(std::move(listed), false); });
   const int walkErrors = walkBeside(walk, lists, stop, [&] {
     while (auto listed = lists.take()) hashAll(listed->files, listed->last, reading);
   });

@@ -4,6 +4,11 @@
 // leaves files still being written (and cloud placeholders) for a later pass,
 // hashes new and changed files, records them — which makes new contents
 // pending — and finally forgets the rows of files the walk no longer saw.
+// It reads the whole tree, or only the folders that changed (FolderChanges),
+// by the same rules: then it forgets the rows of files directly in a listed
+// folder (or anywhere below a folder read whole) that it no longer saw there;
+// the files of a folder deleted or moved out are forgotten at the next walk
+// of the whole tree, as are those of a changed folder it could not reach.
 //
 // A Scanner is a short-lived value built for one pass; it keeps nothing
 // between scans. Not to be shared between threads while a scan runs.
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "folders/DownloadBudget.h"
+#include "folders/FolderChanges.h"
 #include "folders/HashPool.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
@@ -45,6 +51,7 @@ struct ScanReport {
   int64_t gone = 0;               // rows forgotten because the walk no longer saw them
   int64_t unreadable = 0;         // files whose bytes could not be read
   int64_t leftOut = 0;            // photos, videos and folders a .quorvelignore left out
+  int64_t foldersListed = 0;      // folders whose entries the walk listed
   std::map<std::string, SkippedFiles> skipped;  // by kind (MediaFiles::skippedKind)
 
   bool operator==(const ScanReport&) const = default;
@@ -89,6 +96,10 @@ class Scanner {
   // and Cancelled, checked before each file it hashes and during the walk.
   ScanReport scan(const std::string& folder, int flushEvery, const std::function<void()>& flush,
                   std::stop_token stop = {});
+  // The same over what `changes` says changed in `folder`: the whole tree,
+  // or only the folders it names.
+  ScanReport scan(const std::string& folder, const FolderChanges& changes, int flushEvery,
+                  const std::function<void()>& flush, std::stop_token stop = {});
 
   // Whether the share or disk `folder` lay on when it was last read (a
   // network share, or a file system mounted on the folder itself, kept in

@@ -29,10 +29,11 @@ class SyncLoop::PassHandle {
   std::stop_source* pass_ GUARDED_BY(mutex_) = nullptr;
 };
 
-void SyncLoop::Pending::addRoots(const std::set<std::string>& roots) {
+void SyncLoop::Pending::addChanges(const ChangedFolders& changes) {
   Lock hold(mutex_);
-  roots_.insert(roots.begin(), roots.end());
   last_ = Clock::now();
+  if (changes_.empty()) first_ = last_;
+  for (const auto& [root, under] : changes) changes_[root].add(under);
 }
 
 void SyncLoop::Pending::requestFull() {
@@ -56,24 +57,30 @@ bool SyncLoop::Pending::takeOffline() {
   return std::exchange(offline_, false);
 }
 
-std::optional<SyncLoop::Pending::Take> SyncLoop::Pending::take(double quietFor) {
+std::optional<SyncLoop::Pending::Take> SyncLoop::Pending::take(double quietFor, double longestQuiet) {
   Lock hold(mutex_);
-  if (!full_ && roots_.empty() && !send_) return std::nullopt;
+  if (!full_ && changes_.empty() && !send_) return std::nullopt;
   // A send waits for changes still arriving, so that one pass takes both.
-  if (!roots_.empty() && Clock::now() - last_ < std::chrono::duration<double>(quietFor)) return std::nullopt;
-  Take take{full_, full_ ? std::vector<std::string>{} : std::vector<std::string>(roots_.begin(), roots_.end())};
-  roots_.clear();
+  if (!changes_.empty() && untilQuiet(quietFor, longestQuiet) > 0) return std::nullopt;
+  Take take{full_, full_ ? ChangedFolders{} : std::move(changes_)};
+  changes_.clear();
   full_ = false;
   send_ = false;
   return take;
 }
 
-std::optional<double> SyncLoop::Pending::secondsUntilQuiet(double quietFor) {
+std::optional<double> SyncLoop::Pending::secondsUntilQuiet(double quietFor, double longestQuiet) {
   Lock hold(mutex_);
-  if (!full_ && roots_.empty() && !send_) return std::nullopt;
-  if (roots_.empty()) return 0.0;
-  const double since = std::chrono::duration<double>(Clock::now() - last_).count();
-  return std::max(0.0, quietFor - since);
+  if (!full_ && changes_.empty() && !send_) return std::nullopt;
+  if (changes_.empty()) return 0.0;
+  return untilQuiet(quietFor, longestQuiet);
+}
+
+double SyncLoop::Pending::untilQuiet(double quietFor, double longestQuiet) const {
+  const auto now = Clock::now();
+  const double sinceLast = std::chrono::duration<double>(now - last_).count();
+  const double sinceFirst = std::chrono::duration<double>(now - first_).count();
+  return std::max(0.0, std::min(quietFor - sinceLast, longestQuiet - sinceFirst));
 }
 
 SyncLoop::SyncLoop(SyncEngine& engine, std::vector<std::string> folders, Timing timing,
@@ -103,13 +110,16 @@ void SyncLoop::run(std::stop_token stop) {
   auto pending = std::make_shared<Pending>();
   PassHandle handle;
   FolderWatcher watcher(
-      folders_, [pending](const std::set<std::string>& roots) { pending->addRoots(roots); }, timing_.watcherLatency,
+      folders_, [pending](const ChangedFolders& changes) { pending->addChanges(changes); }, timing_.watcherLatency,
       log_);
   watcher.start();
   // Its passes read the roots whose directory times moved, within the quiet period like a watched change.
   SharePoller poller(
-      folders_, [pending](const std::set<std::string>& roots) { pending->addRoots(roots); }, timing_.sharePollEvery,
-      log_);
+      folders_,
+      [pending](const std::set<std::string>& roots) {
+        pending->addChanges(wholeFolders(std::vector<std::string>(roots.begin(), roots.end())));
+      },
+      timing_.sharePollEvery, log_);
   poller.start();
   // The network calls back on its own thread, after an update: its conditions
   // are known by then, so the callback does not wait there.
@@ -135,13 +145,13 @@ void SyncLoop::run(std::stop_token stop) {
       }
       requestDue(schedule, *pending);
       if (!hold) {
-        if (const auto take = pending->take(timing_.quietFor)) {
+        if (const auto take = pending->take(timing_.quietFor, timing_.longestQuiet)) {
           afterPass(runPass(*take, *pending, handle, stop, rechecks), take->full, schedule);
         }
       }
       // The next tick, or the end of the quiet period if that comes first: a
       // new photo waits the quiet period, not the quiet period and a tick.
-      const auto untilQuiet = pending->secondsUntilQuiet(timing_.quietFor);
+      const auto untilQuiet = pending->secondsUntilQuiet(timing_.quietFor, timing_.longestQuiet);
       sleepFor(untilQuiet && *untilQuiet > 0 ? std::min(timing_.tick, *untilQuiet + 0.001) : timing_.tick, stop);
     }
   } catch (const Cancelled&) {
@@ -153,14 +163,14 @@ void SyncLoop::run(std::stop_token stop) {
   stopAll();
 }
 
-void SyncLoop::Rechecks::after(double seconds, Pending& pending, std::vector<std::string> roots) {
+void SyncLoop::Rechecks::after(double seconds, Pending& pending, ChangedFolders changes) {
   // Finished ones go first, so that a daemon running for months keeps a handful at most.
   std::erase_if(running_, [](const Recheck& recheck) { return recheck.done->load(); });
   auto done = std::make_shared<std::atomic<bool>>(false);
-  running_.push_back(Recheck{std::jthread([&pending, roots = std::move(roots), seconds, done](std::stop_token own) {
+  running_.push_back(Recheck{std::jthread([&pending, changes = std::move(changes), seconds, done](std::stop_token own) {
                                try {
                                  sleepFor(seconds, own);
-                                 pending.addRoots(std::set<std::string>(roots.begin(), roots.end()));
+                                 pending.addChanges(changes);
                                } catch (const Cancelled&) {
                                  // the loop ended first: nobody reads its pending work any more
                                }
@@ -229,8 +239,8 @@ SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending,
   std::stop_source pass;
   std::stop_callback forward(stop, [&pass] { pass.request_stop(); });
   handle.set(&pass);
-  const std::optional<std::vector<std::string>> folders =
-      take.full ? std::nullopt : std::optional<std::vector<std::string>>(take.roots);
+  const std::optional<ChangedFolders> folders =
+      take.full ? std::nullopt : std::optional<ChangedFolders>(take.changes);
   try {
     const SyncReport report = engine_.sync(folders, pass.get_token());
     handle.set(nullptr);
@@ -238,7 +248,7 @@ SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending,
                            : report.scanned.downloading >= 1 ? timing_.downloadRecheck
                                                              : 0;
     // Files still being written are looked at again soon, files being downloaded a little later.
-    if (recheck > 0) rechecks.after(recheck, pending, take.full ? folders_ : take.roots);
+    if (recheck > 0) rechecks.after(recheck, pending, take.full ? wholeFolders(folders_) : take.changes);
     if (report.sent + report.alreadyThere + report.deletedThere + report.failed + report.refused >= 1 ||
         report.scanned.hashed >= 1) {
       log_("pass: " + std::to_string(report.scanned.files) + " files, " + std::to_string(report.scanned.hashed) +

@@ -1,8 +1,12 @@
 #pragma once
 // SyncLoop: decides when the engine runs a pass and over which folders. It
 // gathers folder changes from the watcher until the folders have been quiet
-// for `quietFor`, then passes over the changed roots (those on network
-// shares are also polled every `sharePollEvery`, see SharePoller); it runs a full pass at
+// for `quietFor` — or, while changes go on, until `longestQuiet` after the
+// first of them — then passes over the folders that changed (FolderChanges:
+// the whole tree after an overflow, a root's return or too many changed
+// folders at once, otherwise only the changed folders; roots on network
+// shares are also polled every `sharePollEvery`, see SharePoller, and passed
+// over whole when their directories moved); it runs a full pass at
 // the start, `rescanEvery` after each full pass, after the network comes back
 // from an unreachable library, after a pass the network stopped, and on a
 // growing back-off after a failed pass (the library, the local state or
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "engine/SyncEngine.h"
+#include "folders/FolderChanges.h"
 #include "folders/Scanner.h"
 #include "folders/SharePoller.h"
 #include "loop/NetworkSignal.h"
@@ -51,6 +56,9 @@ class SyncLoop {
     // each capped below `rescanEvery`. The first is also the shortest wait
     // before a failed content is offered again.
     std::vector<double> retryWaits{15, 30, 60, 120, 300};
+    // The longest a change waits for the quiet period while more changes
+    // keep coming: a steady stream of arrivals still gets its passes.
+    double longestQuiet = 10;
     // Between two looks at the folders on network shares, whose changes from elsewhere inotify does not see.
     double sharePollEvery = SharePoller::standardEverySeconds;
 
@@ -62,26 +70,31 @@ class SyncLoop {
    public:
     struct Take {
       bool full = false;
-      std::vector<std::string> roots;  // sorted; empty for a full pass, and for a pass that only sends
+      ChangedFolders changes;  // empty for a full pass, and for a pass that only sends
     };
-    void addRoots(const std::set<std::string>& roots) EXCLUDES(mutex_);
+    void addChanges(const ChangedFolders& changes) EXCLUDES(mutex_);
     void requestFull() EXCLUDES(mutex_);
     // A pass that sends what is due; it reads no folder unless changes are pending too.
     void requestSend() EXCLUDES(mutex_);
     void markOffline() EXCLUDES(mutex_);
     // Clears `offline`; true when it was set.
     bool takeOffline() EXCLUDES(mutex_);
-    // Nothing yet, a full pass, or the changed roots, once `quietFor` has passed since the last change.
-    std::optional<Take> take(double quietFor) EXCLUDES(mutex_);
+    // Nothing yet, a full pass, or the changes, once `quietFor` has passed
+    // since the last change or `longestQuiet` since the first.
+    std::optional<Take> take(double quietFor, double longestQuiet) EXCLUDES(mutex_);
     // Seconds until what is pending may be taken (0 when it may now); none when nothing is pending.
-    std::optional<double> secondsUntilQuiet(double quietFor) EXCLUDES(mutex_);
+    std::optional<double> secondsUntilQuiet(double quietFor, double longestQuiet) EXCLUDES(mutex_);
 
    private:
     Mutex mutex_;
-    std::set<std::string> roots_ GUARDED_BY(mutex_);
+    // Seconds until the changes may be taken.
+    double untilQuiet(double quietFor, double longestQuiet) const REQUIRES(mutex_);
+
+    ChangedFolders changes_ GUARDED_BY(mutex_);
     bool full_ GUARDED_BY(mutex_) = false;
     bool send_ GUARDED_BY(mutex_) = false;
-    std::chrono::steady_clock::time_point last_ GUARDED_BY(mutex_) = {};  // the distant past at first
+    std::chrono::steady_clock::time_point first_ GUARDED_BY(mutex_) = {};  // of the changes pending
+    std::chrono::steady_clock::time_point last_ GUARDED_BY(mutex_) = {};   // the distant past at first
     bool offline_ GUARDED_BY(mutex_) = false;
   };
 
@@ -96,7 +109,7 @@ class SyncLoop {
   // The delayed looks at folders whose files were still settling or downloading.
   class Rechecks {
    public:
-    void after(double seconds, Pending& pending, std::vector<std::string> roots);
+    void after(double seconds, Pending& pending, ChangedFolders changes);
 
    private:
     struct Recheck {

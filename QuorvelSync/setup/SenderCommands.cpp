@@ -217,7 +217,7 @@ int SenderCommands::send(const ControlRequest& request, CommandOutput& output, c
 }
 
 int SenderCommands::sync(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const {
-  std::optional<std::vector<std::string>> folders;
+  std::optional<ChangedFolders> folders;
   if (!request.arguments.empty()) {
     folders.emplace();
     const auto watched = sender_.store->folders();
@@ -227,7 +227,7 @@ int SenderCommands::sync(const ControlRequest& request, CommandOutput& output, c
         output.err(printable(notWatchedText(folder)) + "\n");
         return ControlAnswer::usage;
       }
-      folders->push_back(folder);
+      (*folders)[folder] = FolderChanges::everything();
     }
   }
   if (saidPaused(output)) return ControlAnswer::failure;

@@ -169,6 +169,32 @@ void StateStore::fileStamps(const std::string& folder, const FileStampRow& visit
         [&](Statement& row) { visit(row.textView(0), row.integer(1), row.real(2), row.integer(3) != 0); });
 }
 
+void StateStore::fileStampsIn(const std::string& folder, const std::string& directory, bool below,
+                              const FileStampRow& visit) {
+  // Paths below `prefix` sort before `end`: "0" follows "/".
+  const std::string prefix = directory.ends_with('/') ? directory : directory + "/";
+  const std::string end = prefix.substr(0, prefix.size() - 1) + "0";
+  const std::string sql =
+      "SELECT path, size, mtime, sha256 IS NOT NULL, folder = ? FROM file WHERE path >= ? AND path < ? ORDER BY path";
+  Lock hold(lock_);
+  std::string from = prefix;
+  for (bool more = true; more;) {
+    more = false;
+    Statement statement = prepare(sql, {folder, from, end});
+    while (statement.step()) {
+      const std::string_view path = statement.textView(0);
+      const size_t slash = path.find('/', prefix.size());
+      if (!below && slash != std::string_view::npos) {
+        from = std::string(path.substr(0, slash)) + "0";  // past the folder inside
+        more = true;
+        break;
+      }
+      // Rows of another watched folder (one inside this one) or of dropped files are not this walk's.
+      if (statement.integer(4) != 0) visit(path, statement.integer(1), statement.real(2), statement.integer(3) != 0);
+    }
+  }
+}
+
 void StateStore::setFolderWalked(const std::string& folder, double at) {
   char text[32];
   std::snprintf(text, sizeof text, "%.17g", at);

@@ -146,6 +146,12 @@ class StateStore {
   // whether it has a digest.
   using FileStampRow = std::function<void(std::string_view path, int64_t size, double mtime, bool hashed)>;
   void fileStamps(const std::string& folder, const FileStampRow& row);
+  // The same for the files of `folder` directly in the folder `directory`
+  // below it (anywhere below `directory` when `below`). Rows of the folders
+  // inside `directory` are stepped over, not read: a folder with a large
+  // tree below it costs its own files.
+  void fileStampsIn(const std::string& folder, const std::string& directory, bool below, const FileStampRow& row)
+      EXCLUDES(lock_);
   // A complete walk of `folder` began at `at` and saw every row it left: the
   // time each of them was last seen, unless its own seen_at is later. One
   // value per folder, so that a walk over unchanged files writes no row.

@@ -111,7 +111,8 @@ class ConcurrentCallsTest : public ::testing::Test {
 
   Running::Work pass(std::optional<std::vector<std::string>> folders = std::nullopt) {
     return [this, folders](std::stop_token stop, SyncEngine::EventFunction events) {
-      return engine->sync(folders, stop, events);
+      return engine->sync(folders ? std::optional<ChangedFolders>(wholeFolders(*folders)) : std::nullopt, stop,
+                          events);
     };
   }
   Running::Work drop(std::vector<std::string> files) {

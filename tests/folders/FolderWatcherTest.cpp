@@ -29,22 +29,30 @@ constexpr double kLatency = 0.1;
 class Batches {
  public:
   FolderWatcher::OnChange receiver() {
-    return [this](const Roots& roots) {
+    return [this](const ChangedFolders& changes) {
       char name[16] = {};
       pthread_getname_np(pthread_self(), name, sizeof name);
       std::lock_guard hold(mutex_);
       threadName_ = name;
-      batches_.push_back(roots);
+      batches_.push_back(changes);
       arrived_.notify_all();
     };
   }
 
   // The next batch, or none within `timeout`.
-  std::optional<Roots> next(std::chrono::milliseconds timeout = 3s) {
+  std::optional<ChangedFolders> nextChanges(std::chrono::milliseconds timeout = 3s) {
     std::unique_lock hold(mutex_);
     if (!arrived_.wait_for(hold, timeout, [&] { return !batches_.empty(); })) return std::nullopt;
-    Roots roots = batches_.front();
+    ChangedFolders changes = batches_.front();
     batches_.pop_front();
+    return changes;
+  }
+  // The roots of the next batch, or none within `timeout`.
+  std::optional<Roots> next(std::chrono::milliseconds timeout = 3s) {
+    const auto changes = nextChanges(timeout);
+    if (!changes) return std::nullopt;
+    Roots roots;
+    for (const auto& [root, under] : *changes) roots.insert(root);
     return roots;
   }
 
@@ -56,7 +64,7 @@ class Batches {
  private:
   std::mutex mutex_;
   std::condition_variable arrived_;
-  std::deque<Roots> batches_;
+  std::deque<ChangedFolders> batches_;
   std::string threadName_;
 };
 
@@ -232,7 +240,7 @@ TEST_F(FolderWatcherTest, ARootDeletedAndCreatedAgainIsWatchedAgain) {
   fs::create_directory(dir / "volume");
   EXPECT_FALSE(batches.next(400ms)) << "the parent's return alone is no change of the root";
   fs::create_directory(root);
-  EXPECT_EQ(batches.next(), Roots{root}) << "its return is a change: a pass reads what came meanwhile";
+  EXPECT_EQ(batches.nextChanges(), wholeFolders({root})) << "its return is a change: a pass reads it whole";
   EXPECT_EQ(lines.countContaining("card: back"), 1);
 
   test::writeFile(root + "/IMG_1.jpg", "x");
@@ -286,7 +294,7 @@ TEST_F(FolderWatcherTest, AFileSystemMountedOnAWatchedFolderAndTakenOffIsFollowe
         watcher.start();
         const std::vector<std::function<bool()>> steps = {
             [&] { return ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=1m") == 0; },
-            [&] { return seen.next() == Roots{root}; },
+            [&] { return seen.nextChanges() == wholeFolders({root}); },
             [&] { return test::writeFile(root + "/on-the-disk.jpg", "x"), seen.next() == Roots{root}; },
             [&] { return ::umount(root.c_str()) == 0; },
             [&] { return seen.next() == Roots{root}; },
@@ -339,9 +347,9 @@ TEST_F(FolderWatcherTest, QueueOverflowReportsEveryRoot) {
   if (!small.written()) GTEST_SKIP() << "cannot lower the inotify queue here";
   FolderWatcher watcher(
       {a, b},
-      [&](const Roots& roots) {
+      [&](const ChangedFolders& changes) {
         if (first.exchange(false)) std::lock_guard wait(gate);  // hold the watcher while the queue fills
-        batches.receiver()(roots);
+        batches.receiver()(changes);
       },
       kLatency);
   watcher.start();
@@ -352,7 +360,41 @@ TEST_F(FolderWatcherTest, QueueOverflowReportsEveryRoot) {
   for (int i = 0; i < 100; ++i) test::writeFile(a + "/" + std::to_string(i) + ".jpg", "x");
   closed.unlock();
   EXPECT_EQ(batches.next(), Roots{a});
-  EXPECT_EQ(batches.next(), (Roots{a, b}));
+  EXPECT_EQ(batches.nextChanges(), wholeFolders({a, b}));
+}
+
+TEST_F(FolderWatcherTest, ReportsTheFoldersThatChangedAndThoseMovedInWhole) {
+  const std::string a = folder("a");
+  fs::create_directories(a + "/2024/06");
+  fs::create_directories(dir / "card/DCIM/100");
+  const std::string linked = dir / "linked";
+  fs::create_directory_symlink(a, linked);
+  FolderWatcher watcher({linked}, batches.receiver(), kLatency);
+  watcher.start();
+  test::writeFile(a + "/2024/06/IMG_1.jpg", "x");
+  FolderChanges photo;
+  photo.addListed(linked + "/2024/06");
+  EXPECT_EQ(batches.nextChanges(), (ChangedFolders{{linked, photo}})) << "named below the root as given";
+
+  fs::rename(dir / "card", a + "/2024/card");
+  FolderChanges moved;
+  moved.addListed(linked + "/2024");
+  moved.addTree(linked + "/2024/card");
+  EXPECT_EQ(batches.nextChanges(), (ChangedFolders{{linked, moved}}));
+}
+
+TEST_F(FolderWatcherTest, AnOverflowReportsEveryRootWhole) {
+  const std::string a = folder("a");
+  const std::string b = folder("b");
+  FolderWatcher watcher({a, b}, batches.receiver(), kLatency);
+  watcher.treatAsOverflow();  // not started: nothing to report
+  watcher.start();
+  test::writeFile(a + "/1.jpg", "x");
+  FolderChanges listed;
+  listed.addListed(a);
+  EXPECT_EQ(batches.nextChanges(), (ChangedFolders{{a, listed}}));
+  watcher.treatAsOverflow();
+  EXPECT_EQ(batches.nextChanges(), wholeFolders({a, b}));
 }
 
 TEST_F(FolderWatcherTest, WatchLimitIsLoggedOnceWithWhatItWouldNeed) {

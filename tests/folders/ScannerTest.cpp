@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -337,6 +338,127 @@ TEST_F(ScannerTest, ALinkSwappedInAfterTheWalkIsNeverRead) {
   swapping.join();
   EXPECT_FALSE(store.contentState(secretDigest));
   EXPECT_GT(read, 0) << "the decoys were never read: the swaps did not race the passes";
+}
+
+// A tree of a few hundred folders, each with its photo, read once whole.
+class ScannerChangesTest : public ScannerTest {
+ protected:
+  static constexpr int kFolders = 300;
+
+  ScannerChangesTest() {
+    for (int i = 0; i < kFolders; ++i) photo(name(i) + "/p.jpg", 100, static_cast<unsigned>(i + 1));
+    photo("2024/trip/day1/a.jpg", 100, 1000);
+    photo("2024/trip/day1/b.jpg", 100, 1001);
+    photo("2024/trip/top.jpg", 100, 1002);
+    const ScanReport first = scan();
+    EXPECT_EQ(first.hashed, kFolders + 3);
+  }
+
+  static std::string name(int i) { return "y" + std::to_string(i / 30) + "/d" + std::to_string(i); }
+
+  ScanReport scanChanges(const FolderChanges& changes) {
+    lines.clear();
+    return scanner.scan(folder, changes, 100, [] {});
+  }
+  FolderChanges listing(std::initializer_list<std::string> folders) {
+    FolderChanges changes;
+    for (const auto& one : folders) changes.addListed(folder + one);
+    return changes;
+  }
+};
+
+TEST_F(ScannerChangesTest, ANewPhotoInADeepFolderIsReadWithoutListingTheOthers) {
+  photo("2024/trip/day1/new.jpg", 100, 2000);
+  fs::remove(folder + "/2024/trip/day1/a.jpg");
+  fs::remove(folder + "/" + name(7) + "/p.jpg");  // in a folder the pass does not list
+  // A row of another watched folder's (or of a dropped file) is not this folder's to forget.
+  store.upsertFile(folder + "/2024/trip/day1/dropped.jpg", dir / "elsewhere", 1, 1, std::string(64, 'd'), 1);
+  const ScanReport report = scanChanges(listing({"/2024/trip/day1"}));
+  EXPECT_EQ(report.foldersListed, 1);
+  EXPECT_EQ(report.files, 2);
+  EXPECT_EQ(report.hashed, 1);
+  EXPECT_EQ(report.gone, 1) << "the file deleted from the listed folder";
+  EXPECT_TRUE(store.file(folder + "/2024/trip/day1/new.jpg"));
+  EXPECT_FALSE(store.file(folder + "/2024/trip/day1/a.jpg"));
+  EXPECT_TRUE(store.file(folder + "/" + name(7) + "/p.jpg")) << "forgotten by the next full walk, not this pass";
+  EXPECT_TRUE(store.file(folder + "/2024/trip/day1/dropped.jpg"));
+
+  EXPECT_EQ(scan().gone, 1);
+  EXPECT_FALSE(store.file(folder + "/" + name(7) + "/p.jpg"));
+}
+
+TEST_F(ScannerChangesTest, ListingAFolderForgetsNothingInTheFoldersBelowIt) {
+  fs::remove(folder + "/2024/trip/top.jpg");
+  const ScanReport report = scanChanges(listing({"/2024/trip", "/2024"}));
+  EXPECT_EQ(report.foldersListed, 2);
+  EXPECT_EQ(report.gone, 1);
+  EXPECT_TRUE(store.file(folder + "/2024/trip/day1/a.jpg"));
+  EXPECT_TRUE(store.file(folder + "/2024/trip/day1/b.jpg"));
+}
+
+TEST_F(ScannerChangesTest, AFolderMovedInIsReadWhole) {
+  const std::string outside = dir / "card";
+  for (const char* path : {"DCIM/1.jpg", "DCIM/100/2.jpg", "DCIM/100/sub/3.jpg"}) {
+    test::writeSized(outside + "/" + path, 100, static_cast<unsigned>(path[0] + std::strlen(path)));
+    test::setAge(outside + "/" + path, 60);
+  }
+  fs::rename(outside, folder + "/2024/card");
+  FolderChanges changes = listing({"/2024"});
+  changes.addTree(folder + "/2024/card");
+  changes.addListed(folder + "/2024/card/DCIM/100");  // inside the tree: read once
+  const ScanReport report = scanChanges(changes);
+  EXPECT_EQ(report.hashed, 3);
+  EXPECT_EQ(report.foldersListed, 1 + 4);
+}
+
+TEST_F(ScannerChangesTest, AChangedFolderIsReadByTheRulesOfAWalk) {
+  fs::create_directories(dir / "elsewhere");
+  test::writeSized(dir / "elsewhere/x.jpg", 100, 3000);
+  test::setAge(dir / "elsewhere/x.jpg", 60);
+  // A folder swapped for a link after the watcher saw it.
+  fs::rename(folder + "/" + name(3), dir / "moved-away");
+  fs::create_directory_symlink(dir / "elsewhere", folder + "/" + name(3));
+  photo(".hidden/h.jpg", 100, 3001);
+  photo("@eaDir/e.jpg", 100, 3002);
+  photo("drafts/d.jpg", 100, 3003);
+  photo("2024/trip/day1/c-draft.jpg", 100, 3004);
+  test::writeFile(folder + "/.quorvelignore", "drafts/\n*-draft.jpg\n");
+  const struct {
+    std::string folder;
+    const char* why;
+  } cases[] = {
+      {folder + "/" + name(3), "a link now"},
+      {folder + "/" + name(3) + "/sub", "below a link"},
+      {folder + "/.hidden", "hidden"},
+      {folder + "/@eaDir", "a folder walks skip"},
+      {folder + "/drafts", "left out by the patterns above it"},
+      {folder + "/gone", "gone"},
+      {folder + "/../elsewhere", "not below the folder"},
+      {dir / "elsewhere", "another folder"},
+  };
+  for (const auto& one : cases) {
+    FolderChanges changes;
+    changes.addTree(one.folder);
+    const ScanReport report = scanChanges(changes);
+    EXPECT_EQ(report.foldersListed, 0) << one.why;
+    EXPECT_EQ(report.hashed, 0) << one.why;
+  }
+  const ScanReport report = scanChanges(listing({"/2024/trip/day1"}));
+  EXPECT_EQ(report.hashed, 0) << "the patterns of the folders above apply";
+  EXPECT_EQ(report.leftOut, 1);
+  EXPECT_TRUE(store.file(folder + "/" + name(3) + "/p.jpg")) << "a folder not reached forgets nothing";
+}
+
+TEST(FolderChanges, PastTheBoundTheWholeTreeIsRead) {
+  FolderChanges changes;
+  for (size_t i = 0; i < FolderChanges::kMostFolders; ++i) changes.addListed("/p/" + std::to_string(i));
+  EXPECT_FALSE(changes.whole);
+  FolderChanges more;
+  more.addTree("/p/new");
+  changes.add(more);
+  EXPECT_EQ(changes, FolderChanges::everything());
+  changes.addListed("/p/later");
+  EXPECT_EQ(changes, FolderChanges::everything()) << "the whole stays whole";
 }
 
 TEST(DownloadBudget, StandardLimits) {

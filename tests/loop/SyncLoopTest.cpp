@@ -41,6 +41,7 @@ class SyncLoopTest : public ::testing::Test {
   std::condition_variable changed;
   std::vector<std::string> lines;
   std::vector<std::optional<std::vector<std::string>>> passes;  // the folders each finished pass read
+  std::vector<SyncReport> reports;                               // and what each counted
   std::vector<std::optional<NetworkHold>> holds;
 
   APIClient api{emulator.url(), emulator.signIn(), HttpSession::shared(), ClientVersion("1", "1")};
@@ -52,6 +53,7 @@ class SyncLoopTest : public ::testing::Test {
                         if (const auto* done = std::get_if<SyncEvent::PassFinished>(&event.value)) {
                           std::lock_guard hold(mutex);
                           passes.push_back(done->report.scannedFolders);
+                          reports.push_back(done->report);
                           changed.notify_all();
                         }
                       }};
@@ -435,20 +437,64 @@ TEST_F(SyncLoopTest, CancellingDuringAPassStopsEverythingQuietly) {
   EXPECT_TRUE(network->stopped);
 }
 
-TEST(SyncLoopPending, TakeWaitsForTheQuietPeriodAndSortsRoots) {
+TEST_F(SyncLoopTest, ANewPhotoDeepInALargeTreeIsSentWithoutReadingTheOtherFolders) {
+  for (int i = 0; i < 300; ++i) photo(a + "/y" + std::to_string(i / 30) + "/d" + std::to_string(i) + "/p.jpg", i + 1);
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
+  EXPECT_EQ(reports[0].sent, 300);
+  EXPECT_GE(reports[0].scanned.foldersListed, 300 + 10 + 2);
+
+  photo(a + "/y4/d123/new.jpg", 5000);
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 2; }));
+  EXPECT_EQ(passes[1], (std::vector<std::string>{a}));
+  EXPECT_EQ(reports[1].sent, 1);
+  EXPECT_EQ(reports[1].scanned.foldersListed, 1) << "only the folder of the new photo";
+}
+
+TEST_F(SyncLoopTest, AStreamOfChangesGetsAPassWithinTheLongestQuiet) {
+  timing.quietFor = 0.5;
+  timing.longestQuiet = 1.2;
+  auto syncLoop = loop();
+  std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
+  ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
+  // A photo every 0.2 s never leaves the folders quiet for 0.5 s.
+  std::atomic<bool> streaming{true};
+  std::jthread stream([&] {
+    for (unsigned i = 0; streaming; ++i) {
+      photo(b + "/" + std::to_string(i) + ".jpg", 100 + i);
+      std::this_thread::sleep_for(200ms);
+    }
+  });
+  const bool passed = waitFor([&] { return passes.size() == 2; });
+  streaming = false;
+  stream.join();
+  ASSERT_TRUE(passed);
+  EXPECT_EQ(passes[1], (std::vector<std::string>{b}));
+  EXPECT_GE(reports[1].sent, 1);
+}
+
+TEST(SyncLoopPending, TakeWaitsForTheQuietPeriodAndGathersTheChangesByRoot) {
   SyncLoop::Pending pending;
-  EXPECT_FALSE(pending.take(0.2));
-  pending.addRoots({"/z", "/a"});
-  EXPECT_FALSE(pending.take(0.2)) << "not quiet yet";
+  EXPECT_FALSE(pending.take(0.2, 10));
+  FolderChanges photos;
+  photos.addListed("/a/2024");
+  pending.addChanges({{"/z", FolderChanges::everything()}, {"/a", photos}});
+  FolderChanges more;
+  more.addTree("/a/trip");
+  pending.addChanges({{"/a", more}});
+  EXPECT_FALSE(pending.take(0.2, 10)) << "not quiet yet";
   std::this_thread::sleep_for(250ms);
-  const auto take = pending.take(0.2);
+  const auto take = pending.take(0.2, 10);
   ASSERT_TRUE(take);
   EXPECT_FALSE(take->full);
-  EXPECT_EQ(take->roots, (std::vector<std::string>{"/a", "/z"}));
-  EXPECT_FALSE(pending.take(0.2));
-  pending.addRoots({"/a"});
+  FolderChanges both = photos;
+  both.add(more);
+  EXPECT_EQ(take->changes, (ChangedFolders{{"/a", both}, {"/z", FolderChanges::everything()}}));
+  EXPECT_FALSE(pending.take(0.2, 10));
+  pending.addChanges(wholeFolders({"/a"}));
   pending.requestFull();
-  const auto full = pending.take(0.2);
+  const auto full = pending.take(0.2, 10);
   ASSERT_TRUE(full) << "a full pass waits for no quiet period";
   EXPECT_TRUE(full->full);
 }
