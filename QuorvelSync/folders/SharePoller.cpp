@@ -67,7 +67,7 @@ void SharePoller::run(std::stop_token stop) {
   nameThisThread(queueLabel);
   try {
     for (;;) {
-      const std::set<std::string> changed = look(stop);
+      const ChangedFolders changed = look(stop);
       if (!changed.empty()) onChange_(changed);
       sleepFor(every_, stop);
     }
@@ -76,8 +76,8 @@ void SharePoller::run(std::stop_token stop) {
   }
 }
 
-std::set<std::string> SharePoller::look(const std::stop_token& stop) {
-  std::set<std::string> changed;
+ChangedFolders SharePoller::look(const std::stop_token& stop) {
+  ChangedFolders changed;
   for (const auto& root : roots_) {
     if (stop.stop_requested()) break;
     const FileSystemKind kind = FileSystemKind::of(root);
@@ -93,17 +93,17 @@ std::set<std::string> SharePoller::look(const std::stop_token& stop) {
       lookAt(root, tree, stop);  // the first look learns the tree
       continue;
     }
-    if (lookAt(root, known->second, stop)) changed.insert(root);
+    if (FolderChanges changes = lookAt(root, known->second, stop); !changes.empty()) changed[root] = std::move(changes);
   }
   return changed;
 }
 
-bool SharePoller::lookAt(const std::string& root, Tree& tree, const std::stop_token& stop) {
+FolderChanges SharePoller::lookAt(const std::string& root, Tree& tree, const std::stop_token& stop) {
   const auto seen = statDirectory(root);
   if (!seen) {
     const bool wasThere = !tree.directories.empty();
     tree = {};
-    return wasThere;
+    return wasThere ? FolderChanges::everything() : FolderChanges{};
   }
   const std::pair<dev_t, ino_t> identity{seen->device, seen->inode};
   if (tree.directories.empty() || tree.identity != identity) {
@@ -111,27 +111,30 @@ bool SharePoller::lookAt(const std::string& root, Tree& tree, const std::stop_to
     const bool other = !tree.directories.empty();
     tree = {identity, {}};
     learn(root, tree, stop);
-    return other;
+    return other ? FolderChanges::everything() : FolderChanges{};
   }
-  bool changed = false;
+  FolderChanges changes;
   std::vector<std::string> moved;
   for (auto entry = tree.directories.begin(); entry != tree.directories.end() && !stop.stop_requested();) {
     const auto now = statDirectory(entry->first);
     if (!now) {
-      entry = tree.directories.erase(entry);  // gone, or no longer a folder
-      changed = true;
+      // Gone, or no longer a folder: its parent's time moved, and its files
+      // are forgotten at the next full reading.
+      entry = tree.directories.erase(entry);
       continue;
     }
     const Stamp stamp{now->modified, now->inode};
     if (!(stamp == entry->second)) {
       entry->second = stamp;
       moved.push_back(entry->first);
-      changed = true;
     }
     ++entry;
   }
-  for (const auto& directory : moved) learnNew(directory, tree, stop);
-  return changed;
+  for (const auto& directory : moved) {
+    changes.addListed(directory);
+    for (const auto& added : learnNew(directory, tree, stop)) changes.addTree(added);
+  }
+  return changes;
 }
 
 void SharePoller::learn(const std::string& directory, Tree& tree, const std::stop_token& stop) {
@@ -141,10 +144,14 @@ void SharePoller::learn(const std::string& directory, Tree& tree, const std::sto
   for (const auto& folder : subFolders(directory)) learn(folder, tree, stop);
 }
 
-void SharePoller::learnNew(const std::string& directory, Tree& tree, const std::stop_token& stop) {
+std::vector<std::string> SharePoller::learnNew(const std::string& directory, Tree& tree, const std::stop_token& stop) {
+  std::vector<std::string> added;
   for (const auto& folder : subFolders(directory)) {
-    if (!tree.directories.contains(folder)) learn(folder, tree, stop);
+    if (tree.directories.contains(folder)) continue;
+    learn(folder, tree, stop);
+    added.push_back(folder);
   }
+  return added;
 }
 
 }  // namespace quorvel

@@ -6,8 +6,10 @@
 // those whose time moved (for their new sub-folders), so that a settled
 // share costs one stat per directory and no listing. A tree is learned whole
 // at its first look, and again when the root is another folder (remounted);
-// the roots with a directory whose time moved, that appeared or that went
-// are handed to `onChange`, exactly as they were passed in. Hidden folders
+// what changed is handed to `onChange` by root, exactly as it was passed in
+// (FolderChanges): each directory whose time moved is listed, a directory
+// new since the last look is read with all below it, and a root that went,
+// came back or is another folder now is read whole. Hidden folders
 // are not looked into, as the walk does not read them. A file changed in
 // place does not move its directory's time: the rescan finds it.
 //
@@ -29,13 +31,14 @@
 #include <utility>
 #include <vector>
 
+#include "folders/FolderChanges.h"
 #include "support/LogFunction.h"
 
 namespace quorvel {
 
 class SharePoller {
  public:
-  using OnChange = std::function<void(const std::set<std::string>& roots)>;
+  using OnChange = std::function<void(const ChangedFolders& changes)>;
 
   static constexpr const char* queueLabel = "app.quorvel.sync.poll";
   // Between two looks, unless the sharePollInterval preference says otherwise.
@@ -51,10 +54,10 @@ class SharePoller {
   // Stops, forgetting the trees; does nothing when not started.
   void stop();
 
-  // One look at every root: the polled roots whose trees changed since the
-  // last look. Not while started (the poller's thread looks then). A look
-  // that `stop` cuts short reports what it saw so far; the next goes on.
-  std::set<std::string> look(const std::stop_token& stop = {});
+  // One look at every root: what changed in the polled roots since the last
+  // look. Not while started (the poller's thread looks then). A look that
+  // `stop` cuts short reports what it saw so far; the next goes on.
+  ChangedFolders look(const std::stop_token& stop = {});
 
  private:
   struct Stamp {
@@ -71,12 +74,12 @@ class SharePoller {
     std::map<std::string, Stamp> directories;  // by path
   };
 
-  // True when the tree changed; `tree` is brought up to date.
-  bool lookAt(const std::string& root, Tree& tree, const std::stop_token& stop);
+  // What changed in the tree; `tree` is brought up to date.
+  FolderChanges lookAt(const std::string& root, Tree& tree, const std::stop_token& stop);
   // Adds `directory` and every folder below it to `tree`.
   void learn(const std::string& directory, Tree& tree, const std::stop_token& stop);
-  // Adds the sub-folders of `directory` that `tree` does not know.
-  void learnNew(const std::string& directory, Tree& tree, const std::stop_token& stop);
+  // Adds the sub-folders of `directory` that `tree` does not know; returns them.
+  std::vector<std::string> learnNew(const std::string& directory, Tree& tree, const std::stop_token& stop);
   void run(std::stop_token stop);
 
   const std::vector<std::string> roots_;

@@ -113,12 +113,10 @@ void SyncLoop::run(std::stop_token stop) {
       folders_, [pending](const ChangedFolders& changes) { pending->addChanges(changes); }, timing_.watcherLatency,
       log_);
   watcher.start();
-  // Its passes read the roots whose directory times moved, within the quiet period like a watched change.
+  // Its passes read the folders whose directory times moved, within the quiet period like a watched change.
   SharePoller poller(
       folders_,
-      [pending](const std::set<std::string>& roots) {
-        pending->addChanges(wholeFolders(std::vector<std::string>(roots.begin(), roots.end())));
-      },
+      [pending](const ChangedFolders& changes) { pending->addChanges(changes); },
       timing_.sharePollEvery, log_);
   poller.start();
   // The network calls back on its own thread, after an update: its conditions

@@ -22,7 +22,7 @@ constexpr int kNotAllowed = 77;
 
 // Looks until a look reports `expected` (the mount's attributes may be cached
 // a moment), at most a few seconds.
-bool looksShow(SharePoller& poller, const std::set<std::string>& expected) {
+bool looksShow(SharePoller& poller, const ChangedFolders& expected) {
   for (int look = 0; look < 100; ++look) {
     if (poller.look() == expected) return true;
     std::this_thread::sleep_for(50ms);
@@ -55,15 +55,17 @@ TEST(SharePoller, SeesWhatIsWrittenBehindAFuseMount) {
         step(lines.size() == 1 && lines[0].find("looked at every 60 s") != std::string::npos, 3);
         test::writeSized(local + "/a.jpg", 10);
         step(poller.look().empty(), 4);  // a local folder is left to inotify
+        // Only the folder written in is listed.
         test::writeSized(source + "/old/deep/b.jpg", 10);
-        step(looksShow(poller, {share}), 5);
+        step(looksShow(poller, {{share, FolderChanges{false, {share + "/old/deep"}, {}}}}), 5);
         step(poller.look().empty(), 6);
+        // A new folder is read with all below it.
         fs::create_directories(source + "/new/inner");
-        step(looksShow(poller, {share}), 7);
+        step(looksShow(poller, {{share, FolderChanges{false, {share}, {share + "/new"}}}}), 7);
         test::writeSized(source + "/new/inner/c.jpg", 10);
-        step(looksShow(poller, {share}), 8);  // the new sub-folder was learned
+        step(looksShow(poller, {{share, FolderChanges{false, {share + "/new/inner"}, {}}}}), 8);  // learned
         fs::remove_all(source + "/old");
-        step(looksShow(poller, {share}), 9);
+        step(looksShow(poller, {{share, FolderChanges{false, {share}, {}}}}), 9);
         step(poller.look().empty(), 10);
       },
       60s);
