@@ -97,7 +97,7 @@ class Scanner::Walk {
   int run(const std::stop_token& stop) {
     const auto enumeration = FolderWalk::enumerate(
         folder_, [this](const FolderWalk::Entry& entry) { arrive(entry); },
-        [this](const std::string& path, const std::string& error) { scanner_.log_(path + ": " + error); }, stop);
+        [this](const std::string& path, const std::string& error) { scanner_.log_("! " + path + ": " + error); }, stop);
     awaitKnown();
     batch_.write(folder_, passStart_);
     if (enumeration.cancelled) throw Cancelled();
@@ -297,12 +297,12 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
                          std::stop_token stop) {
   ScanReport report;
   if (!isDirectory(folder)) {
-    log_(folder + ": not reachable, skipped");
+    log_("! " + folder + ": not reachable, skipped");
     report.missing = true;
     return report;
   }
   if (FolderWalk::rootIsDenied(folder)) {
-    log_(folder + ": access denied by the system, nothing read");
+    log_("! " + folder + ": access denied by the system, nothing read");
     report.accessDenied = true;
     return report;
   }
@@ -312,7 +312,7 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
   try {
     root.emplace(folder);
   } catch (const std::system_error&) {
-    log_(folder + ": not reachable, skipped");  // gone since it was looked at
+    log_("! " + folder + ": not reachable, skipped");  // gone since it was looked at
     report.missing = true;
     return report;
   }
@@ -328,7 +328,7 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
   report.settling += reading.report.settling;
   report.unreadable += reading.report.unreadable;
   if (report.downloadsDeferred > 0) {
-    log_(folder + ": " + std::to_string(report.downloading) + " files in the cloud, " +
+    log_(folder + ": " + counted(report.downloading, "file", "files") + " in the cloud, " +
          std::to_string(report.downloadsDeferred) + " left for a later pass (download limit)");
   }
   if (walkErrors == 0 && walk.knownCount() > 0 && isEmptyFolder(folder)) {
@@ -338,7 +338,7 @@ ScanReport Scanner::scan(const std::string& folder, int flushEvery, const std::f
   } else if (walkErrors == 0 && isDirectory(folder)) {
     report.gone = walk.forgetUnseen();
   } else {
-    log_(folder + ": walk incomplete (" + std::to_string(walkErrors) + " errors), nothing forgotten this pass");
+    log_("! " + folder + ": walk incomplete (" + counted(walkErrors, "error", "errors") + "), nothing forgotten this pass");
   }
   return report;
 }
@@ -376,7 +376,7 @@ void Scanner::hashAll(const FileList& files, bool last, Reading& reading) {
   const std::string& folder = reading.folder;
   const auto count = static_cast<int64_t>(files.size());
   reading.listed += count;
-  log_(folder + ": hashing " + std::to_string(count) + " new or changed files" + (last ? "" : ", the walk goes on"));
+  log_(folder + ": hashing " + counted(count, "new or changed file", "new or changed files") + (last ? "" : ", the walk goes on"));
   if (progress_) progress_(folder, reading.done, reading.listed);
   HashPool pool(files, reading.root, 0, reading.stop);  // one reader per core
   int64_t done = 0;
@@ -446,7 +446,7 @@ void Scanner::record(const FileList& files, size_t first, const std::vector<Hash
         report.settling += 1;
         break;
       case HashPool::Outcome::Kind::unreadable:
-        log_(files.at(first + i).path + ": cannot read (" + outcome.error + ")");
+        log_("! " + files.at(first + i).path + ": cannot read (" + outcome.error + ")");
         report.unreadable += 1;
         break;
     }

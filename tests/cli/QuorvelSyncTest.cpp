@@ -267,6 +267,67 @@ TEST_F(QuorvelSyncTest, AFailedLoginKeepsNothing) {
   }
 }
 
+// The log in the journal: when the standard error is the stream systemd
+// names in JOURNAL_STREAM (its device and inode), each line carries its
+// priority ("<3>" err, "<4>" warning, "<6>" info) and no time, which the
+// journal keeps; on any other stream (another file named, none named) the
+// lines are as ever, their time first and their mark ("!! ", "! ") kept.
+TEST_F(QuorvelSyncTest, TheLogInTheJournalCarriesItsPriority) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  test::writeFile(dir / "notes.jpg", "x");
+  test::writeFile(dir / "config/Quorvel/Quorvel.conf", "[General]\nuploadLimit=fast\n");
+  const std::string err = dir / "journal.err";
+  const auto runOn = [&](const std::vector<std::string>& arguments, const std::optional<std::string>& stream) {
+    test::writeFile(err, "");
+    struct stat file {};
+    EXPECT_EQ(::stat(err.c_str(), &file), 0);
+    auto environment = this->environment();
+    const std::string own = std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino);
+    if (stream) environment.push_back("JOURNAL_STREAM=" + (stream->empty() ? own : *stream));
+    return test::waitProcess(test::startProcess(command(arguments), environment, dir / "journal.out", err),
+                             dir / "journal.out", err);
+  };
+  const std::string warning = "the uploadLimit preference is not a limit (\"fast\" is not a rate";
+  const std::string error = "state file cannot be opened (";
+  const struct {
+    const char* name;
+    std::optional<std::string> stream;  // "" for the device and inode of its standard error
+    bool journal;
+  } cases[] = {
+      {"the journal's stream", "", true},
+      {"another stream", "1:1", false},
+      {"a stream named wrong", "journal", false},
+      {"no stream named", std::nullopt, false},
+  };
+  int sent = 0;
+  for (const auto& c : cases) {
+    ++sent;
+    photo("p" + std::to_string(sent) + ".jpg", 2000, static_cast<unsigned>(sent));
+    const auto sync = runOn({"sync"}, c.stream);
+    EXPECT_EQ(sync.status, 0) << c.name << "\n" << sync.err;
+    const auto kept = runOn({"folders", "--state-dir", dir / "notes.jpg/state"}, c.stream);
+    EXPECT_EQ(kept.status, 0) << c.name << "\n" << kept.err;
+    const std::string log = "\n" + sync.err + kept.err;
+    const bool stamped = withoutLog(log).size() < static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+    EXPECT_EQ(stamped, !c.journal) << c.name << "\n" << log;
+    // Each line as written: its priority first in the journal, after its time elsewhere.
+    const auto written = [&](const std::string& priority, const std::string& mark, const std::string& text) {
+      std::istringstream lines(log);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.find(text) == std::string::npos) continue;
+        return c.journal ? line.starts_with(priority + text) : line.substr(std::min<size_t>(20, line.size())) ==
+                                                                     mark + line.substr(line.find(text));
+      }
+      return false;
+    };
+    EXPECT_TRUE(written("<4>", "! ", warning)) << c.name << log;
+    EXPECT_TRUE(written("<6>", "", "sent p" + std::to_string(sent) + ".jpg")) << c.name << log;
+    EXPECT_TRUE(written("<3>", "!! ", error)) << c.name << log;
+    EXPECT_EQ(log.find("\n<") != std::string::npos, c.journal) << c.name << log;
+  }
+}
+
 // What the tool answers to bad input: the exit status, a message naming the
 // problem, and nothing done or stored.
 TEST_F(QuorvelSyncTest, AnswersToBadInput) {
