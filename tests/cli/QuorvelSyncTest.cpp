@@ -328,6 +328,48 @@ TEST_F(QuorvelSyncTest, TheLogInTheJournalCarriesItsPriority) {
   }
 }
 
+// What a user meets, in the tool's own words, one command after the other:
+// logging out twice, logging in twice (the second time only with --again),
+// a service that cannot be reached (what the transport said only with -v),
+// and a limit that cannot be one.
+TEST_F(QuorvelSyncTest, WhatAUserMeetsIsSaidInPlainWords) {
+  const std::string nowhere = "http://127.0.0.1:9";
+  const std::string unreachable =
+      "the library service at " + nowhere + " cannot be reached: check the network or the address (--api)\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // expected in standard output
+    std::string err;  // expected in standard error
+    std::string notSaid;  // in neither
+  } steps[] = {
+      {{"logout"}, 0, "This computer is not connected.\n", "", "Disconnected"},
+      {{"login"}, 0, "Connected as demo@quorvel.test.\n", "", ""},
+      {{"login"}, 0,
+       "Already connected as demo@quorvel.test at " + emulator.url() +
+           "; `quorvel-sync login --again` connects anew.\n",
+       "", "To connect this computer"},
+      {{"login", "--again"}, 0, "Connected as demo@quorvel.test.\n", "", "Already"},
+      {{"login", "--api", nowhere}, 1, "", unreachable, "onnect to server"},
+      {{"login", "--api", nowhere, "-v"}, 1, "", unreachable + "(", ""},
+      {{"config", "uploadLimit", "08:00,1M 07:00,2M"}, 2, "",
+       "uploadLimit: 07:00 comes before 08:00; the times must grow; nothing was written", ""},
+      {{"config", "uploadLimit", "99999999G"}, 2, "", "\"99999999G\" is too large a rate", "above 0"},
+      {{"logout"}, 0, "Disconnected. Nothing was deleted.\n", "", "not connected"},
+  };
+  for (const auto& step : steps) {
+    const auto result = run(step.arguments);
+    const std::string shown = testing::PrintToString(step.arguments);
+    EXPECT_EQ(result.status, step.status) << shown << "\n" << result.out << result.err;
+    EXPECT_NE(result.out.find(step.out), std::string::npos) << shown << "\n" << result.out;
+    EXPECT_NE(result.err.find(step.err), std::string::npos) << shown << "\n" << result.err;
+    if (!step.notSaid.empty()) {
+      EXPECT_EQ((result.out + result.err).find(step.notSaid), std::string::npos) << shown << "\n" << result.out
+                                                                                  << result.err;
+    }
+  }
+}
+
 // What the tool answers to bad input: the exit status, a message naming the
 // problem, and nothing done or stored.
 TEST_F(QuorvelSyncTest, AnswersToBadInput) {
@@ -393,8 +435,7 @@ TEST_F(QuorvelSyncTest, AnswersToBadInput) {
     EXPECT_NE(result.out.find(c.out), std::string::npos) << shown << "\n" << result.out;
     EXPECT_NE(result.err.find(c.err), std::string::npos) << shown << "\n" << result.err;
     // A usage error is one line that names it, and where the help is: not the whole usage.
-    if (c.status == 2 && c.err.find("not a watched folder") == std::string::npos &&
-        c.err.find("is a file") == std::string::npos) {
+    if (c.status == 2) {
       const auto lines = withoutLog(result.err);
       ASSERT_EQ(lines.size(), 2u) << shown << "\n" << result.err;
       EXPECT_TRUE(lines[1].starts_with("Try 'quorvel-sync")) << shown << "\n" << result.err;
@@ -491,7 +532,7 @@ TEST_F(QuorvelSyncTest, AStateFoundDamagedBesideTheWalkIsRebuiltAndTheSyncDone) 
   const auto sync = run({"sync"});
   EXPECT_EQ(sync.status, 0) << sync.err;
   EXPECT_NE(sync.err.find("The state file was damaged (integrity check failed"), std::string::npos) << sync.err;
-  EXPECT_NE(sync.err.find("1 watched folders were kept"), std::string::npos) << sync.err;
+  EXPECT_NE(sync.err.find("1 watched folder was kept"), std::string::npos) << sync.err;
   EXPECT_EQ(sync.out, "1 sent (2.0 kB), 1 already there\n");
   EXPECT_EQ(emulator.media().size(), 2u);
   EXPECT_EQ(run({"sync"}).out, "0 sent (0 bytes), 0 already there\n");

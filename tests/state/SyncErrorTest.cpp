@@ -15,7 +15,7 @@ namespace {
 TEST(SyncError, DescriptionsAreTheFixedTexts) {
   const std::pair<SyncError, std::string> cases[] = {
       {SyncError::refused(413, "too large"), "refused (413): too large"},
-      {SyncError::refused(400, ""), "refused (400): "},
+      {SyncError::refused(400, ""), "refused (400) without a reason"},
       {SyncError::refusedHere("bad upload URL"), "not sent: bad upload URL"},
       {SyncError::transient("no answer"), "temporary failure: no answer"},
       {SyncError::state("disk I/O error"), "local state: disk I/O error"},
