@@ -18,6 +18,7 @@
 
 #include "folders/IgnoreRules.h"
 #include "folders/MediaFiles.h"
+#include "support/Text.h"
 #include "support/Threads.h"
 
 namespace quorvel {
@@ -216,8 +217,8 @@ void FolderWatcher::reportWatchLimit() {
   for (const auto& root : rootStates_) {
     if (root.identity) needed += countFolders(root.real);
   }
-  log_("! folder watcher: the system's watch limit is reached (" + std::to_string(needed) +
-       " folders to watch, fs.inotify.max_user_watches is " + systemWatchLimit() +
+  log_("! folder watcher: the system's watch limit is reached (" + counted(static_cast<long long>(needed), "folder", "folders") +
+       " to watch, fs.inotify.max_user_watches is " + systemWatchLimit() +
        "); changes are found by the periodic rescans");
 }
 
