@@ -71,7 +71,8 @@ std::string countError(const char* name, const char* arguments, size_t fewest, s
 
 const std::vector<Cli::Command>& Cli::commands() {
   static const std::vector<Command> table{
-      {"login", "", "connect this computer to a library", {}, 0, 0, &Cli::login},
+      {"login", "[--again]", "connect this computer to a library (--again: anew, when it is connected)", {"--again"},
+       0, 0, &Cli::login},
       {"logout", "", "disconnect it (the token is forgotten)", {}, 0, 0, &Cli::logout},
       {"status", "[--json]", "account, daemon, last pass, folders and what waits (--json: for scripts)",
        {"--json"}, 0, 0, &Cli::status},
@@ -124,21 +125,22 @@ std::string Cli::commandUsage(const std::string& name) {
          (*command->arguments ? " " : "") + command->arguments + "\n  " + command->summary + "\n";
 }
 
-Cli::Cli(Options options, std::stop_token stop) : options_(std::move(options)), stop_(std::move(stop)) {}
+Cli::Cli(Options options, std::stop_token stop)
+    : options_(std::move(options)), stop_(std::move(stop)), sink_(LogSink::stderrIsJournal()) {}
 
 void Cli::log(const std::string& line) const {
   if (options_.verbosity == Verbosity::quiet) return;
   // Uploads log from several threads: one line at a time.
   static std::mutex mutex;
-  const std::string stamp = localTime(nowSeconds(), "%Y-%m-%d %H:%M:%S");
+  const std::string written = sink_.format(line, nowSeconds());
   std::shared_ptr<ProgressLine> progress;
   {
     Lock hold(progressMutex_);
     progress = progress_;
   }
   std::lock_guard hold(mutex);
-  if (progress) return progress->log(stamp + (" " + printable(line)));
-  std::cerr << stamp << " " << printable(line) << std::endl;
+  if (progress) return progress->log(written);
+  std::cerr << written << std::endl;
 }
 
 int Cli::withProgress(const std::function<int(ProgressLine& line)>& work) {
@@ -191,7 +193,7 @@ bool Cli::open(const Command& command, bool checkBesideWalk) {
   }
   if (opened.recovery) {
     printErr("The state file was damaged (" + printable(opened.recovery->reason) + ") and has been rebuilt; " +
-             std::to_string(opened.recovery->foldersKept) + " watched folders were kept." +
+             counted(opened.recovery->foldersKept, "watched folder was", "watched folders were") + " kept." +
              (opened.recovery->movedTo ? " The damaged copy is " + printable(*opened.recovery->movedTo) + "." : "") +
              "\n");
   } else if (opened.notice == StateFolder::Opened::Notice::inMemory) {
@@ -243,8 +245,7 @@ std::optional<int> Cli::askSender(const ControlRequest& request) {
 
 int Cli::failed(const std::exception& error) const {
   if (const auto* sync = dynamic_cast<const SyncError*>(&error)) {
-    // The service's message is part of it: one line, and never a control sequence.
-    printErr(printable(sync->description()) + "\n");
+    printErr(SenderCommands::errorText(*sync, options_.verbosity == Verbosity::verbose));
     // The same status as the commands a sending process carries out.
     return SenderCommands::statusAfter(*sync);
   }
@@ -257,8 +258,7 @@ int Cli::failed(const std::exception& error) const {
 }
 
 int Cli::usageError(const std::string& what) const {
-  const std::string helpOf = options_.command == "help" ? "" : " " + options_.command;
-  printErr("quorvel-sync: " + printable(what) + "\nTry 'quorvel-sync" + printable(helpOf) + " --help'.\n");
+  printErr(SenderCommands::usageText(options_.command, what));
   return usage;
 }
 
@@ -320,7 +320,7 @@ int Cli::runCaught(const Command& command) {
 }
 
 int Cli::notWatched(const std::string& path) const {
-  printErr(printable(SenderCommands::notWatchedText(path)) + "\n");
+  printErr(SenderCommands::notWatchedText(options_.command, path));
   return usage;
 }
 
@@ -337,6 +337,13 @@ int Cli::help() {
 }
 
 int Cli::login() {
+  if (options_.arguments.empty()) {
+    if (const auto account = connectedAccount()) {
+      printOut("Already connected as " + printable(*account) + " at " + printable(session_->api()) +
+               "; `quorvel-sync login --again` connects anew.\n");
+      return success;
+    }
+  }
   DeviceLogin login = session_->login();
   // The address, the code and the account are the service's words: never passed to the terminal as they are.
   const Me me = login.run(deviceName(), [](const DeviceStart& start) {
@@ -361,7 +368,24 @@ int Cli::login() {
   return success;
 }
 
+std::optional<std::string> Cli::connectedAccount() {
+  const auto current = token();
+  if (!current) return std::nullopt;
+  try {
+    return session_->client(current).me(stop_).user.email;
+  } catch (const SyncError& error) {
+    // A key the service no longer knows connects nothing: a new login replaces it.
+    if (error.kind() == SyncError::Kind::signedOut) return std::nullopt;
+    throw;
+  }
+}
+
 int Cli::logout() {
+  // A key that cannot be read (a locked keyring) raises here and says so: it may still be there.
+  if (!token()) {
+    printOut("This computer is not connected.\n");
+    return success;
+  }
   session_->logoutAndForget(stop_);
   printOut("Disconnected. Nothing was deleted.\n");
   return success;
@@ -407,7 +431,7 @@ bool Cli::reportAdded(const std::string& path, const FolderIntake::Outcome& outc
   }
   printOut(said.text);
   if (outcome.kind == FolderIntake::Outcome::Kind::needsConfirmation) {
-    log("folder waits for confirmation: " + std::to_string(outcome.count.files) + " files, " +
+    log("folder waits for confirmation: " + counted(outcome.count.files, "file", "files") + ", " +
         byteCount(outcome.count.bytes));
   }
   return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "LogSink.h"
 #include "ProgressLine.h"
 #include "folders/FolderIntake.h"
 #include "loop/SyncLoop.h"
@@ -60,6 +61,9 @@ class Cli {
   // `path` names no watched folder: said as `sync` says it, with the same status.
   int notWatched(const std::string& path) const;
   int login();
+  // The account this computer is connected to, as the service says; none
+  // without a device key or with one the service no longer knows.
+  std::optional<std::string> connectedAccount();
   int logout();
   int status();
   int folders();
@@ -130,6 +134,7 @@ class Cli {
 
   Options options_;
   std::stop_token stop_;
+  const LogSink sink_;
   Preferences preferences_;
   std::unique_ptr<Session> session_;
   // The line shown while a command works. Shared: a log line from another

@@ -37,6 +37,7 @@ _quorvel_sync() {
     confirm) options+=" --from-now-on" ;;
     run) options+=" --rescan --quiet --tick" ;;
     config) options+=" --unset" ;;
+    login) options+=" --again" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))

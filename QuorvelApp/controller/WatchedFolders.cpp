@@ -10,6 +10,7 @@
 #include "support/Cancelled.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
+#include "support/Text.h"
 
 namespace quorvel {
 
@@ -100,7 +101,7 @@ void WatchedFolders::intakeOutcome(const std::string& path, const FolderIntake::
     case Kind::needsConfirmation: {
       const std::string size = byteCount(outcome.count.bytes);
       activity_.note(Texts::waitsForConfirmation(shortPath(path), outcome.count.files, size), false);
-      Log::info("folder waits for confirmation: " + std::to_string(outcome.count.files) + " files, " + size);
+      Log::info("folder waits for confirmation: " + counted(outcome.count.files, "file", "files") + ", " + size);
       break;
     }
     case Kind::accessDenied:

@@ -35,7 +35,7 @@ class WritesBeside {
     try {
       wait();
     } catch (const std::exception& error) {
-      log_(std::string("the library's answers cannot be written (") + error.what() + "); asked again later");
+      log_(std::string("! the library's answers cannot be written (") + error.what() + "); asked again later");
     }
   }
 
@@ -120,8 +120,8 @@ void BatchSender::settleRefusals(SyncReport& report) const {
   const auto refusals = std::move(report.refusals);
   report.refusals.clear();
   if (report.wentThrough() < 1) {
-    log_(std::to_string(refusals.size()) +
-         " files refused and nothing else went through: kept as failed, asked again later");
+    log_("! " + counted(static_cast<long long>(refusals.size()), "file", "files") +
+         " refused and nothing else went through: kept as failed, asked again later");
     for (const auto& [digest, text] : refusals) settle(digest, {ContentOutcome::Kind::failed, text});
     return;
   }
@@ -216,7 +216,7 @@ void BatchSender::withAnswers(const std::function<void(Answers&)>& sending) {
     try {
       write(answers);
     } catch (const std::exception& error) {
-      log_(std::string("the library's last answers cannot be written (") + error.what() + "); asked again later");
+      log_(std::string("! the library's last answers cannot be written (") + error.what() + "); asked again later");
     }
     throw;
   }
@@ -242,7 +242,7 @@ void BatchSender::sendBatch(const std::vector<Candidate>& batch, const std::stri
     answers = offered ? offered->get() : offer(batch, libraryId, includeForgotten, stop);
   } catch (const SyncError& error) {
     if (error.kind() == SyncError::Kind::transient) {
-      log_("library unreachable: " + error.description() + "; pass stopped");
+      log_("! library unreachable: " + error.description() + "; pass stopped");
       throw;
     }
     if (error.kind() != SyncError::Kind::refused) throw;
@@ -388,7 +388,7 @@ bool BatchSender::completable(const Candidate& candidate, const Outcome& outcome
     store_.setContent(candidate.sha256, ContentState::failed, std::nullopt, outcome.failure);
     report.failed += 1;
     settle(candidate.sha256, {ContentOutcome::Kind::failed, outcome.failure});
-    log_(candidate.path + ": " + outcome.failure + ", retried later");
+    log_("! " + candidate.path + ": " + outcome.failure + ", retried later");
     return false;
   }
   // The file that was sent, as it is now: an edit in place since the upload
@@ -399,7 +399,7 @@ bool BatchSender::completable(const Candidate& candidate, const Outcome& outcome
     if (outcome.multipart) store_.clearParts(outcome.multipart->uploadId);
     report.failed += 1;
     settle(candidate.sha256, {ContentOutcome::Kind::failed, why});
-    log_(candidate.path + ": " + why + ", not completed");
+    log_("! " + candidate.path + ": " + why + ", not completed");
     return false;
   }
   return true;
@@ -445,7 +445,7 @@ void BatchSender::readAgain(const std::string& path, const std::stop_token& stop
     ++readAgain_;
     log_(path + ": changed in place since it was read (its time kept); read again");
   } catch (const std::system_error& error) {
-    log_(path + ": cannot read again (" + error.what() + "), left for the next pass");
+    log_("! " + path + ": cannot read again (" + error.what() + "), left for the next pass");
     store_.upsertFile(path, folder, *values->size, *values->modified, std::nullopt, nowSeconds());
   }
 }

@@ -108,7 +108,7 @@ void DropSender::readOne(const std::string& location, const std::vector<std::str
     const FileDescriptor file(UploadSource::openFile(path, folders, nullptr, FileId::of(info)));
     digest = MediaFiles::sha256(file.get(), stop);
   } catch (const std::system_error& error) {
-    log_(location + ": cannot read (" + error.what() + ")");
+    log_("! " + location + ": cannot read (" + error.what() + ")");
     report.dropped.push_back(DroppedFile{location, Kind::unreadable, error.what()});
     return;
   }
@@ -210,10 +210,10 @@ void DropSender::takeBack(const Intake& intake) {
       forgotten += store_.forgetFile(file.path);
     }
     if (forgotten > 0) {
-      log_("send stopped: " + counted(forgotten, "file", "files") + " outside the watched folders not sent, forgotten");
+      log_("! send stopped: " + counted(forgotten, "file", "files") + " outside the watched folders not sent, forgotten");
     }
   } catch (const SyncError& error) {
-    log_("send stopped; what it recorded outside the watched folders stays (" + error.description() + ")");
+    log_("! send stopped; what it recorded outside the watched folders stays (" + error.description() + ")");
   }
 }
 

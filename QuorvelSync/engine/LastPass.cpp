@@ -59,7 +59,7 @@ std::optional<LastPass> LastPass::load(StateStore& store, const LogFunction& log
   if (!text) return std::nullopt;
   const auto record = nlohmann::json::parse(*text, nullptr, false);
   if (!record.is_object()) {
-    log("state: the record of the last pass cannot be read; ignored");
+    log("! state: the record of the last pass cannot be read; ignored");
     return std::nullopt;
   }
   try {
@@ -82,7 +82,7 @@ std::optional<LastPass> LastPass::load(StateStore& store, const LogFunction& log
     for (const auto& entry : skipped.items()) report.scanned.skipped[entry.key()].count = count(skipped, entry.key().c_str());
     return pass;
   } catch (const nlohmann::json::exception& error) {
-    log(std::string("state: the record of the last pass cannot be read (") + error.what() + "); ignored");
+    log(std::string("! state: the record of the last pass cannot be read (") + error.what() + "); ignored");
     return std::nullopt;
   }
 }

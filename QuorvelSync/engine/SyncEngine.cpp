@@ -13,6 +13,7 @@
 #include "folders/Scanner.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
+#include "support/Text.h"
 
 namespace quorvel {
 
@@ -87,7 +88,7 @@ SyncError SyncEngine::confirmSignedOut(const std::stop_token& stop) {
     api_.me(stop);
   } catch (const SyncError& again) {
     if (again.kind() != SyncError::Kind::signedOut) {
-      log_("the device key was refused and the service cannot be asked again (" + again.description() + "): kept");
+      log_("! the device key was refused and the service cannot be asked again (" + again.description() + "): kept");
     }
     return again;
   }
@@ -145,13 +146,14 @@ SyncReport SyncEngine::pass(const std::optional<ChangedFolders>& folders, const 
 
 void SyncEngine::tidyState() {
   if (const int64_t cleared = store_->clearFinishedParts(); cleared > 0) {
-    log_("state: " + std::to_string(cleared) + " saved parts of finished uploads removed");
+    log_("state: " + counted(cleared, "saved part", "saved parts") + " of finished uploads removed");
   }
   // Only an older version (or a crash between two of its commits) left such
   // rows: the state looks once, and this engine asks it once.
   if (!repairedContents_.exchange(true)) {
     if (const int64_t repaired = store_->repairMissingContents(nowSeconds()); repaired > 0) {
-      log_("state: " + std::to_string(repaired) + " recorded files had no content to send; they are offered again");
+      log_("state: " + counted(repaired, "recorded file", "recorded files") + " had no content to send; " +
+           (repaired == 1 ? "it is" : "they are") + " offered again");
     }
   }
 }
@@ -219,7 +221,7 @@ void SyncEngine::send(const Run& run, SyncReport& report, const std::stop_token&
     if (claimed.empty()) return nullptr;
     hold_.acquire(run.id);  // until the pass ends
     held += claimed.candidates().size();
-    log_(std::to_string(claimed.candidates().size()) + " files to check with the library");
+    log_(counted(static_cast<long long>(claimed.candidates().size()), "file", "files") + " to check with the library");
     events_.announce(
         SyncEvent{SyncEvent::ToSend{static_cast<int64_t>(claimed.candidates().size()), claimed.bytes()}});
     return &claimed.candidates();
@@ -304,7 +306,7 @@ void SyncEngine::rememberPass(const std::function<void()>& save) const {
   try {
     save();
   } catch (const SyncError& error) {
-    log_("state: the outcome of the pass could not be recorded: " + error.description());
+    log_("!! state: the outcome of the pass could not be recorded: " + error.description());
   }
 }
 
@@ -328,7 +330,7 @@ std::optional<double> SyncEngine::nextRetryIn(double passStartedAt) {
 
 void SyncEngine::logSkipped(const ScanReport& scanned) const {
   for (const auto& [kind, files] : scanned.skipped) {
-    log_("not sent: " + std::to_string(files.count) + " " + kind + (files.count == 1 ? " file" : " files") +
+    log_("not sent: " + counted(files.count, (kind + " file").c_str(), (kind + " files").c_str()) +
          " (the first: " + files.first + "); Quorvel takes " + MediaFiles::takenKinds);
   }
 }

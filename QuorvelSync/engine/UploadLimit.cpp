@@ -26,6 +26,9 @@ constexpr Unit kUnits[] = {
     {"", 1.0},
 };
 
+// The largest rate taken, in bytes per second: well inside an int64_t.
+constexpr double kMostBytes = 1e15;
+
 bool fail(std::string* why, std::string text) {
   if (why) *why = std::move(text);
   return false;
@@ -47,7 +50,10 @@ bool parseRate(std::string_view text, std::optional<int64_t>& rate, std::string*
   for (const auto& known : kUnits) {
     if (unit != known.name) continue;
     const double bytes = std::round(number * known.bytes);
-    if (!(bytes >= 1) || bytes > 1e15) {
+    if (bytes > kMostBytes) {
+      return fail(why, "\"" + std::string(text) + "\" is too large a rate: at most 1000000G (off: no limit)");
+    }
+    if (!(bytes >= 1)) {
       return fail(why, "\"" + std::string(text) + "\" is not a rate above 0 bytes per second (off: no limit)");
     }
     rate = static_cast<int64_t>(bytes);
@@ -88,6 +94,7 @@ std::optional<UploadLimit> UploadLimit::parse(std::string_view text, std::string
     limit.periods_.push_back(always);
     return limit;
   }
+  std::string_view previous;  // the time of the entry before
   for (const auto& entry : entries) {
     const auto comma = entry.find(',');
     Period period;
@@ -99,11 +106,14 @@ std::optional<UploadLimit> UploadLimit::parse(std::string_view text, std::string
         !parseRate(std::string_view(entry).substr(comma + 1), period.rate, why)) {
       return std::nullopt;
     }
+    const std::string time = entry.substr(0, comma);
     if (!limit.periods_.empty() && period.minute <= limit.periods_.back().minute) {
-      fail(why, "the times of a timetable go from the earliest to the latest: " + entry.substr(0, comma) +
-                    " comes after an earlier or equal one");
+      fail(why, period.minute == limit.periods_.back().minute
+                    ? time + " comes twice (as " + std::string(previous) + "); the times must grow"
+                    : time + " comes before " + std::string(previous) + "; the times must grow");
       return std::nullopt;
     }
+    previous = std::string_view(entry).substr(0, comma);
     limit.periods_.push_back(period);
   }
   return limit;

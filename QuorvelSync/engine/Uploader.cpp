@@ -155,7 +155,7 @@ void Uploader::dropParts(const std::string& uploadId, const std::string& path) c
   try {
     store_.clearParts(uploadId);
   } catch (const SyncError& error) {
-    log_(path + ": saved parts not cleared (" + error.description() + ")");
+    log_("! " + path + ": saved parts not cleared (" + error.description() + ")");
   }
 }
 

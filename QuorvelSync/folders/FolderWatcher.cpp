@@ -18,6 +18,7 @@
 
 #include "folders/IgnoreRules.h"
 #include "folders/MediaFiles.h"
+#include "support/Text.h"
 #include "support/Threads.h"
 
 namespace quorvel {
@@ -111,7 +112,7 @@ void FolderWatcher::start() {
   const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (fd < 0 || wake < 0) {
-    log_(std::string("folder watcher unavailable (") + std::strerror(errno) + "), relying on rescans");
+    log_(std::string("! folder watcher unavailable (") + std::strerror(errno) + "), relying on rescans");
     if (fd >= 0) ::close(fd);
     if (wake >= 0) ::close(wake);
     return;
@@ -120,7 +121,7 @@ void FolderWatcher::start() {
   wake_ = wake;
   overflowAsked_ = false;  // an ask before the start concerns no queue
   mounts_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-  if (mounts_ < 0) log_(std::string("folder watcher: mount table unavailable (") + std::strerror(errno) + ")");
+  if (mounts_ < 0) log_(std::string("! folder watcher: mount table unavailable (") + std::strerror(errno) + ")");
   // Watches are in place before start returns: no change after it is missed.
   rootStates_.clear();
   for (const auto& root : roots_) rootStates_.push_back(Root{root, resolved(root), std::nullopt, -1, {}});
@@ -225,8 +226,8 @@ void FolderWatcher::reportWatchLimit() {
   for (const auto& root : rootStates_) {
     if (root.identity) needed += countFolders(root.real);
   }
-  log_("folder watcher: the system's watch limit is reached (" + std::to_string(needed) +
-       " folders to watch, fs.inotify.max_user_watches is " + systemWatchLimit() +
+  log_("! folder watcher: the system's watch limit is reached (" + counted(static_cast<long long>(needed), "folder", "folders") +
+       " to watch, fs.inotify.max_user_watches is " + systemWatchLimit() +
        "); changes are found by the periodic rescans");
 }
 
@@ -308,7 +309,7 @@ void FolderWatcher::placeRoot(Root& root, Batch& batch) {
   root.identity = folderIdentity(root.real);
   if (!root.identity) {
     if (!wasMissing) {
-      log_(root.given + ": not there (deleted, moved, or its disk not mounted); watching for its return");
+      log_("! " + root.given + ": not there (deleted, moved, or its disk not mounted); watching for its return");
     }
     awaitReturn(root);
     return;
@@ -328,7 +329,7 @@ void FolderWatcher::awaitReturn(Root& root) {
   const int wd = ::inotify_add_watch(inotify_, parent.c_str(), kParentEvents);
   if (wd < 0) {
     // The mount table and the rescans still bring it back.
-    log_(root.given + ": cannot watch " + parent + " for its return (" + std::strerror(errno) + ")");
+    log_("! " + root.given + ": cannot watch " + parent + " for its return (" + std::strerror(errno) + ")");
     root.parentWatch = 0;  // marks it missing all the same; 0 is never a watch
     root.parent.clear();
     return;
@@ -407,7 +408,7 @@ void FolderWatcher::run(std::stop_token stop) {
     // The mount table polls as "priority data" when a file system comes or goes.
     pollfd fds[3] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}, {mounts_, POLLPRI, 0}};
     if (::poll(fds, 3, timeout) < 0 && errno != EINTR) {
-      log_(std::string("folder watcher stopped (") + std::strerror(errno) + ")");
+      log_(std::string("! folder watcher stopped (") + std::strerror(errno) + ")");
       return;
     }
     if (fds[1].revents) {

@@ -134,7 +134,7 @@ class Scanner::Walk {
   int run(const std::stop_token& stop) {
     const auto visit = [this](const FolderWalk::Entry& entry) { arrive(entry); };
     const auto onError = [this](const std::string& path, const std::string& error) {
-      scanner_.log_(path + ": " + error);
+      scanner_.log_("! " + path + ": " + error);
     };
     int errors = 0;
     bool cancelled = false;
@@ -368,7 +368,7 @@ ScanReport Scanner::scan(const std::string& folder, const FolderChanges& changes
                          const std::function<void()>& flush, std::stop_token stop) {
   ScanReport report;
   if (!isDirectory(folder)) {
-    log_(folder + ": not reachable, skipped");
+    log_("! " + folder + ": not reachable, skipped");
     report.missing = true;
     return report;
   }
@@ -380,7 +380,7 @@ ScanReport Scanner::scan(const std::string& folder, const FolderChanges& changes
   }
   rememberMount(store_, folder);
   if (FolderWalk::rootIsDenied(folder)) {
-    log_(folder + ": access denied by the system, nothing read");
+    log_("! " + folder + ": access denied by the system, nothing read");
     report.accessDenied = true;
     return report;
   }
@@ -390,7 +390,7 @@ ScanReport Scanner::scan(const std::string& folder, const FolderChanges& changes
   try {
     root.emplace(folder);
   } catch (const std::system_error&) {
-    log_(folder + ": not reachable, skipped");  // gone since it was looked at
+    log_("! " + folder + ": not reachable, skipped");  // gone since it was looked at
     report.missing = true;
     return report;
   }
@@ -407,7 +407,7 @@ ScanReport Scanner::scan(const std::string& folder, const FolderChanges& changes
   report.settling += reading.report.settling;
   report.unreadable += reading.report.unreadable;
   if (report.downloadsDeferred > 0) {
-    log_(folder + ": " + std::to_string(report.downloading) + " files in the cloud, " +
+    log_(folder + ": " + counted(report.downloading, "file", "files") + " in the cloud, " +
          std::to_string(report.downloadsDeferred) + " left for a later pass (download limit)");
   }
   if (walkErrors == 0 && walk.knownCount() > 0 && isEmptyFolder(folder)) {
@@ -419,7 +419,7 @@ ScanReport Scanner::scan(const std::string& folder, const FolderChanges& changes
   } else if (walkErrors == 0 && isDirectory(folder)) {
     report.gone = walk.forgetUnseen();
   } else {
-    log_(folder + ": walk incomplete (" + std::to_string(walkErrors) + " errors), nothing forgotten this pass");
+    log_("! " + folder + ": walk incomplete (" + counted(walkErrors, "error", "errors") + "), nothing forgotten this pass");
   }
   return report;
 }
@@ -457,7 +457,7 @@ void Scanner::hashAll(const FileList& files, bool last, Reading& reading) {
   const std::string& folder = reading.folder;
   const auto count = static_cast<int64_t>(files.size());
   reading.listed += count;
-  log_(folder + ": hashing " + std::to_string(count) + " new or changed files" + (last ? "" : ", the walk goes on"));
+  log_(folder + ": hashing " + counted(count, "new or changed file", "new or changed files") + (last ? "" : ", the walk goes on"));
   if (progress_) progress_(folder, reading.done, reading.listed);
   HashPool pool(files, reading.root, 0, reading.stop);  // one reader per core
   int64_t done = 0;
@@ -527,7 +527,7 @@ void Scanner::record(const FileList& files, size_t first, const std::vector<Hash
         report.settling += 1;
         break;
       case HashPool::Outcome::Kind::unreadable:
-        log_(files.at(first + i).path + ": cannot read (" + outcome.error + ")");
+        log_("! " + files.at(first + i).path + ": cannot read (" + outcome.error + ")");
         report.unreadable += 1;
         break;
     }

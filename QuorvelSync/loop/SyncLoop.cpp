@@ -6,6 +6,7 @@
 
 #include "folders/FolderWatcher.h"
 #include "support/Cancelled.h"
+#include "support/Text.h"
 #include "support/Wait.h"
 
 namespace quorvel {
@@ -228,7 +229,7 @@ void SyncLoop::afterFailure(const PassEnd& end, Schedule& schedule) {
   }
   // A full disk fails every pass alike: one line when it starts (or changes), one when it clears.
   if (schedule.stateFailure == end.failureCode) return;
-  log_("pass failed: " + end.failure + "; tried again in " + inSeconds + ", then less often until it works");
+  log_("!! pass failed: " + end.failure + "; tried again in " + inSeconds + ", then less often until it works");
   schedule.stateFailure = end.failureCode;
 }
 
@@ -249,7 +250,7 @@ SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending,
     if (recheck > 0) rechecks.after(recheck, pending, take.full ? wholeFolders(folders_) : take.changes);
     if (report.sent + report.alreadyThere + report.deletedThere + report.failed + report.refused >= 1 ||
         report.scanned.hashed >= 1) {
-      log_("pass: " + std::to_string(report.scanned.files) + " files, " + std::to_string(report.scanned.hashed) +
+      log_("pass: " + counted(report.scanned.files, "file", "files") + ", " + std::to_string(report.scanned.hashed) +
            " read; " + report.summary());
     }
     return PassEnd::done(report.nextRetryIn);
@@ -265,7 +266,7 @@ SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending,
   } catch (const std::exception& error) {
     // Out of memory or threads: this pass failed, the loop goes on.
     handle.set(nullptr);
-    log_(std::string("pass failed: ") + error.what() + "; tried again soon");
+    log_(std::string("!! pass failed: ") + error.what() + "; tried again soon");
     return PassEnd::failed();
   }
 }
@@ -273,13 +274,13 @@ SyncLoop::PassEnd SyncLoop::runPass(const Pending::Take& take, Pending& pending,
 SyncLoop::PassEnd SyncLoop::failedPass(const SyncError& error, Pending& pending) {
   if (error.kind() == SyncError::Kind::transient) {
     pending.markOffline();
-    log_("pass stopped, library unreachable (" + error.text() + "); tried again soon, and when the network changes");
+    log_("! pass stopped, library unreachable (" + error.text() + "); tried again soon, and when the network changes");
     return PassEnd::failed(error.retryAfter());
   }
   if (error.kind() == SyncError::Kind::state) {
     return PassEnd::stateFailed(error);
   }
-  log_("pass failed: " + error.description() + "; tried again soon");
+  log_("!! pass failed: " + error.description() + "; tried again soon");
   return PassEnd::failed();
 }
 

@@ -33,7 +33,7 @@ void FallbackTokenStore::keepInFile(const std::string& token, const std::string&
   try {
     files_->save(token, url);
   } catch (const SyncError& error) {
-    log_("! " + why + ", nor could a file: " + error.text());
+    log_("!! " + why + ", nor could a file: " + error.text());
     throw;
   }
   log_(why + ": it is kept in " + files_->directory() + " instead, readable by you only");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "service/TransportError.h"
+#include "service/Url.h"
 #include "state/SyncError.h"
 #include "support/Text.h"
 #include "support/ThreadSafety.h"
@@ -20,6 +21,35 @@
 namespace quorvel {
 
 namespace {
+
+// What a failed transfer to `url` means to the user, and what to do: libcurl's
+// own message names the library's internals, not the user's choices.
+std::string plainWords(CURLcode result, const std::string& url) {
+  const auto parsed = Url::parse(url);
+  const std::string service = "the library service at " + (parsed && parsed->host ? parsed->origin() : url);
+  switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return service + " cannot be found (its name is not known here): check the network or the address (--api)";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+      return service + " did not prove who it is (its certificate was not accepted): check the address (--api) "
+                       "and the system's certificates";
+    case CURLE_OPERATION_TIMEDOUT:
+      return service + " stopped answering: check the network";
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return "the connection to " + service + " broke off: check the network";
+    default:
+      return service + " cannot be reached: check the network or the address (--api)";
+  }
+}
 
 void initializeCurl() {
   static std::once_flag once;
@@ -296,7 +326,7 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
       throw TransportError("the service did not answer within " + secondsText(*request.deadline) + " s", false);
     }
     const std::string detail = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(result));
-    throw TransportError(detail, false);
+    throw TransportError(plainWords(result, request.url), false, detail);
   }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.response.status);
   return std::move(transfer.response);

@@ -66,7 +66,7 @@ bool readable(const pollfd& entry) { return (entry.revents & (POLLIN | POLLHUP |
 std::optional<ControlClient> ControlClient::connect(const std::string& socketPath, const LogFunction& log) {
   const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (socket < 0) {
-    log(std::string("control socket: cannot make a socket (") + std::strerror(errno) + ")");
+    log(std::string("! control socket: cannot make a socket (") + std::strerror(errno) + ")");
     return std::nullopt;
   }
   ControlClient client(socket);
@@ -76,7 +76,7 @@ std::optional<ControlClient> ControlClient::connect(const std::string& socketPat
   if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     // No socket, or one whose process ended: no one to ask, which is no failure.
     if (errno != ENOENT && errno != ECONNREFUSED) {
-      log("control socket: cannot reach the process that is sending (" + socketPath + ": " + std::strerror(errno) +
+      log("! control socket: cannot reach the process that is sending (" + socketPath + ": " + std::strerror(errno) +
           ")");
     }
     return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<ControlClient> ControlClient::connect(const std::string& socketPat
   // The folder keeps other users out; should one still answer, it is told nothing.
   const auto peer = ControlSocket::peer(socket);
   if (!peer || peer->uid != ::getuid()) {
-    log("control socket: " + socketPath + " is answered by user " + (peer ? std::to_string(peer->uid) : "unknown") +
+    log("! control socket: " + socketPath + " is answered by user " + (peer ? std::to_string(peer->uid) : "unknown") +
         ", not by us; not asked");
     return std::nullopt;
   }

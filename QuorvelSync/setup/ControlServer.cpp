@@ -194,7 +194,7 @@ bool ControlServer::start(Handler handler) {
   stopping_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   changed_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (stopping_ < 0 || changed_ < 0) {
-    log_("control socket: cannot make its wake-up descriptors (" + errnoText() + "); not started");
+    log_("!! control socket: cannot make its wake-up descriptors (" + errnoText() + "); not started");
     stop();
     return false;
   }
@@ -213,7 +213,7 @@ void ControlServer::stop() {
   struct stat info {};
   if (::lstat(path_.c_str(), &info) == 0 && info.st_dev == socketDevice_ && info.st_ino == socketInode_ &&
       ::unlink(path_.c_str()) != 0) {
-    log_("control socket: cannot remove " + path_ + " (" + errnoText() + ")");
+    log_("! control socket: cannot remove " + path_ + " (" + errnoText() + ")");
   }
   ::close(listener_);
   listener_ = -1;
@@ -232,17 +232,17 @@ bool ControlServer::clearStaleSocket() {
   struct stat info {};
   if (::lstat(path_.c_str(), &info) != 0) {
     if (errno == ENOENT) return true;
-    log_("control socket: cannot look at " + path_ + " (" + errnoText() + "); not started");
+    log_("!! control socket: cannot look at " + path_ + " (" + errnoText() + "); not started");
     return false;
   }
   if (!S_ISSOCK(info.st_mode)) {
-    log_("control socket: " + path_ + " is there and is not a socket; not started");
+    log_("!! control socket: " + path_ + " is there and is not a socket; not started");
     return false;
   }
   // Only a socket no one listens on is ours to replace.
   const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (probe < 0) {
-    log_("control socket: cannot check " + path_ + " (" + errnoText() + "); not started");
+    log_("!! control socket: cannot check " + path_ + " (" + errnoText() + "); not started");
     return false;
   }
   const sockaddr_un address = ControlSocket::address(path_);
@@ -250,16 +250,16 @@ bool ControlServer::clearStaleSocket() {
   const int error = errno;
   ::close(probe);
   if (connected == 0 || error == EAGAIN) {
-    log_("control socket: another process answers on " + path_ + "; not started");
+    log_("!! control socket: another process answers on " + path_ + "; not started");
     return false;
   }
   if (error == ENOENT) return true;
   if (error != ECONNREFUSED) {
-    log_("control socket: cannot check " + path_ + " (" + std::strerror(error) + "); not started");
+    log_("!! control socket: cannot check " + path_ + " (" + std::strerror(error) + "); not started");
     return false;
   }
   if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
-    log_("control socket: cannot remove the stale " + path_ + " (" + errnoText() + "); not started");
+    log_("!! control socket: cannot remove the stale " + path_ + " (" + errnoText() + "); not started");
     return false;
   }
   log_("control socket: " + path_ + " was left by a process that ended; replaced");
@@ -269,20 +269,20 @@ bool ControlServer::clearStaleSocket() {
 bool ControlServer::bindAndListen() {
   const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listener < 0) {
-    log_("control socket: cannot make a socket (" + errnoText() + "); not started");
+    log_("!! control socket: cannot make a socket (" + errnoText() + "); not started");
     return false;
   }
   const sockaddr_un address = ControlSocket::address(path_);
   if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    log_("control socket: cannot bind " + path_ + " (" + errnoText() + "); not started");
+    log_("!! control socket: cannot bind " + path_ + " (" + errnoText() + "); not started");
     ::close(listener);
     return false;
   }
   // The folder keeps others out already; the file's own mode says so too.
-  if (::chmod(path_.c_str(), 0600) != 0) log_("control socket: cannot make " + path_ + " 0600 (" + errnoText() + ")");
+  if (::chmod(path_.c_str(), 0600) != 0) log_("! control socket: cannot make " + path_ + " 0600 (" + errnoText() + ")");
   struct stat info {};
   if (::lstat(path_.c_str(), &info) != 0 || ::listen(listener, kBacklog) != 0) {
-    log_("control socket: cannot listen on " + path_ + " (" + errnoText() + "); not started");
+    log_("!! control socket: cannot listen on " + path_ + " (" + errnoText() + "); not started");
     ::unlink(path_.c_str());
     ::close(listener);
     return false;
@@ -308,7 +308,7 @@ void ControlServer::acceptLoop() {
     }
     if (::poll(entries.data(), entries.size(), -1) < 0) {
       if (errno == EINTR) continue;
-      log_("control socket: waiting for clients failed (" + errnoText() + "); trying again");
+      log_("! control socket: waiting for clients failed (" + errnoText() + "); trying again");
       std::this_thread::sleep_for(kAcceptRetryPause);
       continue;
     }
@@ -335,7 +335,7 @@ void ControlServer::acceptWaiting() {
         return;
       }
       // Out of descriptors, say: the listener stays readable, so pause rather than spin.
-      if (!acceptFailing_) log_("control socket: cannot take a client (" + errnoText() + ")");
+      if (!acceptFailing_) log_("! control socket: cannot take a client (" + errnoText() + ")");
       acceptFailing_ = true;
       pollfd stopping{stopping_, POLLIN, 0};
       ::poll(&stopping, 1, static_cast<int>(kAcceptRetryPause.count()));
@@ -344,14 +344,14 @@ void ControlServer::acceptWaiting() {
     acceptFailing_ = false;
     const auto peer = ControlSocket::peer(socket);
     if (!peer || peer->uid != ::getuid()) {
-      log_("control socket: refused a client of user " + (peer ? std::to_string(peer->uid) : "unknown") + " (pid " +
+      log_("! control socket: refused a client of user " + (peer ? std::to_string(peer->uid) : "unknown") + " (pid " +
            (peer ? std::to_string(peer->pid) : "unknown") + "): only user " + std::to_string(::getuid()) +
            " may ask");
       refuse(socket, "Quorvel takes requests only from the user it runs as.\n");
       continue;
     }
     if (channels_.size() >= options_.maxClients) {
-      log_("control socket: refused pid " + std::to_string(peer->pid) + ": already serving " +
+      log_("! control socket: refused pid " + std::to_string(peer->pid) + ": already serving " +
            std::to_string(channels_.size()) + " clients");
       refuse(socket, "Quorvel is busy with other commands; try again in a moment.\n");
       continue;
@@ -361,7 +361,7 @@ void ControlServer::acceptWaiting() {
     try {
       channel.thread = std::thread([this, &channel] { serve(channel); });
     } catch (const std::system_error& error) {
-      log_(std::string("control socket: cannot start serving pid ") + std::to_string(peer->pid) + " (" +
+      log_(std::string("! control socket: cannot start serving pid ") + std::to_string(peer->pid) + " (" +
            error.what() + ")");
       sendAtOnce(socket, ControlAnswer::err("Quorvel cannot take the request now; try again.\n").encode() +
                              ControlAnswer::exitWith(ControlAnswer::failure).encode());
@@ -383,17 +383,17 @@ void ControlServer::serve(Channel& channel) {
       try {
         answer(channel, ControlRequest::parse(line));
       } catch (const ControlMessageError& error) {
-        log_("control socket: refused the request of " + pid + ": " + error.what());
+        log_("! control socket: refused the request of " + pid + ": " + error.what());
         fail(ControlAnswer::usage, std::string("Quorvel did not understand the request: ") + error.what() + ".\n");
       }
       break;
     case Received::timeout:
-      log_("control socket: " + pid + " sent no request within " + std::to_string(options_.requestTimeout.count()) +
+      log_("! control socket: " + pid + " sent no request within " + std::to_string(options_.requestTimeout.count()) +
            " ms; dropped");
       fail(ControlAnswer::failure, "No request arrived in time.\n");
       break;
     case Received::tooLong:
-      log_("control socket: refused the request of " + pid + ": longer than " +
+      log_("! control socket: refused the request of " + pid + ": longer than " +
            std::to_string(ControlRequest::maxBytes) + " bytes");
       fail(ControlAnswer::usage, "The request is too long: give fewer files at a time.\n");
       break;
@@ -420,16 +420,16 @@ void ControlServer::answer(Channel& channel, const ControlRequest& request) {
   try {
     status = handler_(request, reply);
     if (status < 0 || status > 255) {
-      log_("control socket: " + name + " ended with the exit status " + std::to_string(status) + ", sent as 1");
+      log_("! control socket: " + name + " ended with the exit status " + std::to_string(status) + ", sent as 1");
       status = ControlAnswer::failure;
     }
   } catch (const Cancelled&) {
     reply.err(stopRequested_ ? "Stopped: the Quorvel process that was sending is quitting.\n" : "Stopped.\n");
   } catch (const std::exception& error) {
-    log_("control socket: " + name + " failed: " + error.what());
+    log_("!! control socket: " + name + " failed: " + error.what());
     reply.err(std::string(error.what()) + "\n");
   } catch (...) {
-    log_("control socket: " + name + " failed with an error of no known type");
+    log_("!! control socket: " + name + " failed with an error of no known type");
     reply.err("The command failed.\n");
   }
   channel.watchHangup = false;

@@ -90,7 +90,7 @@ constexpr const char* kSharedDir = "/tmp";
 std::optional<std::string> folder(const std::string& runtimeDir, const std::string& sharedDir, const LogFunction& log) {
   const std::string folder = folderPath(runtimeDir, sharedDir);
   if (const std::string why = prepare(folder); !why.empty()) {
-    log("control socket: " + folder + " is not a private folder (" + why + "); not used");
+    log("! control socket: " + folder + " is not a private folder (" + why + "); not used");
     return std::nullopt;
   }
   return folder;
@@ -105,7 +105,7 @@ std::string fileName(const std::string& stateDir) {
 std::optional<std::string> pathIn(const std::string& folder, const std::string& stateDir, const LogFunction& log) {
   std::string path = folder + "/" + fileName(stateDir);
   if (path.size() >= sizeof(sockaddr_un::sun_path)) {
-    log("control socket: " + path + " is too long for a socket address; not used");
+    log("! control socket: " + path + " is too long for a socket address; not used");
     return std::nullopt;
   }
   return path;
@@ -118,13 +118,13 @@ std::optional<std::string> path(const std::string& stateDir, const std::string& 
   if (why.empty()) return pathIn(folder, stateDir, log);
   const std::string state = absolutePath(stateDir);
   if (const auto refused = Ownership::refusal(state, "use a folder of your own")) {
-    log("control socket: " + folder + " is not a private folder (" + why + "), and " + *refused +
+    log("! control socket: " + folder + " is not a private folder (" + why + "), and " + *refused +
         "; no other command can reach us");
     return std::nullopt;
   }
   const auto socket = inStateFolder(stateDir);
   if (!socket) {
-    log("control socket: " + folder + " is not a private folder (" + why + "), and " + state + "/" +
+    log("! control socket: " + folder + " is not a private folder (" + why + "), and " + state + "/" +
         stateFolderSocket + " is too long for a socket address; no other command can reach us");
     return std::nullopt;
   }

@@ -232,9 +232,9 @@ LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vecto
       // stopped: nothing to tell
     } catch (const SyncError& error) {
       signedOut = error.kind() == SyncError::Kind::signedOut;
-      if (!signedOut) log("the loop ended: " + error.description());
+      if (!signedOut) log("!! the loop ended: " + error.description());
     } catch (const std::exception& error) {
-      log(std::string("the loop ended: ") + error.what());
+      log(std::string("!! the loop ended: ") + error.what());
     }
     ended = true;
     wakeups_->loopEnded();
@@ -277,7 +277,7 @@ std::optional<std::vector<std::string>> LoopSupervisor::readFolders() const {
     session_.activity()->folders(session_.store()->folderInfos());
     return session_.store()->syncableFolders();
   } catch (const SyncError& error) {
-    session_.log()("cannot read the folder list: " + error.description());
+    session_.log()("!! cannot read the folder list: " + error.description());
     return std::nullopt;
   }
 }
@@ -293,7 +293,7 @@ void LoopSupervisor::signOut(const Run& run) {
       commands_.reset();
     }
   }
-  session_.log()("the service signed this computer out: the device key is forgotten");
+  session_.log()("!! the service signed this computer out: the device key is forgotten");
   if (current && listener_.signedOut) listener_.signedOut();
 }
 

@@ -89,7 +89,7 @@ std::string PassProgress::textAt(Clock::time_point now) const {
   }
   // Sending starts while the folders are still being read.
   std::string line = readDone_ < readTotal_ ? "Read " + std::to_string(readDone_) + " of " +
-                                                  std::to_string(readTotal_) + " files; sending "
+                                                  counted(readTotal_, "file", "files") + "; sending "
                                             : "Sending ";
   line += std::to_string(settled_) + " of " + std::to_string(toSend_) + ", " + byteCount(sentBytes_) + " sent";
   const double elapsed = std::chrono::duration<double>(now - sendingSince_).count();

@@ -127,12 +127,24 @@ std::string SenderCommands::absoluteIn(const std::string& directory, const std::
   return (std::filesystem::path(directory) / given).lexically_normal().string();
 }
 
-std::string SenderCommands::notWatchedText(const std::string& path) {
+std::string SenderCommands::usageText(const std::string& command, const std::string& what) {
+  const std::string helpOf = command == "help" ? "" : " " + command;
+  return "quorvel-sync: " + printable(what) + "\nTry 'quorvel-sync" + printable(helpOf) + " --help'.\n";
+}
+
+std::string SenderCommands::notWatchedText(const std::string& command, const std::string& path) {
   std::error_code error;
   if (std::filesystem::is_regular_file(path, error)) {
-    return shortPath(path) + " is a file, not a watched folder: send it with `quorvel-sync send`.";
+    return usageText(command, shortPath(path) + " is a file, not a watched folder: send it with `quorvel-sync send`");
   }
-  return shortPath(path) + " is not a watched folder (quorvel-sync add).";
+  return usageText(command, shortPath(path) + " is not a watched folder: add it with `quorvel-sync add`");
+}
+
+std::string SenderCommands::errorText(const SyncError& error, bool verbose) {
+  // A refusal carries the service's message: kept to one printable line.
+  std::string text = printable(error.description()) + "\n";
+  if (verbose && !error.detail().empty()) text += "(" + printable(error.detail()) + ")\n";
+  return text;
 }
 
 int SenderCommands::statusAfter(const SyncError& error) {
@@ -179,8 +191,7 @@ int SenderCommands::run(const ControlRequest& request, CommandOutput& output, st
     output.err(std::string(ControlRequest::name(request.command)) + " is not a command of the sender.\n");
     return ControlAnswer::usage;
   } catch (const SyncError& error) {
-    // A refusal carries the service's message: kept to one printable line.
-    output.err(printable(error.description()) + "\n");
+    output.err(errorText(error, request.verbosity == ControlRequest::Verbosity::verbose));
     return statusAfter(error);
   }
 }
@@ -224,7 +235,7 @@ int SenderCommands::sync(const ControlRequest& request, CommandOutput& output, c
     for (const auto& argument : absoluteArguments(request)) {
       const std::string folder = StateStore::canonicalFolder(argument);
       if (std::find(watched.begin(), watched.end(), folder) == watched.end()) {
-        output.err(printable(notWatchedText(folder)) + "\n");
+        output.err(notWatchedText("sync", folder));
         return ControlAnswer::usage;
       }
       (*folders)[folder] = FolderChanges::everything();

@@ -75,11 +75,18 @@ class SenderCommands {
   // out: how a request names the files and folders of a command line, so that
   // the process that carries it out finds them wherever it runs.
   static std::string absoluteIn(const std::string& directory, const std::string& path);
-  // What a command says of a path that names no watched folder: a file is to
-  // be sent, anything else added first.
-  static std::string notWatchedText(const std::string& path);
+  // A usage error of `command` as the tool says it, here and in the process
+  // that sends: "quorvel-sync: " and `what` on one line, where the help is on
+  // the next (the whole help after "help"); both lines end with a line feed.
+  static std::string usageText(const std::string& command, const std::string& what);
+  // The usage error of `command` for a path that names no watched folder: a
+  // file is to be sent, anything else added first.
+  static std::string notWatchedText(const std::string& command, const std::string& path);
   // The exit status a command ends with after `error`.
   static int statusAfter(const SyncError& error);
+  // What a command says of `error`, in one line, and what the layer below
+  // said (libcurl's message) on the next when `verbose`.
+  static std::string errorText(const SyncError& error, bool verbose);
 
  private:
   int send(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;

@@ -26,7 +26,7 @@ std::optional<std::string> usableApi(const std::optional<std::string>& configure
                                      const LogFunction& log) {
   if (!configured) return std::nullopt;
   if (Session::isServiceAddress(*configured)) return configured;
-  log(where + " is not a web address (\"" + *configured + "\"): the built-in service is used");
+  log("! " + where + " is not a web address (\"" + *configured + "\"): the built-in service is used");
   return std::nullopt;
 }
 
@@ -36,7 +36,7 @@ UploadLimit configuredLimit(const Preferences& preferences, const LogFunction& l
   if (!text) return {};
   std::string why;
   if (auto limit = UploadLimit::parse(*text, &why)) return *limit;
-  log("the uploadLimit preference is not a limit (" + why + "): uploads are not limited");
+  log("! the uploadLimit preference is not a limit (" + why + "): uploads are not limited");
   return {};
 }
 
@@ -127,7 +127,7 @@ std::optional<std::string> Session::token() {
   try {
     return tokens().token(api_);
   } catch (const SyncError& error) {
-    log_("the device key cannot be read: " + error.description());
+    log_("!! the device key cannot be read: " + error.description());
     return std::nullopt;
   }
 }
@@ -136,7 +136,7 @@ void Session::forgetToken() {
   try {
     tokens().remove(api_);
   } catch (const SyncError& error) {
-    log_("the device key cannot be forgotten: " + error.description());
+    log_("!! the device key cannot be forgotten: " + error.description());
   }
 }
 
@@ -151,7 +151,7 @@ void Session::tellSignedOff(const std::optional<std::string>& token, std::stop_t
   try {
     client(token).logout(stop);
   } catch (const SyncError& error) {
-    log_("the service was not told of the logout: " + error.description());
+    log_("! the service was not told of the logout: " + error.description());
   }
 }
 
@@ -184,7 +184,7 @@ void Session::remember(const std::string& key, const std::string& value) {
   try {
     StateFolder::keepOwnService(stateDir_, value);
   } catch (const SyncError& error) {
-    log_("the new service address is kept for this run only: " + error.description());
+    log_("! the new service address is kept for this run only: " + error.description());
   }
 }
 

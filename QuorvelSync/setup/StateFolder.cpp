@@ -56,7 +56,7 @@ void warnIfOpenToOthers(const std::string& folder, const LogFunction& log) {
   if (!told.insert(folder).second) return;
   char mode[8];
   std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-  log("the state folder " + folder + " can be read by other users (mode " + mode +
+  log("! the state folder " + folder + " can be read by other users (mode " + mode +
       "); it holds the paths of your files: `chmod 700 " + folder + "` makes it private");
 }
 
@@ -84,20 +84,20 @@ std::optional<std::string> ownService(const std::string& folder, const LogFuncti
     // Not followed: a link put in its place could name anyone's service.
     file = FileDescriptor(openRegularFile(path, &info));
   } catch (const std::system_error& error) {
-    if (error.code().value() != ENOENT) log("the service address in " + path + " is not used: " + error.what());
+    if (error.code().value() != ENOENT) log("! the service address in " + path + " is not used: " + error.what());
     return std::nullopt;
   }
   if (const auto problem = Ownership::problem(info)) {
-    log("the service address is not used: " + Ownership::refusal(*problem, path, "remove it"));
+    log("! the service address is not used: " + Ownership::refusal(*problem, path, "remove it"));
     return std::nullopt;
   }
   std::string text;
   if (const int error = readAtMost(file.get(), kLongestServiceFile + 1, text); error != 0) {
-    log("the service address in " + path + " is not used: " + std::strerror(error));
+    log("! the service address in " + path + " is not used: " + std::strerror(error));
     return std::nullopt;
   }
   if (text.size() > kLongestServiceFile) {
-    log("the service address in " + path + " is not used: it is longer than an address");
+    log("! the service address in " + path + " is not used: it is longer than an address");
     return std::nullopt;
   }
   text = trimmed(text);
@@ -123,7 +123,7 @@ Opened open(const std::string& folder, const LogFunction& log, StateStore::Optio
   try {
     makeDirectories(folder, 0700);
     if (auto refused = Ownership::refusal(folder, "use a folder of your own (--state-dir, or the stateDir preference)")) {
-      log("state folder not used: " + *refused);
+      log("!! state folder not used: " + *refused);
       opened.notice = Opened::Notice::refused;
       opened.error = std::move(*refused);
     } else {
@@ -132,7 +132,7 @@ Opened open(const std::string& folder, const LogFunction& log, StateStore::Optio
       auto result = StateStore::openOrRebuild(stateFile(folder), options);
       opened.store = std::shared_ptr<StateStore>(std::move(result.store));
       if (result.recovery) {
-        log("state file unusable (" + result.recovery->reason + "); replaced, old one kept at " +
+        log("! state file unusable (" + result.recovery->reason + "); replaced, old one kept at " +
             result.recovery->movedTo.value_or("-"));
         opened.notice = Opened::Notice::rebuilt;
         opened.recovery = result.recovery;
@@ -142,7 +142,7 @@ Opened open(const std::string& folder, const LogFunction& log, StateStore::Optio
   } catch (const std::exception& error) {
     opened.notice = Opened::Notice::inMemory;
     opened.error = error.what();
-    log("state file cannot be opened (" + opened.error + "); keeping the state in memory for this run");
+    log("!! state file cannot be opened (" + opened.error + "); keeping the state in memory for this run");
   }
   opened.store = inMemory();
   return opened;

@@ -102,13 +102,13 @@ void StateFolderWatch::start() {
   if (thread_.joinable()) return;
   wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wake_ < 0) {
-    log_("state folder watch: cannot start (" + errnoText() +
+    log_("! state folder watch: cannot start (" + errnoText() +
          "); changes of the folders or the settings by other processes are not seen");
     return;
   }
   inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (inotify_ < 0) {
-    log_("state folder watch: no inotify (" + errnoText() + "); the folder list and the settings are looked at every " +
+    log_("! state folder watch: no inotify (" + errnoText() + "); the folder list and the settings are looked at every " +
          std::to_string(options_.recheck.count()) + " ms instead");
   }
   place();
@@ -116,7 +116,7 @@ void StateFolderWatch::start() {
   try {
     thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
   } catch (const std::system_error& error) {
-    log_(std::string("state folder watch: cannot start its thread (") + error.what() + ")");
+    log_(std::string("! state folder watch: cannot start its thread (") + error.what() + ")");
     stop();
   }
 }
@@ -215,7 +215,7 @@ void StateFolderWatch::watchFolders(std::map<std::string, Folder>& wanted) {
   }
   folderOfWatch_ = std::move(watches);
   if (!failure.empty() && !degraded_ && inotify_ >= 0) {
-    log_("state folder watch: cannot watch " + failure + "; the folder list and the settings are looked at every " +
+    log_("! state folder watch: cannot watch " + failure + "; the folder list and the settings are looked at every " +
          std::to_string(options_.recheck.count()) + " ms instead");
   } else if (failure.empty() && degraded_) {
     log_("state folder watch: watching the folder list and the settings again");
@@ -283,7 +283,7 @@ void StateFolderWatch::run(std::stop_token stop) {
     }
     pollfd fds[2] = {{wake_, POLLIN, 0}, {inotify_, POLLIN, 0}};
     if (::poll(fds, inotify_ >= 0 ? 2 : 1, timeout) < 0 && errno != EINTR) {
-      log_("state folder watch: stopped (" + errnoText() + ")");
+      log_("! state folder watch: stopped (" + errnoText() + ")");
       return;
     }
     if (fds[0].revents) return;
@@ -306,9 +306,9 @@ void StateFolderWatch::deliver() {
     try {
       (*call)();
     } catch (const std::exception& error) {
-      log_(std::string("state folder watch: reading a change failed: ") + error.what());
+      log_(std::string("! state folder watch: reading a change failed: ") + error.what());
     } catch (...) {
-      log_("state folder watch: reading a change failed with an error of no known type");
+      log_("! state folder watch: reading a change failed with an error of no known type");
     }
   }
 }

@@ -20,7 +20,7 @@ std::shared_ptr<TokenStore> chooseTokenStore(const std::string& stateDir, const 
   }
   // Said only of a folder the keys can be kept in: one that is not the user's own keeps none.
   if (const auto refused = files->folderRefusal()) {
-    log("no Secret Service on the session bus, and device keys are not kept in files: " + *refused);
+    log("!! no Secret Service on the session bus, and device keys are not kept in files: " + *refused);
   } else if (!sayOnce || NoteFile::firstTime(note)) {
     log("no Secret Service on the session bus: device keys are kept in " + stateDir + " (readable by you only)");
   }

@@ -145,7 +145,7 @@ bool FolderListFile::holds(const std::string& text) const {
 bool FolderListFile::write(const std::string& text, const LogFunction& log) const {
   const auto failure = replaceFile(path_, text, 0600);
   if (!failure) return true;
-  log("state: the list of watched folders cannot be written to " + failure->path + " (" +
+  log("! state: the list of watched folders cannot be written to " + failure->path + " (" +
       std::strerror(failure->error) + "); only the state file holds the latest one");
   return false;
 }
@@ -155,7 +155,7 @@ std::optional<std::vector<FolderInfo>> FolderListFile::read(const LogFunction& l
   const auto text = contents(path_, error);
   if (!text) {
     if (error != ENOENT) {
-      log("state: the list of watched folders " + path_ + " cannot be read (" + std::strerror(error) + ")");
+      log("! state: the list of watched folders " + path_ + " cannot be read (" + std::strerror(error) + ")");
     }
     return std::nullopt;
   }
@@ -165,7 +165,7 @@ std::optional<std::vector<FolderInfo>> FolderListFile::read(const LogFunction& l
 std::optional<std::vector<FolderInfo>> FolderListFile::parse(std::string_view text, const LogFunction& log) const {
   const std::string prefix = "state: the list of watched folders " + path_;
   if (text.size() > kMaxBytes) {
-    log(prefix + " is larger than " + std::to_string(kMaxBytes >> 20) + " MiB; it is no list of folders");
+    log("! " + prefix + " is larger than " + std::to_string(kMaxBytes >> 20) + " MiB; it is no list of folders");
     return std::nullopt;
   }
   bool tooDeep = false;
@@ -179,7 +179,7 @@ std::optional<std::vector<FolderInfo>> FolderListFile::parse(std::string_view te
   const auto entries = list.is_object() ? list.find("folders") : list.end();
   if (list.is_discarded() || tooDeep || !list.is_object() || version == list.end() ||
       !version->is_number_integer() || version->get<int64_t>() < 1 || entries == list.end() || !entries->is_array()) {
-    log(prefix + " is not a list of folders (a JSON object with a version and its folders)");
+    log("! " + prefix + " is not a list of folders (a JSON object with a version and its folders)");
     return std::nullopt;
   }
   std::vector<FolderInfo> folders;
@@ -190,7 +190,7 @@ std::optional<std::vector<FolderInfo>> FolderListFile::parse(std::string_view te
       entry = {std::nullopt, printable(entry.folder->path) + " is there twice"};
     }
     if (!entry.folder) {
-      log(prefix + ": folder " + std::to_string(i + 1) + " " + entry.problem + "; left out");
+      log("! " + prefix + ": folder " + std::to_string(i + 1) + " " + entry.problem + "; left out");
       continue;
     }
     folders.push_back(std::move(*entry.folder));

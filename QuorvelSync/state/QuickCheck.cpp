@@ -40,7 +40,7 @@ std::optional<std::string> QuickCheck::runBeside() {
   } catch (const SyncError& error) {
     // Pages the check could not even read.
     if (error.stateFailure() == SyncError::StateFailure::damaged) return error.text();
-    log_("state: the integrity check could not run (" + error.description() + "); the file is used unchecked");
+    log_("! state: the integrity check could not run (" + error.description() + "); the file is used unchecked");
     return std::nullopt;
   }
 }

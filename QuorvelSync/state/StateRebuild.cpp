@@ -96,7 +96,7 @@ StateRebuild::StateRebuild(std::string path, RebuildStepHook hook, LogFunction l
     while ((rc = ::flock(folderLock_, LOCK_EX)) != 0 && errno == EINTR) {
     }
   }
-  if (rc != 0) log_(systemError("cannot lock the state folder", folder) + "; rebuilding without the lock");
+  if (rc != 0) log_("! " + systemError("cannot lock the state folder", folder) + "; rebuilding without the lock");
 }
 
 StateRebuild::~StateRebuild() {
@@ -134,7 +134,7 @@ void StateRebuild::removeUnfinished() const {
   // played back into the next file built under that name.
   for (const char* suffix : kCompanions) {
     const std::string companion = building_ + suffix;
-    if (::unlink(companion.c_str()) != 0 && errno != ENOENT) log_(systemError("cannot remove", companion));
+    if (::unlink(companion.c_str()) != 0 && errno != ENOENT) log_("! " + systemError("cannot remove", companion));
   }
   if (::unlink(building_.c_str()) != 0 && errno != ENOENT) {
     throw SyncError::state(systemError("cannot remove the unfinished rebuild", building_));
@@ -182,7 +182,7 @@ StateRebuild::Installed StateRebuild::install() const {
     syncFolder(path_);
   } catch (const SyncError& error) {
     // In place for this run and the next, unless the machine stops before the folder reaches the disk.
-    log_(error.description());
+    log_("! " + error.description());
   }
   return installed;
 }

@@ -154,7 +154,7 @@ std::vector<FolderInfo> keptFolders(const std::string& path, const LogFunction& 
   if (table && table->complete) return std::move(table->folders);
   const FolderListFile list(path);
   if (auto listed = list.read(log)) {
-    log("state: the folders of " + path + " cannot be read; those of " + list.path() + " are kept (" +
+    log("! state: the folders of " + path + " cannot be read; those of " + list.path() + " are kept (" +
         counted(std::ssize(*listed), "folder", "folders") + ")");
     return std::move(*listed);
   }

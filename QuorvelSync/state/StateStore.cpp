@@ -394,7 +394,7 @@ void StateStore::foldersChanged() {
 
 void StateStore::saveFolderList() {
   const auto leftAsItWas = [this](const SyncError& error) {
-    log_("state: the list of watched folders beside the state file is left as it was (" + error.description() + ")");
+    log_("! state: the list of watched folders beside the state file is left as it was (" + error.description() + ")");
   };
   try {
     if (folderList_->holds(FolderListFile::encode(folderInfos()))) return;

@@ -11,6 +11,8 @@ namespace {
 std::string describe(SyncError::Kind kind, int status, const std::string& text) {
   switch (kind) {
     case SyncError::Kind::refused:
+      // Some services refuse without a word.
+      if (text.empty()) return "refused (" + std::to_string(status) + ") without a reason";
       return "refused (" + std::to_string(status) + "): " + text;
     case SyncError::Kind::refusedHere:
       return "not sent: " + text;
@@ -42,6 +44,12 @@ SyncError SyncError::refusedHere(std::string why) { return SyncError(Kind::refus
 SyncError SyncError::transient(std::string text, std::optional<double> retryAfter) {
   SyncError error(Kind::transient, 0, std::move(text));
   error.retryAfter_ = retryAfter;
+  return error;
+}
+SyncError SyncError::unreachable(std::string words, std::string detail) {
+  SyncError error(Kind::transient, 0, std::move(words));
+  error.description_ = error.text_;
+  error.detail_ = std::move(detail);
   return error;
 }
 SyncError SyncError::state(std::string text, int sqliteCode) {

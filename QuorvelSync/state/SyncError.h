@@ -32,6 +32,11 @@ class SyncError : public std::exception {
   // A failure expected to pass (network, timeout, server error, anything unmapped).
   // `retryAfter` is the wait in seconds the service asked for, when it named one.
   static SyncError transient(std::string text, std::optional<double> retryAfter = std::nullopt);
+  // A transient failure of the connection to a service: `words` say what
+  // failed and what to do in the product's own words (they are the
+  // description), `detail` is what the transport said (libcurl's or the TLS
+  // library's message), shown only when asked for.
+  static SyncError unreachable(std::string words, std::string detail);
   // The local state file failed; `text` is the storage engine's message and
   // `sqliteCode` its extended result code (0 for a failure of the file system
   // around the file rather than of the engine).
@@ -54,6 +59,8 @@ class SyncError : public std::exception {
   const std::string& text() const { return text_; }
   // The service's own Retry-After of a transient failure, in seconds.
   std::optional<double> retryAfter() const { return retryAfter_; }
+  // What the layer below said of an `unreachable` failure; empty for every other.
+  const std::string& detail() const { return detail_; }
 
   // The user-readable form, used in logs and in the panel.
   const std::string& description() const { return description_; }
@@ -78,6 +85,7 @@ class SyncError : public std::exception {
   int sqliteCode_ = 0;
   std::string text_;
   std::string description_;
+  std::string detail_;
   std::optional<double> retryAfter_;
 };
 

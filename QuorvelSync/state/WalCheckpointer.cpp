@@ -56,7 +56,7 @@ WalCheckpointer::WalCheckpointer(const std::string& path, sqlite3* writer, LogFu
   }
   // The copy syncs the log before and the file after, as the writer's would.
   if (sqlite3_exec(own_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    log_(std::string("state: the write-ahead log is copied back with full syncs (") + sqlite3_errmsg(own_) + ")");
+    log_(std::string("! state: the write-ahead log is copied back with full syncs (") + sqlite3_errmsg(own_) + ")");
   }
   thread_ = std::jthread([this](const std::stop_token& stop) { run(stop); });
   sqlite3_wal_hook(writer_, &WalCheckpointer::afterCommit, this);
@@ -157,7 +157,7 @@ void WalCheckpointer::cutIfLong() {
          " MiB) is still in use; cut back after the next pass");
     return;
   }
-  log_(std::string("state: cutting the write-ahead log back failed (") + sqlite3_errmsg(own_) +
+  log_(std::string("! state: cutting the write-ahead log back failed (") + sqlite3_errmsg(own_) +
        "); tried again after the next pass");
 }
 
@@ -188,7 +188,7 @@ int WalCheckpointer::copyBack(sqlite3* db) {
     return logPages_ - copiedPages;
   }
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return -1;
-  log_(std::string("state: copying the write-ahead log back failed (") + sqlite3_errmsg(db) +
+  log_(std::string("! state: copying the write-ahead log back failed (") + sqlite3_errmsg(db) +
        "); tried again after the next commits");
   return -1;
 }

@@ -269,6 +269,109 @@ TEST_F(QuorvelSyncTest, AFailedLoginKeepsNothing) {
   }
 }
 
+// The log in the journal: when the standard error is the stream systemd
+// names in JOURNAL_STREAM (its device and inode), each line carries its
+// priority ("<3>" err, "<4>" warning, "<6>" info) and no time, which the
+// journal keeps; on any other stream (another file named, none named) the
+// lines are as ever, their time first and their mark ("!! ", "! ") kept.
+TEST_F(QuorvelSyncTest, TheLogInTheJournalCarriesItsPriority) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  test::writeFile(dir / "notes.jpg", "x");
+  test::writeFile(dir / "config/Quorvel/Quorvel.conf", "[General]\nuploadLimit=fast\n");
+  const std::string err = dir / "journal.err";
+  const auto runOn = [&](const std::vector<std::string>& arguments, const std::optional<std::string>& stream) {
+    test::writeFile(err, "");
+    struct stat file {};
+    EXPECT_EQ(::stat(err.c_str(), &file), 0);
+    auto environment = this->environment();
+    const std::string own = std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino);
+    if (stream) environment.push_back("JOURNAL_STREAM=" + (stream->empty() ? own : *stream));
+    return test::waitProcess(test::startProcess(command(arguments), environment, dir / "journal.out", err),
+                             dir / "journal.out", err);
+  };
+  const std::string warning = "the uploadLimit preference is not a limit (\"fast\" is not a rate";
+  const std::string error = "state file cannot be opened (";
+  const struct {
+    const char* name;
+    std::optional<std::string> stream;  // "" for the device and inode of its standard error
+    bool journal;
+  } cases[] = {
+      {"the journal's stream", "", true},
+      {"another stream", "1:1", false},
+      {"a stream named wrong", "journal", false},
+      {"no stream named", std::nullopt, false},
+  };
+  int sent = 0;
+  for (const auto& c : cases) {
+    ++sent;
+    photo("p" + std::to_string(sent) + ".jpg", 2000, static_cast<unsigned>(sent));
+    const auto sync = runOn({"sync"}, c.stream);
+    EXPECT_EQ(sync.status, 0) << c.name << "\n" << sync.err;
+    const auto kept = runOn({"folders", "--state-dir", dir / "notes.jpg/state"}, c.stream);
+    EXPECT_EQ(kept.status, 0) << c.name << "\n" << kept.err;
+    const std::string log = "\n" + sync.err + kept.err;
+    const bool stamped = withoutLog(log).size() < static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+    EXPECT_EQ(stamped, !c.journal) << c.name << "\n" << log;
+    // Each line as written: its priority first in the journal, after its time elsewhere.
+    const auto written = [&](const std::string& priority, const std::string& mark, const std::string& text) {
+      std::istringstream lines(log);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.find(text) == std::string::npos) continue;
+        return c.journal ? line.starts_with(priority + text) : line.substr(std::min<size_t>(20, line.size())) ==
+                                                                     mark + line.substr(line.find(text));
+      }
+      return false;
+    };
+    EXPECT_TRUE(written("<4>", "! ", warning)) << c.name << log;
+    EXPECT_TRUE(written("<6>", "", "sent p" + std::to_string(sent) + ".jpg")) << c.name << log;
+    EXPECT_TRUE(written("<3>", "!! ", error)) << c.name << log;
+    EXPECT_EQ(log.find("\n<") != std::string::npos, c.journal) << c.name << log;
+  }
+}
+
+// What a user meets, in the tool's own words, one command after the other:
+// logging out twice, logging in twice (the second time only with --again),
+// a service that cannot be reached (what the transport said only with -v),
+// and a limit that cannot be one.
+TEST_F(QuorvelSyncTest, WhatAUserMeetsIsSaidInPlainWords) {
+  const std::string nowhere = "http://127.0.0.1:9";
+  const std::string unreachable =
+      "the library service at " + nowhere + " cannot be reached: check the network or the address (--api)\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // expected in standard output
+    std::string err;  // expected in standard error
+    std::string notSaid;  // in neither
+  } steps[] = {
+      {{"logout"}, 0, "This computer is not connected.\n", "", "Disconnected"},
+      {{"login"}, 0, "Connected as demo@quorvel.test.\n", "", ""},
+      {{"login"}, 0,
+       "Already connected as demo@quorvel.test at " + emulator.url() +
+           "; `quorvel-sync login --again` connects anew.\n",
+       "", "To connect this computer"},
+      {{"login", "--again"}, 0, "Connected as demo@quorvel.test.\n", "", "Already"},
+      {{"login", "--api", nowhere}, 1, "", unreachable, "onnect to server"},
+      {{"login", "--api", nowhere, "-v"}, 1, "", unreachable + "(", ""},
+      {{"config", "uploadLimit", "08:00,1M 07:00,2M"}, 2, "",
+       "uploadLimit: 07:00 comes before 08:00; the times must grow; nothing was written", ""},
+      {{"config", "uploadLimit", "99999999G"}, 2, "", "\"99999999G\" is too large a rate", "above 0"},
+      {{"logout"}, 0, "Disconnected. Nothing was deleted.\n", "", "not connected"},
+  };
+  for (const auto& step : steps) {
+    const auto result = run(step.arguments);
+    const std::string shown = testing::PrintToString(step.arguments);
+    EXPECT_EQ(result.status, step.status) << shown << "\n" << result.out << result.err;
+    EXPECT_NE(result.out.find(step.out), std::string::npos) << shown << "\n" << result.out;
+    EXPECT_NE(result.err.find(step.err), std::string::npos) << shown << "\n" << result.err;
+    if (!step.notSaid.empty()) {
+      EXPECT_EQ((result.out + result.err).find(step.notSaid), std::string::npos) << shown << "\n" << result.out
+                                                                                  << result.err;
+    }
+  }
+}
+
 // What the tool answers to bad input: the exit status, a message naming the
 // problem, and nothing done or stored.
 TEST_F(QuorvelSyncTest, AnswersToBadInput) {
@@ -334,8 +437,7 @@ TEST_F(QuorvelSyncTest, AnswersToBadInput) {
     EXPECT_NE(result.out.find(c.out), std::string::npos) << shown << "\n" << result.out;
     EXPECT_NE(result.err.find(c.err), std::string::npos) << shown << "\n" << result.err;
     // A usage error is one line that names it, and where the help is: not the whole usage.
-    if (c.status == 2 && c.err.find("not a watched folder") == std::string::npos &&
-        c.err.find("is a file") == std::string::npos) {
+    if (c.status == 2) {
       const auto lines = withoutLog(result.err);
       ASSERT_EQ(lines.size(), 2u) << shown << "\n" << result.err;
       EXPECT_TRUE(lines[1].starts_with("Try 'quorvel-sync")) << shown << "\n" << result.err;
@@ -432,7 +534,7 @@ TEST_F(QuorvelSyncTest, AStateFoundDamagedBesideTheWalkIsRebuiltAndTheSyncDone) 
   const auto sync = run({"sync"});
   EXPECT_EQ(sync.status, 0) << sync.err;
   EXPECT_NE(sync.err.find("The state file was damaged (integrity check failed"), std::string::npos) << sync.err;
-  EXPECT_NE(sync.err.find("1 watched folders were kept"), std::string::npos) << sync.err;
+  EXPECT_NE(sync.err.find("1 watched folder was kept"), std::string::npos) << sync.err;
   EXPECT_EQ(sync.out, "1 sent (2.0 kB), 1 already there\n");
   EXPECT_EQ(emulator.media().size(), 2u);
   EXPECT_EQ(run({"sync"}).out, "0 sent (0 bytes), 0 already there\n");

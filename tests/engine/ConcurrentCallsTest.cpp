@@ -274,7 +274,7 @@ TEST_F(ConcurrentCallsTest, AStoppedSendLeavesALaterPassOnlyTheFilesOfWatchedFol
   EXPECT_TRUE(store->file(inside));
   EXPECT_TRUE(store->file(sentBefore));
   EXPECT_EQ(store->contentState(MediaFiles::sha256(sentBefore)), ContentState::done);
-  EXPECT_TRUE(logged("send stopped: 1 file outside the watched folders not sent, forgotten"));
+  EXPECT_TRUE(logged("! send stopped: 1 file outside the watched folders not sent, forgotten"));
 
   const SyncReport next = engine->sync(std::nullopt);
   EXPECT_EQ(next.sent, 1);

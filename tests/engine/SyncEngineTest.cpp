@@ -265,7 +265,7 @@ TEST_F(SyncEngineTest, TwentyRefusalsWithNothingThroughStopTheOffersAndStayFaile
   EXPECT_EQ(requests("prepare"), 21) << "the batch and 20 single files";
   EXPECT_EQ(report.failed, 20);
   EXPECT_EQ(report.refused, 0);
-  EXPECT_TRUE(logged("20 files refused and nothing else went through: kept as failed, asked again later"));
+  EXPECT_TRUE(logged("! 20 files refused and nothing else went through: kept as failed, asked again later"));
   EXPECT_EQ(store->counts().byState.at(ContentState::failed), 20);
 }
 
@@ -282,7 +282,7 @@ TEST_F(SyncEngineTest, PassingPrepareFailuresAreRetriedThenEndThePass) {
   } catch (const SyncError& error) {
     EXPECT_EQ(error, SyncError::transient("HTTP 503"));
   }
-  EXPECT_TRUE(logged("library unreachable: temporary failure: HTTP 503; pass stopped"));
+  EXPECT_TRUE(logged("! library unreachable: temporary failure: HTTP 503; pass stopped"));
   EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 1);
   EXPECT_EQ(keeper->active, 0);
 }
@@ -297,7 +297,7 @@ TEST_F(SyncEngineTest, StorageFailuresAreRetriedThenRecorded) {
   const SyncReport report = pass();
   EXPECT_EQ(report.failed, 1);
   EXPECT_EQ(lastError(digestOf(b)), "temporary failure: storage HTTP 500");
-  EXPECT_TRUE(logged(b + ": temporary failure: storage HTTP 500, retried later"));
+  EXPECT_TRUE(logged("! " + b + ": temporary failure: storage HTTP 500, retried later"));
 }
 
 // A file the library refuses, and one whose upload fails, are each told once
@@ -397,7 +397,7 @@ TEST_F(SyncEngineTest, FileChangedDuringItsUploadIsNotCompleted) {
   const SyncReport report = pass();
   EXPECT_EQ(report.failed, 1);
   EXPECT_EQ(requests("complete"), 0);
-  EXPECT_TRUE(logged(a + ": changed while it was being sent, not completed"));
+  EXPECT_TRUE(logged("! " + a + ": changed while it was being sent, not completed"));
 }
 
 // Edited between two of its parts (here as soon as the first is in): the
@@ -417,7 +417,7 @@ TEST_F(SyncEngineTest, FileChangedBetweenTwoPartsEndsItsUploadAndDropsItsParts) 
   EXPECT_EQ(requests("part"), 1);
   EXPECT_EQ(requests("complete"), 0);
   EXPECT_EQ(lastError(digestOf(big)), "changed while it was being sent");
-  EXPECT_TRUE(logged(big + ": changed while it was being sent, retried later"));
+  EXPECT_TRUE(logged("! " + big + ": changed while it was being sent, retried later"));
   EXPECT_EQ(test::SqliteFile(dir / "state/mac-app.sqlite").integer("SELECT count(*) FROM part"), 0);
 }
 
@@ -477,9 +477,10 @@ TEST_F(SyncEngineTest, ALinkSwappedInForAFileNeverSendsWhatItLeadsTo) {
     std::string name;
     std::string swappedOn;  // the log line on which the link lands
     std::string logged;     // what becomes of the decoy
+    std::string mark;       // the level the line is logged at
   } cases[] = {
-      {"walked.jpg", folder + ": hashing 1 new or changed files", ": changed while being read, left for a later pass"},
-      {"hashed.jpg", "1 files to check with the library", ": changed since it was read, retried later"},
+      {"walked.jpg", folder + ": hashing 1 new or changed file", ": changed while being read, left for a later pass", ""},
+      {"hashed.jpg", "1 file to check with the library", ": changed since it was read, retried later", "! "},
   };
   unsigned seed = 20;
   for (const auto& c : cases) {
@@ -496,7 +497,7 @@ TEST_F(SyncEngineTest, ALinkSwappedInForAFileNeverSendsWhatItLeadsTo) {
     const SyncReport report = swapping.sync(std::nullopt);
     ASSERT_TRUE(fs::is_symlink(decoy)) << c.name << ": swapped during the pass";
     EXPECT_EQ(report.sent, 0) << c.name << ": " << report.summary();
-    EXPECT_TRUE(logged(decoy + c.logged)) << c.name << ": " << testing::PrintToString(lines);
+    EXPECT_TRUE(logged(c.mark + decoy + c.logged)) << c.name << ": " << testing::PrintToString(lines);
     EXPECT_FALSE(store->contentState(secretDigest)) << c.name << ": the private file was read";
     EXPECT_EQ(requests("storage"), 0) << c.name << ": bytes were uploaded";
   }
@@ -786,7 +787,7 @@ TEST_F(SyncEngineTest, AFileWhoseContentRowIsMissingIsSentAtTheNextStart) {
                        {}};
   const SyncReport report = restarted.sync(std::nullopt);
   EXPECT_EQ(report.sent, 1) << report.summary();
-  EXPECT_TRUE(logged("state: 1 recorded files had no content to send; they are offered again"))
+  EXPECT_TRUE(logged("state: 1 recorded file had no content to send; it is offered again"))
       << testing::PrintToString(lines);
   EXPECT_EQ(store->contentState(MediaFiles::sha256(path)).has_value(), true);
 }

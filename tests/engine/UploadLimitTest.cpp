@@ -63,6 +63,8 @@ TEST(UploadLimit, WhatIsRefusedIsNamed) {
   } cases[] = {
       {"fast", "\"fast\" is not a rate"},
       {"0", "is not a rate above 0"},
+      {"0.0001", "is not a rate above 0"},
+      {"99999999G", "\"99999999G\" is too large a rate: at most 1000000G"},
       {"-2M", "\"-2M\" is not a rate"},
       {"2X", "\"X\" is not a unit"},
       {"2mb", "\"mb\" is not a unit"},
@@ -70,8 +72,9 @@ TEST(UploadLimit, WhatIsRefusedIsNamed) {
       {"8,1M", "\"8\" is not a time of day"},
       {"24:00,1M", "\"24:00\" is not a time of day"},
       {"08:60,1M", "\"08:60\" is not a time of day"},
-      {"08:00,1M 07:00,2M", "from the earliest to the latest: 07:00"},
-      {"08:00,1M 08:00,2M", "from the earliest to the latest"},
+      {"08:00,1M 07:00,2M", "07:00 comes before 08:00; the times must grow"},
+      {"06:00,1M 9:00,2M 8:30,3M", "8:30 comes before 9:00; the times must grow"},
+      {"08:00,1M 8:00,2M", "8:00 comes twice (as 08:00); the times must grow"},
       {"08:00,", "\"\" is not a rate"},
   };
   for (const auto& c : cases) {

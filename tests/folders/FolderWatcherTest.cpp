@@ -409,7 +409,7 @@ TEST_F(FolderWatcherTest, WatchLimitIsLoggedOnceWithWhatItWouldNeed) {
   tiny.restore();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0],
-            "folder watcher: the system's watch limit is reached (4 folders to watch, "
+            "! folder watcher: the system's watch limit is reached (4 folders to watch, "
             "fs.inotify.max_user_watches is 1); changes are found by the periodic rescans");
 }
 

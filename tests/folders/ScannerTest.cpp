@@ -53,7 +53,7 @@ TEST_F(ScannerTest, MissingFolderIsSkippedAndKeepsItsRows) {
   ScanReport missing;
   missing.missing = true;
   EXPECT_EQ(scanner.scan(dir / "gone", 100, [] {}), missing);
-  EXPECT_EQ(lines, std::vector<std::string>{dir / "gone: not reachable, skipped"});
+  EXPECT_EQ(lines, std::vector<std::string>{"! " + dir / "gone: not reachable, skipped"});
   EXPECT_TRUE(store.file(dir / "gone/a.jpg"));
 }
 
@@ -246,9 +246,9 @@ TEST_F(ScannerTest, UnreadableFilesAndFoldersAreRecordedWithoutLosingRows) {
   const ScanReport report = scan();
   EXPECT_EQ(report.unreadable, 1);
   EXPECT_EQ(report.gone, 0);
-  EXPECT_TRUE(logged(locked + ": cannot read (open: Permission denied)"));
-  EXPECT_TRUE(logged(folder + "/closed: Permission denied"));
-  EXPECT_TRUE(logged(folder + ": walk incomplete (1 errors), nothing forgotten this pass"));
+  EXPECT_TRUE(logged("! " + locked + ": cannot read (open: Permission denied)"));
+  EXPECT_TRUE(logged("! " + folder + "/closed: Permission denied"));
+  EXPECT_TRUE(logged("! " + folder + ": walk incomplete (1 error), nothing forgotten this pass"));
   EXPECT_TRUE(store.file(kept)) << "a folder that cannot be listed forgets nothing";
   ASSERT_TRUE(store.file(locked));
   EXPECT_FALSE(store.file(locked)->sha256);
@@ -260,7 +260,7 @@ TEST_F(ScannerTest, DeniedRootReadsNothing) {
   ScanReport expected;
   expected.accessDenied = true;
   EXPECT_EQ(scan(), expected);
-  EXPECT_TRUE(logged(folder + ": access denied by the system, nothing read"));
+  EXPECT_TRUE(logged("! " + folder + ": access denied by the system, nothing read"));
 }
 
 TEST_F(ScannerTest, CancellationStopsBeforeTheNextHashAndKeepsWhatWasRecorded) {

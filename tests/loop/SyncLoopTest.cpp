@@ -144,7 +144,7 @@ TEST_F(SyncLoopTest, MeteredNetworkHoldsPassesBackUntilItClears) {
     EXPECT_EQ(countLines("paused: the network is expensive (metered)"), 1u);
   }
   network->set({false, false}, true);
-  ASSERT_TRUE(waitFor([&] { return logged("pass: 1 files, 1 read; 1 sent (100 bytes), 0 already there"); }))
+  ASSERT_TRUE(waitFor([&] { return logged("pass: 1 file, 1 read; 1 sent (100 bytes), 0 already there"); }))
       << "the gathered work is passed";
   std::lock_guard hold(mutex);
   EXPECT_EQ(holds.back(), std::nullopt);
@@ -181,7 +181,7 @@ TEST_F(SyncLoopTest, UnreachableLibraryWaitsForTheNetworkThenPassesEverything) {
   auto syncLoop = loop(true);
   std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
   ASSERT_TRUE(waitFor([&] {
-    return logged("pass stopped, library unreachable (HTTP 503); tried again soon, and when the network changes");
+    return logged("! pass stopped, library unreachable (HTTP 503); tried again soon, and when the network changes");
   }));
   network->set({false, false}, true);
   ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
@@ -197,7 +197,7 @@ TEST_F(SyncLoopTest, SettlingFilesAreLookedAtAgainAndRescansFollowFullPasses) {
   std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
   ASSERT_TRUE(waitFor([&] { return passes.size() >= 2; }));
   EXPECT_EQ(passes[1], (std::vector<std::string>{a, b})) << "the roots of the full pass, looked at again";
-  ASSERT_TRUE(waitFor([&] { return logged("pass: 1 files, 1 read; 1 sent (100 bytes), 0 already there"); }));
+  ASSERT_TRUE(waitFor([&] { return logged("pass: 1 file, 1 read; 1 sent (100 bytes), 0 already there"); }));
   const size_t before = passes.size();
   ASSERT_TRUE(waitFor([&] { return passes.size() > before; }, 4s)) << "a rescan comes without any change";
 }
@@ -273,7 +273,7 @@ TEST_F(SyncLoopTest, AWatchedFolderDeletedAndMadeAgainIsWatchedAgain) {
   ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
 
   fs::remove_all(a);
-  ASSERT_TRUE(waitFor([&] { return logged(a + ": not reachable, skipped"); })) << testing::PrintToString(lines);
+  ASSERT_TRUE(waitFor([&] { return logged("! " + a + ": not reachable, skipped"); })) << testing::PrintToString(lines);
   fs::create_directory(a);
   photo(a + "/back.jpg", 7);
   const auto stored = [&] {
@@ -302,7 +302,7 @@ TEST_F(SyncLoopTest, AFailingStateIsTriedAgainOnTheBackOffAndItsRecoveryLogged) 
   std::jthread running([&](std::stop_token stop) { syncLoop.run(stop); });
 
   const std::string failing =
-      "pass failed: local state: database is locked; tried again in 0 s, then less often until it works";
+      "!! pass failed: local state: database is locked; tried again in 0 s, then less often until it works";
   ASSERT_TRUE(waitFor([&] { return logged(failing); })) << testing::PrintToString(lines);
   const int before = emulator.requests().value("me", 0);
   std::this_thread::sleep_for(1500ms);
@@ -345,7 +345,7 @@ TEST_F(SyncLoopTest, AFullStateDiskFreedSendsTheWaitingPhotos) {
         std::jthread running([&](std::stop_token stop) { syncLoop.run(stop); });
         const auto failing = [&] {
           return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.starts_with("pass failed: local state:") && line.find("full") != std::string::npos;
+            return line.starts_with("!! pass failed: local state:") && line.find("full") != std::string::npos;
           });
         };
         const auto fail = [&](int step) {

@@ -482,7 +482,13 @@ TEST_F(APIClientTest, CancellationEndsATransferPromptly) {
 
 TEST_F(APIClientTest, UnreachableServiceIsAPassingFailure) {
   APIClient nowhere("http://127.0.0.1:1", token, HttpSession::shared(), ClientVersion("1", "1"));
-  EXPECT_EQ(syncErrorOf([&] { nowhere.me(); }).kind(), SyncError::Kind::transient);
+  const SyncError error = syncErrorOf([&] { nowhere.me(); });
+  EXPECT_EQ(error.kind(), SyncError::Kind::transient);
+  // Said in the product's words; libcurl's own kept apart, for -v.
+  EXPECT_EQ(error.description(),
+            "the library service at http://127.0.0.1:1 cannot be reached: check the network or the address (--api)");
+  EXPECT_FALSE(error.detail().empty());
+  EXPECT_EQ(error.description().find(error.detail()), std::string::npos);
 }
 
 // The device key goes in the clear only to this computer.

@@ -134,7 +134,7 @@ TEST_F(FallbackTokenStoreTest, WhenNeitherKeepsTheKeyTheFilesErrorIsRaised) {
   const SyncError error = test::syncErrorOf([&] { store->save("secret-2", kOrigin); });
   EXPECT_EQ(error.kind(), SyncError::Kind::keyStore);
   ASSERT_EQ(logged.size(), 1u);
-  EXPECT_TRUE(logged[0].starts_with("! the keyring did not keep the device key")) << logged[0];
+  EXPECT_TRUE(logged[0].starts_with("!! the keyring did not keep the device key")) << logged[0];
   EXPECT_NE(logged[0].find("nor could a file"), std::string::npos) << logged[0];
   EXPECT_EQ(store->token(kOrigin), std::nullopt);
 }

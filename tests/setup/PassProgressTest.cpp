@@ -36,7 +36,7 @@ TEST(PassProgress, ShowsAPhaseAtOnceAndOtherwiseAtMostEveryTenthOfASecond) {
                              "Reading 0 of 3 files in /data/photos",
                              "Reading 2 of 3 files in /data/photos",
                              "Sending 0 of 2, 0 bytes sent",
-                             "Read 0 of 1 files; sending 0 of 2, 0 bytes sent",
+                             "Read 0 of 1 file; sending 0 of 2, 0 bytes sent",
                          }));
 }
 

@@ -154,7 +154,8 @@ TEST_F(SenderCommandsTest, AnswersForWhatGoesWrong) {
       {token, request(Command::send, {"notes.txt"}), ControlAnswer::failure, "notes.txt: not a photo or video", ""},
       {token, request(Command::send), ControlAnswer::usage, "Name the files to send", ""},
       {token, request(Command::sync, {"elsewhere"}), ControlAnswer::usage,
-       dir / "elsewhere is not a watched folder (quorvel-sync add).", ""},
+       "quorvel-sync: " + dir / "elsewhere is not a watched folder: add it with `quorvel-sync add`\n"
+       "Try 'quorvel-sync sync --help'.\n", ""},
       {token, request(Command::show), ControlAnswer::usage, "show is not a command of the sender", ""},
       {"", request(Command::status), ControlAnswer::notConnected, "",
        "Not connected to " + emulator.url() + ": run `quorvel-sync login` first."},

@@ -100,7 +100,7 @@ TEST_F(SessionTest, TheUploadLimitIsThePreferenceUntilANewOneIsSet) {
                      Session::Options{tokens, false, std::nullopt});
   EXPECT_EQ(unreadable.uploadRate(), std::nullopt);
   EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& line) {
-    return line.starts_with("the uploadLimit preference is not a limit (\"fast\" is not a rate");
+    return line.starts_with("! the uploadLimit preference is not a limit (\"fast\" is not a rate");
   })) << testing::PrintToString(said);
 }
 

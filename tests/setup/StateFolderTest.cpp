@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "setup/StateFolder.h"
+#include "support/LogFunction.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
@@ -135,14 +136,15 @@ TEST(StateFolder, EveryProgramGetsAUsableState) {
     opened.store->addFolder("/photos");
     EXPECT_EQ(opened.store->folders(), std::vector<std::string>{"/photos"}) << c.name;
     const auto toldOfTheState = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-      return line.starts_with("state file ") || line.starts_with("state folder ");
+      const std::string_view text = withoutLevel(line);
+      return text.starts_with("state file ") || text.starts_with("state folder ");
     });
     EXPECT_EQ(toldOfTheState, c.notice == Notice::none ? 0 : 1) << c.name << ": the user is told what happened";
     EXPECT_EQ(opened.recovery.has_value(), c.notice == Notice::rebuilt) << c.name;
     EXPECT_EQ(opened.error.empty(), c.notice != Notice::inMemory && c.notice != Notice::refused) << c.name;
     if (c.notice != Notice::refused) continue;
     EXPECT_TRUE(opened.error.starts_with(folder + c.refusal)) << c.name << ": " << opened.error;
-    EXPECT_EQ(lines, std::vector<std::string>{"state folder not used: " + opened.error}) << c.name;
+    EXPECT_EQ(lines, std::vector<std::string>{"!! state folder not used: " + opened.error}) << c.name;
     EXPECT_FALSE(fs::exists(StateFolder::stateFile(folder))) << c.name << ": nothing is made in it";
   }
 }

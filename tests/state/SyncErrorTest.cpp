@@ -15,9 +15,12 @@ namespace {
 TEST(SyncError, DescriptionsAreTheFixedTexts) {
   const std::pair<SyncError, std::string> cases[] = {
       {SyncError::refused(413, "too large"), "refused (413): too large"},
-      {SyncError::refused(400, ""), "refused (400): "},
+      {SyncError::refused(400, ""), "refused (400) without a reason"},
       {SyncError::refusedHere("bad upload URL"), "not sent: bad upload URL"},
       {SyncError::transient("no answer"), "temporary failure: no answer"},
+      // The transport's own text is not said, only kept for -v.
+      {SyncError::unreachable("the library service at http://h cannot be reached", "Couldn't connect to server"),
+       "the library service at http://h cannot be reached"},
       {SyncError::state("disk I/O error"), "local state: disk I/O error"},
       {SyncError::state(""), "local state: unknown"},
       {SyncError::keyStore("keyring write failed: no (g-io-error-quark 19)"),
