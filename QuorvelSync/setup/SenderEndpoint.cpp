@@ -74,12 +74,19 @@ int SenderEndpoint::follow(const ControlRequest& request, ControlReply& reply) c
   if (!links_.activity) return ControlAnswer::failure;
   const auto events = links_.activity->follow();
   const std::stop_token stop = reply.stopToken();
+  // True once the sender's last event (it stops) has gone out.
+  const auto give = [&](const SenderEvent& event) {
+    if (!reply.out((request.json ? event.json() : event.text()) + "\n")) return true;
+    return std::holds_alternative<SenderEvent::Stopping>(event.value);
+  };
   while (!stop.stop_requested() && !events->ended()) {
     const auto event = events->next(stop, kFollowerLook);
-    if (!event) continue;
-    if (!reply.out((request.json ? event->json() : event->text()) + "\n")) return ControlAnswer::failure;
-    // Its followers wait for the next sender.
-    if (std::holds_alternative<SenderEvent::Stopping>(event->value)) break;
+    if (event && give(*event)) return ControlAnswer::success;
+  }
+  // Stopped with the server: what was published before, its stopping
+  // included, still reaches the follower, so that it knows to wait for the next.
+  while (const auto event = events->next({}, 0)) {
+    if (give(*event)) break;
   }
   return ControlAnswer::success;
 }
