@@ -1079,14 +1079,9 @@ TEST_F(QuorvelSyncTest, AnUnmountedShareIsMissingUntilItIsMountedAgain) {
 TEST_F(QuorvelSyncTest, AFolderOnAShareIsSaidToBePolled) {
   const std::string source = dir / "source";
   const std::string share = dir / "share";
-  fs::create_directories(source);
-  fs::create_directories(share);
-  constexpr int kNotAllowed = 77;
-  const int failedStep = test::runInChild(
+  const int failedStep = test::withShare(
+      source, share, dir / "bindfs.log",
       [&] {
-        if (!test::enterPrivateMounts()) ::_exit(kNotAllowed);
-        test::FuseMount mount(source, share, dir / "bindfs.log");
-        if (!mount.mounted()) ::_exit(kNotAllowed);
         const auto step = [](bool done, int number, const std::string& why = "") {
           if (done) return;
           std::fprintf(stderr, "step %d: %s\n", number, why.c_str());
@@ -1102,7 +1097,7 @@ TEST_F(QuorvelSyncTest, AFolderOnAShareIsSaidToBePolled) {
         step(lines.out.find("(looked at every 20 s: network share)") != std::string::npos, 5, lines.out);
       },
       60s);
-  if (failedStep == kNotAllowed) GTEST_SKIP() << "no FUSE mount here (bindfs, /dev/fuse, or mounting not allowed)";
+  if (failedStep == test::kShareNotAllowed) GTEST_SKIP() << "no FUSE mount here (bindfs, /dev/fuse, or mounting not allowed)";
   EXPECT_EQ(failedStep, 0) << "the step that failed (see the test and its output)";
 }
 

@@ -18,8 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int kNotAllowed = 77;
-
 // Looks until a look reports `expected` (the mount's attributes may be cached
 // a moment), at most a few seconds.
 bool looksShow(SharePoller& poller, const ChangedFolders& expected) {
@@ -39,13 +37,10 @@ TEST(SharePoller, SeesWhatIsWrittenBehindAFuseMount) {
   const std::string share = dir / "share";
   const std::string local = dir / "local";
   fs::create_directories(source + "/old/deep");
-  fs::create_directories(share);
   fs::create_directories(local);
-  const int failedStep = test::runInChild(
+  const int failedStep = test::withShare(
+      source, share, dir / "bindfs.log",
       [&] {
-        if (!test::enterPrivateMounts()) ::_exit(kNotAllowed);
-        test::FuseMount mount(source, share, dir / "bindfs.log");
-        if (!mount.mounted()) ::_exit(kNotAllowed);
         std::vector<std::string> lines;
         SharePoller poller({share, local}, {}, 60, [&](const std::string& line) { lines.push_back(line); });
         const auto step = [](bool done, int number) {
@@ -69,7 +64,7 @@ TEST(SharePoller, SeesWhatIsWrittenBehindAFuseMount) {
         step(poller.look().empty(), 10);
       },
       60s);
-  if (failedStep == kNotAllowed) GTEST_SKIP() << "no FUSE mount here (bindfs, /dev/fuse, or mounting not allowed)";
+  if (failedStep == test::kShareNotAllowed) GTEST_SKIP() << "no FUSE mount here (bindfs, /dev/fuse, or mounting not allowed)";
   EXPECT_EQ(failedStep, 0) << "the step that failed (see the test)";
 }
 

@@ -370,14 +370,9 @@ TEST_F(SyncLoopTest, AFullStateDiskFreedSendsTheWaitingPhotos) {
 TEST_F(SyncLoopTest, APhotoWrittenBehindAShareIsSentOnThePoll) {
   const std::string source = dir / "source";
   const std::string share = dir / "share";
-  fs::create_directories(source);
-  fs::create_directories(share);
-  constexpr int kNotAllowed = 77;
-  const int failedStep = test::runInChild(
+  const int failedStep = test::withShare(
+      source, share, dir / "bindfs.log",
       [&] {
-        if (!test::enterPrivateMounts()) ::_exit(kNotAllowed);
-        test::FuseMount mount(source, share, dir / "bindfs.log");
-        if (!mount.mounted()) ::_exit(kNotAllowed);
         auto own = std::make_shared<StateStore>(dir / "share.sqlite");
         own->addFolder(share);
         SyncEngine onShare(own, api, {.concurrency = 4, .retryWaits = {0.01}}, nullptr, {}, {});
@@ -400,7 +395,7 @@ TEST_F(SyncLoopTest, APhotoWrittenBehindAShareIsSentOnThePoll) {
         ::_exit(0);
       },
       60s);
-  if (failedStep == kNotAllowed) GTEST_SKIP() << "no FUSE mount here (bindfs, /dev/fuse, or mounting not allowed)";
+  if (failedStep == test::kShareNotAllowed) GTEST_SKIP() << "no FUSE mount here (bindfs, /dev/fuse, or mounting not allowed)";
   EXPECT_EQ(failedStep, 0) << "2: the share was not polled, 3: the photo was not sent within 15 s";
 }
 

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "folders/FileSystemKind.h"
+#include "support/ForkedChild.h"
 #include "support/Process.h"
 
 namespace quorvel::test {
@@ -43,6 +45,20 @@ FuseMount::~FuseMount() {
   // Unmounted, bindfs ends by itself; told to, in case it hangs.
   ::kill(pid_, SIGTERM);
   ::waitpid(pid_, nullptr, 0);
+}
+
+int withShare(const std::string& source, const std::string& share, const std::string& logFile,
+              const std::function<void()>& body, std::chrono::milliseconds limit) {
+  std::filesystem::create_directories(source);
+  std::filesystem::create_directories(share);
+  return runInChild(
+      [&] {
+        if (!enterPrivateMounts()) ::_exit(kShareNotAllowed);
+        FuseMount mount(source, share, logFile);
+        if (!mount.mounted()) ::_exit(kShareNotAllowed);
+        body();
+      },
+      limit);
 }
 
 }  // namespace quorvel::test

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace quorvel::test {
@@ -31,5 +33,16 @@ class FuseMount {
   pid_t pid_ = -1;
   bool mounted_ = false;
 };
+
+// What withShare returns when no share can be mounted here (no bindfs,
+// /dev/fuse or mount namespace): the test is then skipped.
+inline constexpr int kShareNotAllowed = 77;
+
+// Runs `body` in a child with a private mount namespace, `source` shown at
+// `share` through FUSE (both made when missing; bindfs logs to `logFile`).
+// Returns the child's exit status (a step of `body` ends it with its number),
+// or kShareNotAllowed.
+int withShare(const std::string& source, const std::string& share, const std::string& logFile,
+              const std::function<void()>& body, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 }  // namespace quorvel::test
