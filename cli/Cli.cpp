@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <condition_variable>
 #include <mutex>
 
 #include <filesystem>
@@ -25,6 +24,7 @@
 #include "support/Cancelled.h"
 #include "support/Clock.h"
 #include "support/Text.h"
+#include "support/Wait.h"
 
 namespace quorvel::cli {
 
@@ -618,8 +618,6 @@ int Cli::events() {
   ControlRequest asked = request(ControlRequest::Command::events, {}, options_.arguments == std::vector<std::string>{"--json"});
   asked.progress = false;
   const auto logLine = [this](const std::string& line) { log(line); };
-  std::mutex mutex;
-  std::condition_variable_any woken;
   bool saidWaiting = false;
   while (!stop_.stop_requested()) {
     auto sender = ControlClient::connectFor(stateDir(), logLine);
@@ -627,8 +625,11 @@ int Cli::events() {
       if (!std::exchange(saidWaiting, true) && !asked.json) {
         printErr("No process sends from " + printable(stateDir()) + " now: waiting for one (Ctrl-C ends).\n");
       }
-      std::unique_lock hold(mutex);
-      woken.wait_for(hold, stop_, std::chrono::milliseconds(500), [] { return false; });
+      try {
+        sleepFor(0.5, stop_);
+      } catch (const Cancelled&) {
+        break;  // Ctrl-C while waiting: the end asked for
+      }
       continue;
     }
     saidWaiting = false;

@@ -1,7 +1,5 @@
 // SyncController: while another process sends, following it — its events
 // shown as this app's own, dropped files handed to it, taking over when it ends.
-#include <condition_variable>
-#include <mutex>
 #include <sstream>
 
 #include "Log.h"
@@ -10,6 +8,7 @@
 #include "setup/ControlClient.h"
 #include "setup/SenderFollower.h"
 #include "support/Cancelled.h"
+#include "support/Wait.h"
 
 namespace quorvel {
 
@@ -17,21 +16,14 @@ void SyncController::followSender() {
   if (followTask_ && !followTask_->finished()) return;
   retire(std::exchange(followTask_, nullptr));
   followTask_ = std::make_shared<BackgroundTask>("app.quorvel.follow", [this, stateDir = stateDir_](std::stop_token stop) {
-    SenderFollower::Ended ended = SenderFollower::Ended::noSender;
     try {
-      ended = SenderFollower::follow(
+      const auto ended = SenderFollower::follow(
           stateDir, [this](const SenderEvent& event) { onMain([this, event] { followed(event); }); }, Log::function(),
           stop);
+      // No one answers yet (a daemon just starting): looked at again a moment later.
+      if (ended == SenderFollower::Ended::noSender) sleepFor(1, stop);
     } catch (const Cancelled&) {
       return;
-    }
-    // No one answers yet (a daemon just starting): looked at again a moment later.
-    if (ended == SenderFollower::Ended::noSender) {
-      std::mutex mutex;
-      std::condition_variable_any never;
-      std::unique_lock hold(mutex);
-      never.wait_for(hold, stop, std::chrono::seconds(1), [] { return false; });
-      if (stop.stop_requested()) return;
     }
     onMain([this] { followEnded(); });
   });
