@@ -487,18 +487,22 @@ TEST_F(QuorvelSyncTest, SyncExitsOneWhenSomethingWasNotDone) {
 }
 
 // What a .quorvelignore leaves out is not sent, and the pass and status say
-// how much; a file given to send is sent all the same: the user chose it.
+// how much, as they say the hidden and system entries the walk passed over;
+// a file given to send is sent all the same: the user chose it.
 TEST_F(QuorvelSyncTest, WhatAnIgnoreFileLeavesOutIsNotSentAndIsCounted) {
   ASSERT_EQ(run({"login"}).status, 0);
   ASSERT_EQ(run({"add", photos}).status, 0);
   photo("a.jpg", 1000, 1);
   const std::string draft = photo("exports/b.jpg", 1000, 2);
   test::writeFile(photos + "/.quorvelignore", "exports/\n");
+  photo(".hidden.jpg", 1000, 3);
+  photo("@eaDir/a.jpg", 1000, 4);
   const auto sync = run({"sync"});
   EXPECT_EQ(sync.status, 0) << sync.err;
-  EXPECT_NE(sync.out.find("1 left out by .quorvelignore."), std::string::npos) << sync.out;
+  const std::string leftOut = "1 left out by .quorvelignore. 1 hidden file and 1 system folder left out.";
+  EXPECT_NE(sync.out.find(leftOut), std::string::npos) << sync.out;
   EXPECT_EQ(emulator.media().size(), 1u);
-  EXPECT_NE(run({"status"}).out.find("1 left out by .quorvelignore."), std::string::npos);
+  EXPECT_NE(run({"status"}).out.find(leftOut), std::string::npos);
   EXPECT_EQ(run({"send", draft}).status, 0);
   EXPECT_EQ(emulator.media().size(), 2u);
 }
