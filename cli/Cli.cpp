@@ -609,8 +609,8 @@ int Cli::why() {
   const std::string folder = workingFolder();
   for (const auto& argument : options_.arguments) {
     const std::string path = SenderCommands::absoluteIn(folder, argument);
-    printOut(printable(FileFateText::describe(FileFate::of(store(), path, nowSeconds(), Scanner::standardSettleSeconds))) +
-             "\n");
+    const FileFate fate = FileFate::of(store(), path, nowSeconds(), Scanner::standardSettleSeconds);
+    printOut(printable(FileFateText::describe(fate)) + "\n");
   }
   return success;
 }

@@ -104,9 +104,10 @@ struct Enumeration {
 // Walks the tree below `root`: hidden entries are not listed, folders that
 // MediaFiles::skipsDirectory names are not entered (both counted in
 // `passedOver`), what the .quorvelignore files of the tree leave out
-// (IgnoreRules) is neither entered nor reported, symbolic links are neither followed nor reported (a folder below the root
-// is opened through no link, and only while it is the folder its listing
-// saw; otherwise it counts as one that could not be listed), entries whose
+// (IgnoreRules) is neither entered nor reported, symbolic links are neither
+// followed nor reported (a folder below the root is opened through no link,
+// and only while it is the folder its listing saw; otherwise it counts as
+// one that could not be listed), entries whose
 // attributes cannot be read are skipped silently. `visit` gets every other regular file;
 // links, devices, sockets and pipes are not reported. A folder that cannot be
 // listed is reported to `onError` with its path and the error's description,
