@@ -11,9 +11,12 @@
 
 #include "ConsoleOutput.h"
 #include "folders/FolderCensus.h"
+#include "folders/Scanner.h"
 #include "folders/SharePoller.h"
 #include "setup/ControlClient.h"
 #include "setup/DeviceName.h"
+#include "setup/FileFate.h"
+#include "setup/FileFateText.h"
 #include "setup/FolderTexts.h"
 #include "setup/PassProgress.h"
 #include "setup/PreferenceSchema.h"
@@ -85,6 +88,7 @@ const std::vector<Cli::Command>& Cli::commands() {
       {"send", "FILE...", "send files once", {}, 1, any, &Cli::send, changesState},
       {"retry-refused", "", "offer refused files again at the next pass", {}, 0, 0, &Cli::retryRefused,
        changesState},
+      {"why", "PATH...", "what becomes of each file and why, in plain words", {}, 1, any, &Cli::why},
       {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM/SIGHUP",
        {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon, changesState},
       {"pause", "", "hold sending, here and in the app or daemon that sends, until resume", {}, 0, 0, &Cli::pause},
@@ -210,14 +214,18 @@ bool Cli::open(const Command& command, bool checkBesideWalk) {
 
 std::optional<std::string> Cli::token() { return session_->tokens().token(session_->api()); }
 
+std::string Cli::workingFolder() {
+  std::error_code error;
+  const std::string folder = std::filesystem::current_path(error).string();
+  // A working folder deleted under us names nothing: paths are then taken from the root.
+  return error || folder.empty() ? "/" : folder;
+}
+
 ControlRequest Cli::request(ControlRequest::Command command, const std::vector<std::string>& paths,
                             bool asJson) const {
   ControlRequest request;
   request.command = command;
-  std::error_code error;
-  request.directory = std::filesystem::current_path(error).string();
-  // A working folder deleted under us names nothing: paths are then taken from the root.
-  if (error || request.directory.empty()) request.directory = "/";
+  request.directory = workingFolder();
   for (const auto& path : paths) request.arguments.push_back(SenderCommands::absoluteIn(request.directory, path));
   request.json = asJson;
   request.verbosity = options_.verbosity;
@@ -595,6 +603,16 @@ int Cli::retryRefused() {
     if (const auto answered = askSender(request)) return *answered;
   }
   return runHere(request, nullptr);
+}
+
+int Cli::why() {
+  const std::string folder = workingFolder();
+  for (const auto& argument : options_.arguments) {
+    const std::string path = SenderCommands::absoluteIn(folder, argument);
+    const FileFate fate = FileFate::of(store(), path, nowSeconds(), Scanner::standardSettleSeconds);
+    printOut(printable(FileFateText::describe(fate)) + "\n");
+  }
+  return success;
 }
 
 int Cli::pause() { return setPaused(true); }

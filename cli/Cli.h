@@ -75,6 +75,7 @@ class Cli {
   int sync();
   int send();
   int retryRefused();
+  int why();
   int daemon();
   int runLoop(const std::string& token, const SyncLoop::Timing& timing);
   // Reads the settings file another process changed; whether the loop must
@@ -102,6 +103,8 @@ class Cli {
   int whileSending(const std::string& who, const std::optional<ControlRequest>& forward,
                    const std::function<int(const std::string& token)>& work);
 
+  // The folder relative paths are taken from: the working folder, or the root when it is gone.
+  static std::string workingFolder();
   // This command as a request, its paths taken from the working folder: the
   // same for SenderCommands here and for the process that sends.
   ControlRequest request(ControlRequest::Command command, const std::vector<std::string>& paths,

@@ -20,6 +20,11 @@ int64_t count(const nlohmann::json& record, const char* key) {
   return *number;
 }
 
+// The same for a count that a record from an older version does not hold: 0 then.
+int64_t countIfKept(const nlohmann::json& record, const char* key) {
+  return record.contains(key) ? count(record, key) : 0;
+}
+
 }  // namespace
 
 void LastPass::saveDone(StateStore& store, const SyncReport& report, double endedAt) {
@@ -45,7 +50,10 @@ nlohmann::json LastPass::toJson() const {
           {"refused", report.refused},
           {"unreadable", report.scanned.unreadable},
           {"skipped", skipped},
-          {"leftOut", report.scanned.leftOut}};
+          {"leftOut", report.scanned.leftOut},
+          {"hiddenFiles", report.scanned.passedOver.hiddenFiles},
+          {"hiddenFolders", report.scanned.passedOver.hiddenFolders},
+          {"systemFolders", report.scanned.passedOver.systemFolders}};
 }
 
 void LastPass::save(StateStore& store) const {
@@ -77,7 +85,10 @@ std::optional<LastPass> LastPass::load(StateStore& store, const LogFunction& log
     report.refused = count(record, "refused");
     report.scanned.unreadable = count(record, "unreadable");
     // Recorded since .quorvelignore files came: a record from before has none.
-    report.scanned.leftOut = record.contains("leftOut") ? count(record, "leftOut") : 0;
+    report.scanned.leftOut = countIfKept(record, "leftOut");
+    // Recorded since hidden and system entries are counted.
+    report.scanned.passedOver = {countIfKept(record, "hiddenFiles"), countIfKept(record, "hiddenFolders"),
+                                 countIfKept(record, "systemFolders")};
     const auto& skipped = record.at("skipped");
     for (const auto& entry : skipped.items()) report.scanned.skipped[entry.key()].count = count(skipped, entry.key().c_str());
     return pass;

@@ -33,6 +33,7 @@ void addScan(ScanReport& total, const ScanReport& scan) {
   total.gone += scan.gone;
   total.unreadable += scan.unreadable;
   total.leftOut += scan.leftOut;
+  total.passedOver += scan.passedOver;
   total.foldersListed += scan.foldersListed;
   for (const auto& [kind, files] : scan.skipped) {
     SkippedFiles& sum = total.skipped[kind];

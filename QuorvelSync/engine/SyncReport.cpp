@@ -4,8 +4,30 @@
 #include "folders/MediaFiles.h"
 #include "engine/UploadRecords.h"
 #include "support/ByteCount.h"
+#include "support/Text.h"
 
 namespace quorvel {
+
+namespace {
+
+// "2 hidden files, 1 hidden folder and 3 system folders"; empty when none.
+std::string passedOverText(const FolderWalk::PassedOver& passedOver) {
+  std::vector<std::string> parts;
+  if (passedOver.hiddenFiles > 0) parts.push_back(counted(passedOver.hiddenFiles, "hidden file", "hidden files"));
+  if (passedOver.hiddenFolders > 0) {
+    parts.push_back(counted(passedOver.hiddenFolders, "hidden folder", "hidden folders"));
+  }
+  if (passedOver.systemFolders > 0) {
+    parts.push_back(counted(passedOver.systemFolders, "system folder", "system folders"));
+  }
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  }
+  return text;
+}
+
+}  // namespace
 
 std::string SyncReport::summary() const {
   std::string text = std::to_string(sent) + " sent (" + byteCount(sentBytes) + "), " + std::to_string(alreadyThere) +
@@ -48,6 +70,9 @@ std::string SyncReport::skippedSummary() const {
   }
   if (scanned.leftOut > 0) {
     text += (text.empty() ? "" : " ") + std::to_string(scanned.leftOut) + " left out by " + IgnoreRules::fileName + ".";
+  }
+  if (const std::string passedOver = passedOverText(scanned.passedOver); !passedOver.empty()) {
+    text += (text.empty() ? "" : " ") + passedOver + " left out.";
   }
   return text;
 }

@@ -80,7 +80,9 @@ struct SyncReport {
   // "N sent (SIZE), N already there[, N deleted from the library, left alone][, N failed, retried later][, N refused]"
   std::string summary() const;
 
-  // "skipped: 12 .CR2, 3 .MKV — not sent: Quorvel takes …"; empty when the pass skipped nothing.
+  // "skipped: 12 .CR2, 3 .MKV — not sent: Quorvel takes …", then what the
+  // .quorvelignore files and the hidden and system entries left out ("2
+  // hidden files and 1 system folder left out."); empty when the pass skipped nothing.
   std::string skippedSummary() const;
 
   // How many contents went through: sent, already there or deleted there.

@@ -143,9 +143,10 @@ bool IgnoreRules::globMatches(std::string_view pattern, std::string_view name, b
 std::optional<IgnoreRules::Pattern> IgnoreRules::parseLine(std::string line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.empty() || line[0] == '#') return std::nullopt;
+  Pattern pattern;
+  pattern.written = line;
   // Blanks at the end are dropped, unless "\" keeps one.
   while (!line.empty() && line.back() == ' ' && !(line.size() >= 2 && line[line.size() - 2] == '\\')) line.pop_back();
-  Pattern pattern;
   if (!line.empty() && line[0] == '!') {
     pattern.negated = true;
     line.erase(0, 1);
@@ -176,7 +177,10 @@ IgnoreRules IgnoreRules::parse(std::string_view text, std::string folder,
       }
       continue;
     }
-    if (auto pattern = parseLine(std::move(line))) rules.patterns_.push_back(std::move(*pattern));
+    if (auto pattern = parseLine(std::move(line))) {
+      pattern->line = number;
+      rules.patterns_.push_back(std::move(*pattern));
+    }
   }
   return rules;
 }
@@ -222,11 +226,11 @@ IgnoreRules IgnoreRules::readFile(int directory, const std::string& name, const 
   return parse(text, std::move(folder), tell);
 }
 
-std::optional<bool> IgnoreRules::verdict(std::string_view path, bool isFolder) const {
+const IgnoreRules::Pattern* IgnoreRules::deciding(std::string_view path, bool isFolder) const {
   std::string_view below = path;
   if (!folder_.empty()) {
     if (!(path.size() > folder_.size() && path.starts_with(folder_) && path[folder_.size()] == '/')) {
-      return std::nullopt;
+      return nullptr;
     }
     below.remove_prefix(folder_.size() + 1);
   }
@@ -234,9 +238,21 @@ std::optional<bool> IgnoreRules::verdict(std::string_view path, bool isFolder) c
   const std::string_view name = slash == std::string_view::npos ? below : below.substr(slash + 1);
   for (auto pattern = patterns_.rbegin(); pattern != patterns_.rend(); ++pattern) {
     if (pattern->folderOnly && !isFolder) continue;
-    if (globMatches(pattern->glob, pattern->anchored ? below : name, true)) return !pattern->negated;
+    if (globMatches(pattern->glob, pattern->anchored ? below : name, true)) return &*pattern;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<bool> IgnoreRules::verdict(std::string_view path, bool isFolder) const {
+  const Pattern* pattern = deciding(path, isFolder);
+  if (!pattern) return std::nullopt;
+  return !pattern->negated;
+}
+
+std::optional<IgnoreRules::Match> IgnoreRules::match(std::string_view path, bool isFolder) const {
+  const Pattern* pattern = deciding(path, isFolder);
+  if (!pattern) return std::nullopt;
+  return Match{folder_, pattern->line, pattern->written, !pattern->negated, std::string(path)};
 }
 
 bool IgnoreChain::ignored(std::string_view path, bool isFolder) const {
@@ -246,15 +262,32 @@ bool IgnoreChain::ignored(std::string_view path, bool isFolder) const {
   return false;
 }
 
+std::optional<IgnoreRules::Match> IgnoreChain::match(std::string_view path, bool isFolder) const {
+  for (auto rules = rules_.rbegin(); rules != rules_.rend(); ++rules) {
+    if (auto match = (*rules)->match(path, isFolder)) return match;
+  }
+  return std::nullopt;
+}
+
 bool IgnoreChain::leftOut(const std::string& root, std::string_view path, bool isFolder) {
+  return leftOutBy(root, path, isFolder).has_value();
+}
+
+std::optional<IgnoreRules::Match> IgnoreChain::leftOutBy(const std::string& root, std::string_view path,
+                                                         bool isFolder) {
+  // A pattern that takes the path back leaves it in.
+  const auto leaving = [](std::optional<IgnoreRules::Match> match) -> std::optional<IgnoreRules::Match> {
+    if (!match || !match->leftOut) return std::nullopt;
+    return match;
+  };
   IgnoreChain chain;
   chain.push(std::make_shared<const IgnoreRules>(IgnoreRules::load(root, "")));
   for (size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
     const std::string folder(path.substr(0, slash));
-    if (chain.ignored(folder, true)) return true;
+    if (auto match = leaving(chain.match(folder, true))) return match;
     chain.push(std::make_shared<const IgnoreRules>(IgnoreRules::load(root, folder)));
   }
-  return chain.ignored(path, isFolder);
+  return leaving(chain.match(path, isFolder));
 }
 
 }  // namespace quorvel

@@ -54,10 +54,23 @@ class IgnoreRules {
   // path (for `note`) is `directoryPath`.
   static IgnoreRules loadIn(int directory, const std::string& directoryPath, std::string folder, const Note& note);
 
+  // The pattern that decides a path: where it is written and as what.
+  struct Match {
+    std::string folder;   // the folder of the pattern file, relative to the watched folder
+    size_t line = 0;      // its line in the file, from 1
+    std::string pattern;  // the line as written
+    bool leftOut = true;  // false: a "!" pattern that takes the path back
+    std::string path;     // the path it matched (a folder above the one asked of, for leftOutBy)
+
+    bool operator==(const Match&) const = default;
+  };
+
   // What the patterns say of `path` (relative to the watched folder, "/"
   // between names): true when left out, false when taken back, none when no
   // pattern matches it or it is not below this file's folder.
   std::optional<bool> verdict(std::string_view path, bool isFolder) const;
+  // The same, with the pattern that decides.
+  std::optional<Match> match(std::string_view path, bool isFolder) const;
 
   bool empty() const { return patterns_.empty(); }
   const std::string& folder() const { return folder_; }
@@ -74,8 +87,12 @@ class IgnoreRules {
     bool negated = false;
     bool folderOnly = false;
     bool anchored = false;  // matched against the whole path below the folder, not the last name
+    size_t line = 0;        // where it is written, for Match
+    std::string written;
   };
   static std::optional<Pattern> parseLine(std::string line);
+  // The last pattern that matches `path`, or none (nor when it is not below the folder).
+  const Pattern* deciding(std::string_view path, bool isFolder) const;
   // The patterns of `name` in `directory` (see openRegularFileAt); `file`: its path, for `note`.
   static IgnoreRules readFile(int directory, const std::string& name, const std::string& file, std::string folder,
                               const Note& note);
@@ -94,11 +111,17 @@ class IgnoreChain {
   // name. A walk never enters a folder that is left out; leftOut() decides
   // for a single path, the folders above it included.
   bool ignored(std::string_view path, bool isFolder) const;
+  // The pattern that decides `path` by its own name, as `ignored` finds it;
+  // none when no pattern matches.
+  std::optional<IgnoreRules::Match> match(std::string_view path, bool isFolder) const;
 
   // Whether `path` below the watched folder `root` is left out, reading the
   // pattern files of the folders on the way to it. A pattern file that is
   // not read is not told of here: the walk of the pass that follows tells it.
   static bool leftOut(const std::string& root, std::string_view path, bool isFolder);
+  // The same, with the pattern that leaves it out (`path` of the match: the
+  // path or the folder above it that it matched); none when it is not left out.
+  static std::optional<IgnoreRules::Match> leftOutBy(const std::string& root, std::string_view path, bool isFolder);
 
  private:
   std::vector<std::shared_ptr<const IgnoreRules>> rules_;

@@ -178,6 +178,7 @@ class Scanner::Walk {
         // A place not reached (gone, a link now) forgets nothing: the next full walk does.
         complete_[i] = enumeration.errors == 0 && enumeration.reached;
         report_.leftOut += enumeration.leftOut;
+        report_.passedOver += enumeration.passedOver;
         report_.foldersListed += enumeration.listed;
         errors += enumeration.errors;
         cancelled = enumeration.cancelled;

@@ -27,6 +27,7 @@
 
 #include "folders/DownloadBudget.h"
 #include "folders/FolderChanges.h"
+#include "folders/FolderWalk.h"
 #include "folders/HashPool.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
@@ -55,6 +56,7 @@ struct ScanReport {
   int64_t leftOut = 0;            // photos, videos and folders a .quorvelignore left out
   int64_t foldersListed = 0;      // folders whose entries the walk listed
   std::map<std::string, SkippedFiles> skipped;  // by kind (MediaFiles::skippedKind)
+  FolderWalk::PassedOver passedOver;            // hidden files and folders, system folders
 
   bool operator==(const ScanReport&) const = default;
 };

@@ -187,6 +187,9 @@ void writeReport(Line& line, const SyncReport& report) {
   line["unreadable"] = report.scanned.unreadable;
   line["settling"] = report.scanned.settling;
   line["leftOut"] = report.scanned.leftOut;
+  line["hiddenFiles"] = report.scanned.passedOver.hiddenFiles;
+  line["hiddenFolders"] = report.scanned.passedOver.hiddenFolders;
+  line["systemFolders"] = report.scanned.passedOver.systemFolders;
   line["downloading"] = report.scanned.downloading;
   line["downloadsDeferred"] = report.scanned.downloadsDeferred;
   line["skipped"] = std::move(skipped);
@@ -211,6 +214,8 @@ SyncReport readReport(const Fields& fields) {
   report.scanned.unreadable = fields.count("unreadable");
   report.scanned.settling = fields.count("settling");
   report.scanned.leftOut = fields.count("leftOut");
+  report.scanned.passedOver = {fields.count("hiddenFiles"), fields.count("hiddenFolders"),
+                               fields.count("systemFolders")};
   report.scanned.downloading = fields.count("downloading");
   report.scanned.downloadsDeferred = fields.count("downloadsDeferred");
   for (const auto& [kind, count] : fields.counts("skipped")) report.scanned.skipped[kind].count = count;

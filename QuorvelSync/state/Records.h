@@ -22,6 +22,21 @@ struct FileRow {
   bool operator==(const FileRow&) const = default;
 };
 
+// One row of the content table: where the content stands, the library's id
+// for it, how many attempts in a row failed, the error last recorded (empty
+// when none), when the row last changed, and, for a failed or refused
+// content, when a pass offers it again by itself.
+struct ContentRow {
+  ContentState state = ContentState::pending;
+  std::optional<std::string> mediaId;
+  int attempts = 0;
+  std::string error;
+  double updatedAt = 0;
+  std::optional<double> nextTry;
+
+  bool operator==(const ContentRow&) const = default;
+};
+
 // One content due to be offered to the library, with the file (smallest path) that holds it.
 struct Candidate {
   std::string sha256;

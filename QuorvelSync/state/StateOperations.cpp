@@ -295,6 +295,20 @@ std::string StateStore::contentError(const std::string& sha256) {
   return result;
 }
 
+std::optional<ContentRow> StateStore::content(const std::string& sha256) {
+  std::optional<ContentRow> result;
+  query("SELECT c.state, c.media_id, c.attempts, coalesce(c.last_error, ''), c.updated_at,\n"
+        "  CASE WHEN c.state IN ('failed', 'rejected') THEN " + kNextTry + " END\n"
+        "FROM content c WHERE c.sha256 = ?",
+        {sha256}, [&](Statement& row) {
+          const auto state = contentStateFromText(row.text(0));
+          if (!state) return;
+          result = ContentRow{*state, row.optionalText(1), static_cast<int>(row.integer(2)), row.text(3), row.real(4),
+                              row.isNull(5) ? std::nullopt : std::optional<double>(row.real(5))};
+        });
+  return result;
+}
+
 std::vector<Candidate> StateStore::candidates(double now) {
   // Asked after every group of hashed files: the text is built once.
   static const std::string sql =

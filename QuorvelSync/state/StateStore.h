@@ -196,6 +196,9 @@ class StateStore {
   std::optional<ContentState> contentState(const std::string& sha256);
   // The error last recorded for a content; empty when none.
   std::string contentError(const std::string& sha256);
+  // The whole row of a content; none when there is none, or its state is no
+  // word this version knows.
+  std::optional<ContentRow> content(const std::string& sha256);
   // The contents due to be offered at `now`, one file each, oldest file first.
   std::vector<Candidate> candidates(double now);
   // Makes every refused content due again; returns how many.

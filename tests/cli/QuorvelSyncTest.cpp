@@ -487,20 +487,50 @@ TEST_F(QuorvelSyncTest, SyncExitsOneWhenSomethingWasNotDone) {
 }
 
 // What a .quorvelignore leaves out is not sent, and the pass and status say
-// how much; a file given to send is sent all the same: the user chose it.
+// how much, as they say the hidden and system entries the walk passed over;
+// a file given to send is sent all the same: the user chose it.
 TEST_F(QuorvelSyncTest, WhatAnIgnoreFileLeavesOutIsNotSentAndIsCounted) {
   ASSERT_EQ(run({"login"}).status, 0);
   ASSERT_EQ(run({"add", photos}).status, 0);
   photo("a.jpg", 1000, 1);
   const std::string draft = photo("exports/b.jpg", 1000, 2);
   test::writeFile(photos + "/.quorvelignore", "exports/\n");
+  photo(".hidden.jpg", 1000, 3);
+  photo("@eaDir/a.jpg", 1000, 4);
   const auto sync = run({"sync"});
   EXPECT_EQ(sync.status, 0) << sync.err;
-  EXPECT_NE(sync.out.find("1 left out by .quorvelignore."), std::string::npos) << sync.out;
+  const std::string leftOut = "1 left out by .quorvelignore. 1 hidden file and 1 system folder left out.";
+  EXPECT_NE(sync.out.find(leftOut), std::string::npos) << sync.out;
   EXPECT_EQ(emulator.media().size(), 1u);
-  EXPECT_NE(run({"status"}).out.find("1 left out by .quorvelignore."), std::string::npos);
+  EXPECT_NE(run({"status"}).out.find(leftOut), std::string::npos);
   EXPECT_EQ(run({"send", draft}).status, 0);
   EXPECT_EQ(emulator.media().size(), 2u);
+}
+
+// `why` tells the fate of each path, relative ones taken from the working
+// folder, beside the daemon that sends: it only reads the state. Every path
+// told is a success, whatever its fate; no path is a usage error.
+TEST_F(QuorvelSyncTest, WhyTellsEachPathsFateBesideTheDaemon) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  photo("a.jpg", 1000, 1);
+  test::writeFile(photos + "/notes.txt", "x");
+  test::writeFile(dir / "elsewhere.jpg", "x");
+  const auto daemon = startDaemon();
+  ASSERT_TRUE(daemon->serving()) << daemon->log();
+  ASSERT_EQ(emulator.media().size(), 1u) << "sent by its first pass";
+
+  std::vector<std::string> inPhotos = command({"why", "a.jpg", "notes.txt", "nope.jpg", "../elsewhere.jpg"});
+  inPhotos.insert(inPhotos.begin(), {"/usr/bin/env", "-C", photos});
+  const auto why = test::runProcess(inPhotos, environment(), dir.path());
+  EXPECT_EQ(why.status, 0) << why.err;
+  const auto lines = withoutLog(why.out);
+  ASSERT_EQ(lines.size(), 4u) << why.out;
+  EXPECT_TRUE(lines[0].starts_with(photos + "/a.jpg is in the library")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with(photos + "/notes.txt is not a photo or video")) << lines[1];
+  EXPECT_EQ(lines[2], photos + "/nope.jpg does not exist.");
+  EXPECT_TRUE(lines[3].starts_with(dir / "elsewhere.jpg lies outside every watched folder")) << lines[3];
+  EXPECT_EQ(run({"why"}).status, 2);
 }
 
 TEST_F(QuorvelSyncTest, ConnectAddSendAndSendNothingTwice) {

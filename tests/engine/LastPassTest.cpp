@@ -38,6 +38,7 @@ TEST(LastPass, ARecordWithACountOutOfRangeIsIgnoredAndSaidSo) {
       {"a fraction", nlohmann::json::json_pointer("/refused"), 1.5},
       {"a skipped kind's count", nlohmann::json::json_pointer("/skipped/.CR2"), -1e300},
       {"the files left out", nlohmann::json::json_pointer("/leftOut"), 1e19},
+      {"the system folders passed over", nlohmann::json::json_pointer("/systemFolders"), 2.5},
   };
   for (const auto& c : cases) {
     nlohmann::json record = good;

@@ -157,6 +157,54 @@ TEST(FolderWalk, EnumerateSkipsHiddenSkippedAndLinkedEntries) {
   EXPECT_EQ(walked.enumeration.errors, 0);
 }
 
+// What a walk passes over is counted by its name and type alone: hidden
+// photos and videos (not their "._" companions, nor hidden files of other
+// kinds), hidden folders and system folders, each once, nothing inside them;
+// a walk of one folder counts only what that folder holds.
+TEST(FolderWalk, HiddenAndSystemEntriesAreCountedByName) {
+  enum Counted { nothing, hiddenFile, hiddenFolder, systemFolder };
+  const struct {
+    const char* path;  // a file, or a folder with a photo in it ("/" at the end)
+    Counted counted;
+  } cases[] = {
+      {".h.jpg", hiddenFile},
+      {"sub/.clip.MOV", hiddenFile},
+      {".raw.cr2", hiddenFile},         // a format not taken is still a photo passed over
+      {"._a.jpg", nothing},             // what macOS writes beside a file
+      {".DS_Store", nothing},
+      {".quorvelignore", nothing},
+      {"a.jpg", nothing},
+      {".thumbs/", hiddenFolder},
+      {".thumbs/.inner/", nothing},     // never entered
+      {"sub/.git/", hiddenFolder},
+      {"@eaDir/", systemFolder},
+      {"sub/@eaDir/", systemFolder},
+      {"#recycle/", systemFolder},
+      {"$RECYCLE.BIN/", systemFolder},
+      {"System Volume Information/", systemFolder},
+      {"Old.photoslibrary/", systemFolder},
+      {"@eaDir/@inside/", nothing},
+      {"holiday@home/", nothing},
+  };
+  test::TempDir dir;
+  const std::string root = dir / "root";
+  FolderWalk::PassedOver expected;
+  FolderWalk::PassedOver inSub;
+  for (const auto& c : cases) {
+    const std::string path = root + "/" + c.path;
+    test::writeFile(path.ends_with('/') ? path + "p.jpg" : path, "x");
+    FolderWalk::PassedOver& counts = std::string_view(c.path).starts_with("sub/") ? inSub : expected;
+    if (c.counted == hiddenFile) ++counts.hiddenFiles;
+    if (c.counted == hiddenFolder) ++counts.hiddenFolders;
+    if (c.counted == systemFolder) ++counts.systemFolders;
+  }
+  expected += inSub;
+  EXPECT_EQ(walk(root).enumeration.passedOver, expected);
+  const auto within = FolderWalk::enumerateWithin(
+      root, {root + "/sub", false}, [](const FolderWalk::Entry&) {}, [](const std::string&, const std::string&) {});
+  EXPECT_EQ(within.passedOver, inSub);
+}
+
 // A folder swapped after the listing above it saw it — for a link out of
 // the tree, or for another folder moved into its place — is not listed, nor
 // is a folder below it: the walk opens what it saw, through no link, or

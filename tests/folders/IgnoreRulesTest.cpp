@@ -160,27 +160,32 @@ TEST(IgnoreRules, FilesInNestedFoldersOnTheDisk) {
   test::writeFile(root / "trip/.quorvelignore", "!keep.tmp\nraw/**\n");
   test::writeFile(root / "trip/day/.quorvelignore", "*.jpg\n");
   test::writeFile(root / "other/.quorvelignore", "!exports/\n");
+  // The pattern that leaves a path out, "FOLDER:LINE PATTERN at MATCHED"; empty for a path kept.
   const struct {
     const char* path;
     bool isFolder;
-    bool leftOut;
+    const char* by;
   } cases[] = {
-      {"a.tmp", false, true},
-      {"trip/keep.tmp", false, false},  // taken back by the deeper file
-      {"trip/other.tmp", false, true},
-      {"keep.tmp", false, true},        // the taking back is only below trip/
-      {"exports/a.jpg", false, true},   // inside a folder left out
-      {"trip/exports/a.jpg", false, true},
-      {"other/exports/a.jpg", false, false},
-      {"cache/a.jpg", false, true},
-      {"trip/cache/a.jpg", false, false},  // /cache is the top folder's only
-      {"trip/raw/x/a.jpg", false, true},
-      {"trip/day/a.jpg", false, true},
-      {"trip/a.jpg", false, false},
-      {"trip/day/a.mov", false, false},
+      {"a.tmp", false, ":1 *.tmp at a.tmp"},
+      {"trip/keep.tmp", false, ""},  // taken back by the deeper file
+      {"trip/other.tmp", false, ":1 *.tmp at trip/other.tmp"},
+      {"keep.tmp", false, ":1 *.tmp at keep.tmp"},  // the taking back is only below trip/
+      {"exports/a.jpg", false, ":2 exports/ at exports"},  // inside a folder left out
+      {"trip/exports/a.jpg", false, ":2 exports/ at trip/exports"},
+      {"other/exports/a.jpg", false, ""},
+      {"cache/a.jpg", false, ":3 /cache at cache"},
+      {"trip/cache/a.jpg", false, ""},  // /cache is the top folder's only
+      {"trip/raw/x/a.jpg", false, "trip:2 raw/** at trip/raw/x"},
+      {"trip/day/a.jpg", false, "trip/day:1 *.jpg at trip/day/a.jpg"},
+      {"trip/a.jpg", false, ""},
+      {"trip/day/a.mov", false, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IgnoreChain::leftOut(root.path(), c.path, c.isFolder), c.leftOut) << c.path;
+    const auto by = IgnoreChain::leftOutBy(root.path(), c.path, c.isFolder);
+    const std::string said =
+        by ? by->folder + ":" + std::to_string(by->line) + " " + by->pattern + " at " + by->path : "";
+    EXPECT_EQ(said, c.by) << c.path;
+    EXPECT_EQ(IgnoreChain::leftOut(root.path(), c.path, c.isFolder), !said.empty()) << c.path;
   }
 }
 

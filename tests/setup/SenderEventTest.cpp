@@ -39,6 +39,7 @@ SyncReport fullReport() {
   report.scanned.unreadable = 6;
   report.scanned.settling = 7;
   report.scanned.leftOut = 9;
+  report.scanned.passedOver = {13, 14, 15};
   report.scanned.downloading = 11;
   report.scanned.downloadsDeferred = 10;
   report.scanned.skipped[".CR2"].count = 12;
