@@ -43,12 +43,17 @@ std::optional<EntryValues> valuesAt(int directory, const char* name, int flags =
   return values;
 }
 
-// Lists the visible names of an open folder, sorted so that walks are repeatable.
-std::vector<std::string> visibleNames(DIR* dir) {
+// Lists the visible names of an open folder, sorted so that walks are
+// repeatable; counts the hidden ones in `hidden`.
+std::vector<std::string> visibleNames(DIR* dir, int64_t& hidden) {
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;  // ".", ".." and hidden entries
-    names.emplace_back(entry->d_name);
+    const std::string_view name = entry->d_name;
+    if (name.starts_with('.')) {  // ".", ".." and hidden entries
+      if (name != "." && name != ".." && name != IgnoreRules::fileName) ++hidden;
+      continue;
+    }
+    names.emplace_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -179,7 +184,7 @@ void listFolders(std::vector<Pending> pending, std::optional<FolderRoot>& opened
     const IgnoreChain rules = withOwnRules(std::move(folder.rules), ::dirfd(dir.get()), directory,
                                            atRoot ? "" : directory.substr(below), onError);
     std::vector<Pending> subfolders;
-    for (const auto& name : visibleNames(dir.get())) {
+    for (const auto& name : visibleNames(dir.get(), result.hiddenOrSystem)) {
       if (stop.stop_requested()) {
         result.cancelled = true;
         return;
@@ -188,7 +193,10 @@ void listFolders(std::vector<Pending> pending, std::optional<FolderRoot>& opened
       // Links, devices, sockets and pipes are neither followed nor reported.
       if (!values || !(values->isRegularFile || values->isDirectory)) continue;
       const std::string path = directory.back() == '/' ? directory + name : directory + "/" + name;
-      if (values->isDirectory && (values->isPackage || MediaFiles::skipsDirectory(name))) continue;
+      if (values->isDirectory && (values->isPackage || MediaFiles::skipsDirectory(name))) {
+        ++result.hiddenOrSystem;
+        continue;
+      }
       if (rules.ignored(std::string_view(path).substr(below), values->isDirectory)) {
         if (values->isDirectory || sendableSize(*values, name)) ++result.leftOut;
         continue;

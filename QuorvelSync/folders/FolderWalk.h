@@ -83,6 +83,9 @@ struct Enumeration {
   int64_t leftOut = 0;     // photos, videos and folders a .quorvelignore left out
   bool reached = true;     // the folder asked for was there to be read (enumerateWithin)
   int64_t listed = 0;      // folders whose entries were listed
+  // Hidden entries (the .quorvelignore files aside) and folders that
+  // MediaFiles::skipsDirectory names: what the walk never looks into.
+  int64_t hiddenOrSystem = 0;
 };
 
 // Walks the tree below `root`: hidden entries are not listed, folders that

@@ -1,0 +1,54 @@
+#pragma once
+// FileFate: what became of one file of a watched folder — in the library, on
+// its way there, kept from it for a reason, or left out on purpose — in the
+// words every command uses for it, and how the state's row of a photo or
+// video tells it. Plain values and functions of them: safe from any thread.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "state/Records.h"
+
+namespace quorvel {
+
+enum class FileFate {
+  inLibrary,         // the library holds its content
+  waiting,           // read; its content not sent yet, or to be sent again
+  refused,           // the library refused its content
+  deletedThere,      // its content was deleted in the library: not sent again unasked
+  leftOut,           // a .quorvelignore leaves it out
+  notMedia,          // not a photo or video Quorvel takes
+  hiddenOrSystem,    // hidden, or in a folder no walk enters (@eaDir, #recycle…)
+  beforeStart,       // arrived before its folder was confirmed "from now on"
+  unreadable,        // its bytes cannot be read
+  changedSinceRead,  // changed since it was read: read again at the next pass
+  notReadYet,        // new, or still being written: read at a later pass
+  folderWaits,       // its folder waits for confirmation
+};
+
+// Every fate, in the order a summary lists them.
+inline constexpr std::array<FileFate, 12> allFileFates{
+    FileFate::inLibrary,   FileFate::waiting,        FileFate::refused,     FileFate::deletedThere,
+    FileFate::leftOut,     FileFate::notMedia,       FileFate::hiddenOrSystem, FileFate::beforeStart,
+    FileFate::unreadable,  FileFate::changedSinceRead, FileFate::notReadYet, FileFate::folderWaits,
+};
+
+// The fate's name for scripts ("inLibrary", "waiting", "leftOut"…).
+std::string_view fateKey(FileFate fate);
+// The fate in the words of a sentence: "in the library", "waiting to be sent".
+std::string_view fateWords(FileFate fate);
+// Whether the file is kept out of the library on purpose (the user's rules,
+// or what Quorvel never sends), rather than not there yet or held back.
+bool leftOutOnPurpose(FileFate fate);
+
+// The fate of a photo or video of `size` bytes modified at `mtime` as its
+// row in the state tells it (none: no row). A row without a digest or with
+// other stamps tells of a file not read yet or changed since; one with a
+// digest tells where its content stands (pending and failed contents are
+// waiting). That the library still holds a content recorded as sent, and
+// that a file without a digest cannot be read, the row cannot tell.
+FileFate fateOfRecorded(const std::optional<RecordedFile>& row, int64_t size, double mtime);
+
+}  // namespace quorvel

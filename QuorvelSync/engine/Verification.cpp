@@ -1,0 +1,290 @@
+#include "engine/Verification.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/BatchSender.h"
+#include "engine/Retries.h"
+#include "engine/UploadRecords.h"
+#include "folders/FolderWalk.h"
+#include "folders/MediaFiles.h"
+#include "folders/Scanner.h"
+#include "support/Cancelled.h"
+#include "support/Clock.h"
+#include "support/FolderRoot.h"
+#include "support/RegularFile.h"
+#include "support/Text.h"
+
+namespace quorvel {
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+// What a file in a batch of contents recorded as sent waits for: the library's word.
+struct Asked {
+  std::string path;
+  Candidate content;
+};
+
+}  // namespace
+
+int64_t Verification::Report::count(FileFate fate) const {
+  const auto found = counts.find(fate);
+  return found == counts.end() ? 0 : found->second;
+}
+
+bool Verification::Report::complete() const {
+  if (!unread.empty()) return false;
+  return std::all_of(counts.begin(), counts.end(), [](const auto& entry) {
+    return entry.second == 0 || entry.first == FileFate::inLibrary || leftOutOnPurpose(entry.first);
+  });
+}
+
+// The verification of one watched folder, in one walk.
+class Verification::FolderCheck {
+ public:
+  FolderCheck(const Verification& verification, const std::string& folder, const Request& request,
+              const std::string& libraryId, Report& report, const std::stop_token& stop, const Progress& progress)
+      : store_(verification.store_), api_(verification.api_), retryWaits_(verification.retryWaits_),
+        log_(verification.log_), folder_(folder), request_(request), libraryId_(libraryId), report_(report),
+        stop_(stop), progress_(progress) {
+    tally_.folder = folder;
+  }
+
+  void run() {
+    std::optional<FolderRoot> root = open();
+    if (!root) return;
+    root_ = &*root;
+    const auto info = store_.folderInfo(folder_);
+    approved_ = !info || info->approved;
+    since_ = store_.since(folder_);
+    store_.recordedFiles(folder_, [this](RecordedFile&& file) {
+      std::string path = file.path;
+      known_.emplace(std::move(path), std::move(file));
+    });
+    std::vector<std::string> errors;
+    const auto enumeration = FolderWalk::enumerate(
+        folder_, [this](const FolderWalk::Entry& entry) { visit(entry); },
+        [&](const std::string& path, const std::string& error) {
+          log_("! " + path + ": " + error);
+          errors.push_back(path + ": " + error);
+        },
+        stop_);
+    if (enumeration.cancelled) throw Cancelled();
+    ask();
+    report_.counts[FileFate::leftOut] += enumeration.leftOut;
+    report_.counts[FileFate::hiddenOrSystem] += enumeration.hiddenOrSystem;
+    if (!errors.empty()) {
+      std::string detail;
+      for (const auto& error : errors) detail += (detail.empty() ? "" : "; ") + error;
+      report_.unread.push_back({folder_, Folder::Problem::incomplete, detail});
+    }
+  }
+
+ private:
+  // The folder opened for its walk; none when it cannot be read at all (said in the report).
+  std::optional<FolderRoot> open() {
+    const auto unread = [&](Folder::Problem problem) {
+      report_.unread.push_back({folder_, problem, ""});
+      return std::nullopt;
+    };
+    // As a pass sees it: an empty mount point left behind is not the folder.
+    if (!isDirectory(folder_) || Scanner::mountIsGone(store_, folder_) ||
+        (FolderWalk::looksUnmounted(folder_) && store_.holdsFiles(folder_))) {
+      return unread(Folder::Problem::missing);
+    }
+    if (FolderWalk::rootIsDenied(folder_)) return unread(Folder::Problem::accessDenied);
+    try {
+      return std::optional<FolderRoot>(std::in_place, folder_);
+    } catch (const std::system_error&) {
+      return unread(Folder::Problem::missing);  // gone since it was looked at
+    }
+  }
+
+  void visit(const FolderWalk::Entry& entry) {
+    const auto size = FolderWalk::sendableSize(entry.values, entry.name);
+    if (!size) {
+      if (entry.values.isRegularFile && !entry.values.isHidden) ++report_.counts[FileFate::notMedia];
+      return;
+    }
+    const double mtime = entry.values.modified.value_or(nowSeconds());
+    if (since_ && FolderWalk::arrival(entry.values, mtime) < *since_) {
+      ++report_.counts[FileFate::beforeStart];
+      return;
+    }
+    ++tally_.files;
+    if (!approved_) return found(entry.path, FileFate::folderWaits);
+    std::optional<RecordedFile> row;
+    if (const auto known = known_.find(entry.path); known != known_.end()) {
+      row = std::move(known->second);
+      known_.erase(known);
+    } else {
+      row = store_.recordedFile(entry.path);  // a dropped file recorded under no folder, say
+    }
+    const FileFate fate = fateOfRecorded(row, *size, mtime);
+    if (fate == FileFate::notReadYet && row) return notRead(entry);
+    if (fate == FileFate::notReadYet || fate == FileFate::changedSinceRead) return found(entry.path, fate);
+    if (request_.rehash && !sameBytes(entry, *row)) return;
+    if (fate == FileFate::inLibrary) return askLater(entry.path, *row);
+    if (fate == FileFate::refused) ++report_.refusals[row->error];
+    const bool failed = row->state == ContentState::failed && !row->error.empty();
+    found(entry.path, fate, fate == FileFate::refused ? row->error : failed ? "the last try failed: " + row->error : "");
+  }
+
+  // A file recorded without a digest: one still being written when it was
+  // looked at, or one that cannot be read, as an open tells.
+  void notRead(const FolderWalk::Entry& entry) {
+    try {
+      const FileDescriptor file(root_->open(entry.path, nullptr, entry.values.id));
+    } catch (const std::system_error& error) {
+      // Another file there now is for the next pass to read.
+      if (!isReplaced(error)) return found(entry.path, FileFate::unreadable, error.code().message());
+    }
+    found(entry.path, FileFate::notReadYet);
+  }
+
+  // Reads the file whole; when its digest is not the one recorded, says so
+  // (and has it read again) or that it cannot be read, and returns false.
+  bool sameBytes(const FolderWalk::Entry& entry, const RecordedFile& row) {
+    std::string digest;
+    try {
+      const FileDescriptor file(root_->open(entry.path, nullptr, entry.values.id));
+      digest = MediaFiles::sha256(file.get(), stop_);
+    } catch (const std::system_error& error) {
+      found(entry.path, FileFate::unreadable, error.code().message());
+      return false;
+    }
+    tally_.bytesRead += row.size;
+    if (digest == row.sha256) return true;
+    log_(entry.path + ": its bytes changed since it was read, its size and time kept" +
+         (request_.dryRun ? "" : "; read again at the next pass"));
+    if (!request_.dryRun) store_.readAgain(entry.path);
+    ++report_.readAgain;
+    found(entry.path, FileFate::changedSinceRead, "its bytes changed, its size and time kept");
+    return false;
+  }
+
+  // A file recorded as sent, asked of the library with its batch.
+  void askLater(const std::string& path, const RecordedFile& row) {
+    asked_.push_back({path, Candidate{*row.sha256, path, row.size, row.mtime, 0}});
+    if (batchDigests_.insert(*row.sha256).second) batchBytes_ += row.size;
+    if (batchDigests_.size() >= BatchSender::batchFiles || batchBytes_ >= BatchSender::batchBytes) ask();
+    else tell();
+  }
+
+  // Asks the library about the batch, and counts each of its files as the answer says.
+  void ask() {
+    if (asked_.empty()) return;
+    std::vector<PrepareFile> files;
+    for (const auto& file : asked_) {
+      if (std::none_of(files.begin(), files.end(), [&](const PrepareFile& f) { return f.sha256 == file.content.sha256; })) {
+        files.push_back(prepareFile(file.content));
+      }
+    }
+    const auto answers = withRetries(retryWaits_, stop_, [&] { return api_.prepare(libraryId_, files, false, stop_); });
+    std::map<std::string, const PrepareResult*> byDigest;
+    for (const auto& answer : answers) byDigest.emplace(answer.sha256, &answer);
+    std::vector<std::string> lost;
+    std::vector<std::string> deleted;
+    for (const auto& file : asked_) {
+      const auto answer = byDigest.find(file.content.sha256);
+      const auto status = answer == byDigest.end() ? PrepareResult::Status::unknown : answer->second->status;
+      switch (status) {
+        case PrepareResult::Status::duplicate:
+          ++tally_.confirmed;
+          found(file.path, FileFate::inLibrary);
+          break;
+        case PrepareResult::Status::upload:
+          lost.push_back(file.content.sha256);
+          ++report_.sentAgain;
+          found(file.path, FileFate::waiting,
+                request_.dryRun ? "no longer in the library; a verify without --dry-run has it sent again"
+                                : "no longer in the library: sent again at the next pass");
+          break;
+        case PrepareResult::Status::deletedThere:
+          deleted.push_back(file.content.sha256);
+          found(file.path, FileFate::deletedThere);
+          break;
+        case PrepareResult::Status::unknown:
+          found(file.path, FileFate::waiting,
+                answer == byDigest.end() ? "the library said nothing of it"
+                                         : "the library answered \"" + answer->second->unknownStatus + "\"");
+          break;
+      }
+    }
+    if (!request_.dryRun) settle(lost, deleted);
+    asked_.clear();
+    batchDigests_.clear();
+    batchBytes_ = 0;
+    tell();
+  }
+
+  // Records what the library said: contents it lost are sent again, those deleted there are left alone.
+  void settle(const std::vector<std::string>& lost, const std::vector<std::string>& deleted) {
+    if (lost.empty() && deleted.empty()) return;
+    store_.transaction([&] {
+      const int64_t back = store_.sendAgain(lost);
+      if (back > 0) log_(counted(back, "content", "contents") + " no longer in the library: sent again at the next pass");
+      for (const auto& sha256 : deleted) store_.setContent(sha256, ContentState::deletedThere);
+    });
+  }
+
+  void found(const std::string& path, FileFate fate, std::string detail = {}) {
+    ++report_.counts[fate];
+    if (fate != FileFate::inLibrary && !leftOutOnPurpose(fate)) {
+      report_.notInLibrary.push_back({path, fate, std::move(detail)});
+    }
+    tell();
+  }
+
+  void tell() const {
+    if (progress_) progress_(tally_);
+  }
+
+  StateStore& store_;
+  const APIClient& api_;
+  const std::vector<double>& retryWaits_;
+  const LogFunction& log_;
+  const std::string& folder_;
+  const Request& request_;
+  const std::string& libraryId_;
+  Report& report_;
+  const std::stop_token& stop_;
+  const Progress& progress_;
+
+  const FolderRoot* root_ = nullptr;  // the folder, open, while it is walked
+  bool approved_ = true;
+  std::optional<double> since_;
+  std::unordered_map<std::string, RecordedFile> known_;  // the state's rows not met yet
+  std::vector<Asked> asked_;            // the batch to ask the library about
+  std::set<std::string> batchDigests_;  // its contents
+  int64_t batchBytes_ = 0;
+  Tally tally_;
+};
+
+Verification::Verification(StateStore& store, APIClient api, std::vector<double> retryWaits, LogFunction log)
+    : store_(store), api_(std::move(api)), retryWaits_(std::move(retryWaits)), log_(log ? std::move(log) : silentLog()) {}
+
+Verification::Report Verification::run(const Request& request, const std::string& libraryId,
+                                       const std::stop_token& stop, const Progress& progress) const {
+  Report report;
+  report.dryRun = request.dryRun;
+  report.folders = request.folders.empty() ? store_.folders() : request.folders;
+  for (const auto& folder : report.folders) {
+    FolderCheck(*this, folder, request, libraryId, report, stop, progress).run();
+  }
+  std::sort(report.notInLibrary.begin(), report.notInLibrary.end(),
+            [](const File& a, const File& b) { return a.path < b.path; });
+  return report;
+}
+
+}  // namespace quorvel
