@@ -75,6 +75,7 @@ class Cli {
   int sync();
   int send();
   int retryRefused();
+  int verify();
   int daemon();
   int runLoop(const std::string& token, const SyncLoop::Timing& timing);
   // Reads the settings file another process changed; whether the loop must

@@ -207,7 +207,7 @@ class Verification::FolderCheck {
           lost.push_back(file.content.sha256);
           ++report_.sentAgain;
           found(file.path, FileFate::waiting,
-                request_.dryRun ? "no longer in the library; a verify without --dry-run has it sent again"
+                request_.dryRun ? "no longer in the library"
                                 : "no longer in the library: sent again at the next pass");
           break;
         case PrepareResult::Status::deletedThere:
