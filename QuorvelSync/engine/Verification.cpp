@@ -37,7 +37,7 @@ struct Asked {
 
 }  // namespace
 
-int64_t Verification::Report::count(FileFate fate) const {
+int64_t Verification::Report::count(LibraryFate fate) const {
   const auto found = counts.find(fate);
   return found == counts.end() ? 0 : found->second;
 }
@@ -45,7 +45,7 @@ int64_t Verification::Report::count(FileFate fate) const {
 bool Verification::Report::complete() const {
   if (!unread.empty()) return false;
   return std::all_of(counts.begin(), counts.end(), [](const auto& entry) {
-    return entry.second == 0 || entry.first == FileFate::inLibrary || leftOutOnPurpose(entry.first);
+    return entry.second == 0 || entry.first == LibraryFate::inLibrary || leftOutOnPurpose(entry.first);
   });
 }
 
@@ -81,8 +81,10 @@ class Verification::FolderCheck {
         stop_);
     if (enumeration.cancelled) throw Cancelled();
     ask();
-    report_.counts[FileFate::leftOut] += enumeration.leftOut;
-    report_.counts[FileFate::hiddenOrSystem] += enumeration.hiddenOrSystem;
+    report_.counts[LibraryFate::leftOut] += enumeration.leftOut;
+    const FolderWalk::PassedOver& passedOver = enumeration.passedOver;
+    report_.counts[LibraryFate::hiddenOrSystem] +=
+        passedOver.hiddenFiles + passedOver.hiddenFolders + passedOver.systemFolders;
     if (!errors.empty()) {
       std::string detail;
       for (const auto& error : errors) detail += (detail.empty() ? "" : "; ") + error;
@@ -113,16 +115,16 @@ class Verification::FolderCheck {
   void visit(const FolderWalk::Entry& entry) {
     const auto size = FolderWalk::sendableSize(entry.values, entry.name);
     if (!size) {
-      if (entry.values.isRegularFile && !entry.values.isHidden) ++report_.counts[FileFate::notMedia];
+      if (entry.values.isRegularFile && !entry.values.isHidden) ++report_.counts[LibraryFate::notMedia];
       return;
     }
     const double mtime = entry.values.modified.value_or(nowSeconds());
     if (since_ && FolderWalk::arrival(entry.values, mtime) < *since_) {
-      ++report_.counts[FileFate::beforeStart];
+      ++report_.counts[LibraryFate::beforeStart];
       return;
     }
     ++tally_.files;
-    if (!approved_) return found(entry.path, FileFate::folderWaits);
+    if (!approved_) return found(entry.path, LibraryFate::folderWaits);
     std::optional<RecordedFile> row;
     if (const auto known = known_.find(entry.path); known != known_.end()) {
       row = std::move(known->second);
@@ -130,14 +132,14 @@ class Verification::FolderCheck {
     } else {
       row = store_.recordedFile(entry.path);  // a dropped file recorded under no folder, say
     }
-    const FileFate fate = fateOfRecorded(row, *size, mtime);
-    if (fate == FileFate::notReadYet && row) return notRead(entry);
-    if (fate == FileFate::notReadYet || fate == FileFate::changedSinceRead) return found(entry.path, fate);
+    const LibraryFate fate = fateOfRecorded(row, *size, mtime);
+    if (fate == LibraryFate::notReadYet && row) return notRead(entry);
+    if (fate == LibraryFate::notReadYet || fate == LibraryFate::changedSinceRead) return found(entry.path, fate);
     if (request_.rehash && !sameBytes(entry, *row)) return;
-    if (fate == FileFate::inLibrary) return askLater(entry.path, *row);
-    if (fate == FileFate::refused) ++report_.refusals[row->error];
+    if (fate == LibraryFate::inLibrary) return askLater(entry.path, *row);
+    if (fate == LibraryFate::refused) ++report_.refusals[row->error];
     const bool failed = row->state == ContentState::failed && !row->error.empty();
-    found(entry.path, fate, fate == FileFate::refused ? row->error : failed ? "the last try failed: " + row->error : "");
+    found(entry.path, fate, fate == LibraryFate::refused ? row->error : failed ? "the last try failed: " + row->error : "");
   }
 
   // A file recorded without a digest: one still being written when it was
@@ -147,9 +149,9 @@ class Verification::FolderCheck {
       const FileDescriptor file(root_->open(entry.path, nullptr, entry.values.id));
     } catch (const std::system_error& error) {
       // Another file there now is for the next pass to read.
-      if (!isReplaced(error)) return found(entry.path, FileFate::unreadable, error.code().message());
+      if (!isReplaced(error)) return found(entry.path, LibraryFate::unreadable, error.code().message());
     }
-    found(entry.path, FileFate::notReadYet);
+    found(entry.path, LibraryFate::notReadYet);
   }
 
   // Reads the file whole; when its digest is not the one recorded, says so
@@ -160,7 +162,7 @@ class Verification::FolderCheck {
       const FileDescriptor file(root_->open(entry.path, nullptr, entry.values.id));
       digest = MediaFiles::sha256(file.get(), stop_);
     } catch (const std::system_error& error) {
-      found(entry.path, FileFate::unreadable, error.code().message());
+      found(entry.path, LibraryFate::unreadable, error.code().message());
       return false;
     }
     tally_.bytesRead += row.size;
@@ -169,7 +171,7 @@ class Verification::FolderCheck {
          (request_.dryRun ? "" : "; read again at the next pass"));
     if (!request_.dryRun) store_.readAgain(entry.path);
     ++report_.readAgain;
-    found(entry.path, FileFate::changedSinceRead, "its bytes changed, its size and time kept");
+    found(entry.path, LibraryFate::changedSinceRead, "its bytes changed, its size and time kept");
     return false;
   }
 
@@ -201,21 +203,21 @@ class Verification::FolderCheck {
       switch (status) {
         case PrepareResult::Status::duplicate:
           ++tally_.confirmed;
-          found(file.path, FileFate::inLibrary);
+          found(file.path, LibraryFate::inLibrary);
           break;
         case PrepareResult::Status::upload:
           lost.push_back(file.content.sha256);
           ++report_.sentAgain;
-          found(file.path, FileFate::waiting,
+          found(file.path, LibraryFate::waiting,
                 request_.dryRun ? "no longer in the library"
                                 : "no longer in the library: sent again at the next pass");
           break;
         case PrepareResult::Status::deletedThere:
           deleted.push_back(file.content.sha256);
-          found(file.path, FileFate::deletedThere);
+          found(file.path, LibraryFate::deletedThere);
           break;
         case PrepareResult::Status::unknown:
-          found(file.path, FileFate::waiting,
+          found(file.path, LibraryFate::waiting,
                 answer == byDigest.end() ? "the library said nothing of it"
                                          : "the library answered \"" + answer->second->unknownStatus + "\"");
           break;
@@ -238,9 +240,9 @@ class Verification::FolderCheck {
     });
   }
 
-  void found(const std::string& path, FileFate fate, std::string detail = {}) {
+  void found(const std::string& path, LibraryFate fate, std::string detail = {}) {
     ++report_.counts[fate];
-    if (fate != FileFate::inLibrary && !leftOutOnPurpose(fate)) {
+    if (fate != LibraryFate::inLibrary && !leftOutOnPurpose(fate)) {
       report_.notInLibrary.push_back({path, fate, std::move(detail)});
     }
     tell();

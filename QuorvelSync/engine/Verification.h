@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileFate.h"
+#include "engine/LibraryFate.h"
 #include "service/APIClient.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
@@ -42,7 +42,7 @@ class Verification {
   // A photo or video that is not in the library, and why.
   struct File {
     std::string path;
-    FileFate fate = FileFate::waiting;
+    LibraryFate fate = LibraryFate::waiting;
     std::string detail;  // the library's refusal, the read's error…; empty when none
 
     bool operator==(const File&) const = default;
@@ -60,9 +60,9 @@ class Verification {
 
   struct Report {
     std::vector<std::string> folders;  // those verified
-    // Photos and videos by fate; for leftOut and hiddenOrSystem, the entries
-    // the walk stepped over (a folder counts once, its files not at all).
-    std::map<FileFate, int64_t> counts;
+    // Files by fate; for leftOut and hiddenOrSystem, what the walk stepped
+    // over (FolderWalk: a folder counts once, its files not at all).
+    std::map<LibraryFate, int64_t> counts;
     std::map<std::string, int64_t> refusals;  // refused files by the library's reason
     std::vector<File> notInLibrary;           // by path: every photo or video not there, unless left out on purpose
     std::vector<Folder> unread;
@@ -70,7 +70,7 @@ class Verification {
     int64_t readAgain = 0;  // files whose bytes changed: read again at the next pass
     bool dryRun = false;    // then sentAgain and readAgain say what would be
 
-    int64_t count(FileFate fate) const;
+    int64_t count(LibraryFate fate) const;
     // Every photo and video is in the library or left out on purpose, and every folder was read.
     bool complete() const;
   };

@@ -43,17 +43,28 @@ std::optional<EntryValues> valuesAt(int directory, const char* name, int flags =
   return values;
 }
 
+// Counts a hidden entry by its name and the type the listing gives, read nowhere else.
+void countHidden(const dirent& entry, PassedOver& passedOver) {
+  const std::string_view name = entry.d_name;
+  if (name == "." || name == "..") return;
+  if (entry.d_type == DT_DIR) {
+    ++passedOver.hiddenFolders;
+  } else if ((entry.d_type == DT_REG || entry.d_type == DT_UNKNOWN) && !name.starts_with("._") &&
+             MediaFiles::isMediaName(name)) {
+    ++passedOver.hiddenFiles;
+  }
+}
+
 // Lists the visible names of an open folder, sorted so that walks are
-// repeatable; counts the hidden ones in `hidden`.
-std::vector<std::string> visibleNames(DIR* dir, int64_t& hidden) {
+// repeatable; the hidden ones are counted.
+std::vector<std::string> visibleNames(DIR* dir, PassedOver& passedOver) {
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.starts_with('.')) {  // ".", ".." and hidden entries
-      if (name != "." && name != ".." && name != IgnoreRules::fileName) ++hidden;
+    if (entry->d_name[0] == '.') {  // ".", ".." and hidden entries
+      countHidden(*entry, passedOver);
       continue;
     }
-    names.emplace_back(name);
+    names.emplace_back(entry->d_name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -93,6 +104,13 @@ IgnoreChain withOwnRules(IgnoreChain chain, int directory, const std::string& di
 }
 
 }  // namespace
+
+PassedOver& PassedOver::operator+=(const PassedOver& other) {
+  hiddenFiles += other.hiddenFiles;
+  hiddenFolders += other.hiddenFolders;
+  systemFolders += other.systemFolders;
+  return *this;
+}
 
 std::optional<int64_t> sendableSize(const EntryValues& values, std::string_view name) {
   if (!(values.isRegularFile || values.isCloudItem) || values.isHidden) return std::nullopt;
@@ -184,7 +202,7 @@ void listFolders(std::vector<Pending> pending, std::optional<FolderRoot>& opened
     const IgnoreChain rules = withOwnRules(std::move(folder.rules), ::dirfd(dir.get()), directory,
                                            atRoot ? "" : directory.substr(below), onError);
     std::vector<Pending> subfolders;
-    for (const auto& name : visibleNames(dir.get(), result.hiddenOrSystem)) {
+    for (const auto& name : visibleNames(dir.get(), result.passedOver)) {
       if (stop.stop_requested()) {
         result.cancelled = true;
         return;
@@ -193,8 +211,8 @@ void listFolders(std::vector<Pending> pending, std::optional<FolderRoot>& opened
       // Links, devices, sockets and pipes are neither followed nor reported.
       if (!values || !(values->isRegularFile || values->isDirectory)) continue;
       const std::string path = directory.back() == '/' ? directory + name : directory + "/" + name;
-      if (values->isDirectory && (values->isPackage || MediaFiles::skipsDirectory(name))) {
-        ++result.hiddenOrSystem;
+      if (values->isDirectory && (values->isPackage || MediaFiles::isSystemFolder(name))) {
+        ++result.passedOver.systemFolders;
         continue;
       }
       if (rules.ignored(std::string_view(path).substr(below), values->isDirectory)) {

@@ -77,21 +77,34 @@ struct Entry {
   const EntryValues& values;
 };
 
+// What a walk passes over by name alone, without a look inside: hidden
+// photos and videos (a name that begins with ".", its extension a media
+// one; not the "._" companions macOS writes beside files), hidden folders,
+// and the system folders MediaFiles::isSystemFolder names. Counted from the
+// listing's names and entry types, never read: a name whose type the file
+// system does not give counts as a file only when it is a media name.
+struct PassedOver {
+  int64_t hiddenFiles = 0;
+  int64_t hiddenFolders = 0;
+  int64_t systemFolders = 0;
+
+  PassedOver& operator+=(const PassedOver& other);
+  bool operator==(const PassedOver&) const = default;
+};
+
 struct Enumeration {
   int errors = 0;          // sub-folders (or the root) that could not be listed
   bool cancelled = false;  // `stop` was requested before the walk ended
   int64_t leftOut = 0;     // photos, videos and folders a .quorvelignore left out
   bool reached = true;     // the folder asked for was there to be read (enumerateWithin)
   int64_t listed = 0;      // folders whose entries were listed
-  // Hidden entries (the .quorvelignore files aside) and folders that
-  // MediaFiles::skipsDirectory names: what the walk never looks into.
-  int64_t hiddenOrSystem = 0;
+  PassedOver passedOver;   // hidden and system entries of the folders listed
 };
 
 // Walks the tree below `root`: hidden entries are not listed, folders that
-// MediaFiles::skipsDirectory names are not entered, what the .quorvelignore
-// files of the tree leave out (IgnoreRules) is neither entered nor reported,
-// symbolic links are neither followed nor reported (a folder below the root
+// MediaFiles::skipsDirectory names are not entered (both counted in
+// `passedOver`), what the .quorvelignore files of the tree leave out
+// (IgnoreRules) is neither entered nor reported, symbolic links are neither followed nor reported (a folder below the root
 // is opened through no link, and only while it is the folder its listing
 // saw; otherwise it counts as one that could not be listed), entries whose
 // attributes cannot be read are skipped silently. `visit` gets every other regular file;

@@ -76,20 +76,38 @@ bool accepts(std::string_view name, int64_t size) {
   return mime(name).has_value();
 }
 
+namespace {
+
+bool isTaken(std::string_view ext) {
+  return std::any_of(kTypes.begin(), kTypes.end(), [&](const auto& type) { return type.first == ext; });
+}
+
+bool isOtherMedia(std::string_view ext) {
+  return std::find(std::begin(kOtherMedia), std::end(kOtherMedia), ext) != std::end(kOtherMedia);
+}
+
+}  // namespace
+
+bool isMediaName(std::string_view name) {
+  const std::string ext = extension(name);
+  return isTaken(ext) || isOtherMedia(ext);
+}
+
 std::optional<std::string> skippedKind(std::string_view name, int64_t size) {
   if (name.starts_with(".") || size < 1) return std::nullopt;
   const std::string ext = extension(name);
-  const bool taken = std::any_of(kTypes.begin(), kTypes.end(), [&](const auto& type) { return type.first == ext; });
-  const bool tooLarge = taken && size > maxBytes;
-  const bool otherMedia = std::find(std::begin(kOtherMedia), std::end(kOtherMedia), ext) != std::end(kOtherMedia);
+  const bool tooLarge = isTaken(ext) && size > maxBytes;
+  const bool otherMedia = isOtherMedia(ext);
   if (!tooLarge && !otherMedia) return std::nullopt;
   std::string kind = "." + ext;
   std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::toupper(c); });
   return tooLarge ? kind + " over 5 GiB" : kind;
 }
 
-bool skipsDirectory(std::string_view name) {
-  if (name.starts_with(".") || name.starts_with("@") || name.starts_with("#")) return true;
+bool skipsDirectory(std::string_view name) { return name.starts_with(".") || isSystemFolder(name); }
+
+bool isSystemFolder(std::string_view name) {
+  if (name.starts_with("@") || name.starts_with("#")) return true;
   const std::string lower = lowercased(name);
   return lower == "$recycle.bin" || lower == "system volume information" || lower.ends_with(".photoslibrary");
 }

@@ -28,9 +28,18 @@ bool accepts(std::string_view name, int64_t size);
 // else (documents, sidecars, hidden or empty files).
 std::optional<std::string> skippedKind(std::string_view name, int64_t size);
 
-// Whether a walk leaves this folder out: hidden ("."), storage-device metadata
-// and recycle folders ("@", "#"), removable-disk system folders, photo-library bundles.
+// Whether a walk leaves this folder out: hidden ("."), or a system folder.
 bool skipsDirectory(std::string_view name);
+
+// Whether this is a system folder, which a walk leaves out: storage-device
+// metadata and recycle folders ("@eaDir", "#recycle": "@" or "#" first),
+// removable-disk system folders ("$RECYCLE.BIN", "System Volume
+// Information"), photo-library bundles ("….photoslibrary").
+bool isSystemFolder(std::string_view name);
+
+// Whether the name's extension is that of a photo or video, taken or not
+// (".jpg", ".CR2", ".mkv"…), whatever the name's size or first character.
+bool isMediaName(std::string_view name);
 
 // The MIME type of the name's extension, if it is a media extension.
 std::optional<std::string> mime(std::string_view name);

@@ -16,8 +16,8 @@ using Folder = Verification::Folder;
 std::string shown(const std::string& path) { return printable(shortPath(path)); }
 
 // A fate's count with its noun: files, or the entries a walk stepped over.
-std::string countOf(FileFate fate, int64_t count) {
-  if (fate == FileFate::leftOut || fate == FileFate::hiddenOrSystem) {
+std::string countOf(LibraryFate fate, int64_t count) {
+  if (fate == LibraryFate::leftOut || fate == LibraryFate::hiddenOrSystem) {
     return counted(count, "file or folder", "files or folders");
   }
   return counted(count, "file", "files");
@@ -46,18 +46,18 @@ const char* problemKey(Folder::Problem problem) {
 
 std::string text(const Verification::Report& report) {
   int64_t media = 0;
-  for (const FileFate fate : allFileFates) {
-    if (fate != FileFate::leftOut && fate != FileFate::hiddenOrSystem) media += report.count(fate);
+  for (const LibraryFate fate : allLibraryFates) {
+    if (fate != LibraryFate::leftOut && fate != LibraryFate::hiddenOrSystem) media += report.count(fate);
   }
   std::string folders;
   for (const auto& folder : report.folders) folders += (folders.empty() ? "" : ", ") + shown(folder);
   std::string text = (folders.empty() ? "No folders are watched" : folders) + ": " +
                      counted(media, "file", "files") + "\n";
-  for (const FileFate fate : allFileFates) {
+  for (const LibraryFate fate : allLibraryFates) {
     const int64_t count = report.count(fate);
-    if (count == 0 && fate != FileFate::inLibrary) continue;
+    if (count == 0 && fate != LibraryFate::inLibrary) continue;
     text += "  " + std::string(fateWords(fate)) + ": " + countOf(fate, count) +
-            (fate == FileFate::refused ? refusalsText(report.refusals) : "") + "\n";
+            (fate == LibraryFate::refused ? refusalsText(report.refusals) : "") + "\n";
   }
   if (!report.notInLibrary.empty()) {
     text += counted(static_cast<long long>(report.notInLibrary.size()), "photo or video is", "photos and videos are") +
@@ -103,7 +103,7 @@ std::string unreadText(const Verification::Report& report) {
 
 std::string json(const Verification::Report& report) {
   nlohmann::json counts = nlohmann::json::object();
-  for (const FileFate fate : allFileFates) counts[std::string(fateKey(fate))] = report.count(fate);
+  for (const LibraryFate fate : allLibraryFates) counts[std::string(fateKey(fate))] = report.count(fate);
   nlohmann::json files = nlohmann::json::array();
   for (const auto& file : report.notInLibrary) {
     files.push_back({{"path", file.path},

@@ -78,25 +78,25 @@ TEST_F(VerificationTest, EachFileMeetsItsFateAndOnlyARealRunSetsItRight) {
   test::setAge(touched, 30);
   const std::string fresh = photo("fresh.jpg", ++seed);
 
-  const std::map<FileFate, int64_t> counts{
-      {FileFate::inLibrary, 1},      {FileFate::waiting, 2},     {FileFate::refused, 1},
-      {FileFate::deletedThere, 1},   {FileFate::leftOut, 1},     {FileFate::notMedia, 1},
-      {FileFate::hiddenOrSystem, 3}, {FileFate::beforeStart, 1}, {FileFate::changedSinceRead, 1},
-      {FileFate::notReadYet, 1},     {FileFate::folderWaits, 1},
+  const std::map<LibraryFate, int64_t> counts{
+      {LibraryFate::inLibrary, 1},      {LibraryFate::waiting, 2},     {LibraryFate::refused, 1},
+      {LibraryFate::deletedThere, 1},   {LibraryFate::leftOut, 1},     {LibraryFate::notMedia, 1},
+      {LibraryFate::hiddenOrSystem, 3}, {LibraryFate::beforeStart, 1}, {LibraryFate::changedSinceRead, 1},
+      {LibraryFate::notReadYet, 1},     {LibraryFate::folderWaits, 1},
   };
   const auto expectedFiles = [&](const std::string& lostDetail) {
     return std::vector<Verification::File>{
-        {deleted, FileFate::deletedThere, ""},
-        {failed, FileFate::waiting, "the last try failed: 503 from the library"},
-        {fresh, FileFate::notReadYet, ""},
-        {lost, FileFate::waiting, lostDetail},
-        {refused, FileFate::refused, "unsupported image"},
-        {touched, FileFate::changedSinceRead, ""},
-        {waiting + "/w.jpg", FileFate::folderWaits, ""},
+        {deleted, LibraryFate::deletedThere, ""},
+        {failed, LibraryFate::waiting, "the last try failed: 503 from the library"},
+        {fresh, LibraryFate::notReadYet, ""},
+        {lost, LibraryFate::waiting, lostDetail},
+        {refused, LibraryFate::refused, "unsupported image"},
+        {touched, LibraryFate::changedSinceRead, ""},
+        {waiting + "/w.jpg", LibraryFate::folderWaits, ""},
     };
   };
   const auto check = [&](const Verification::Report& report, const std::string& lostDetail, const char* run) {
-    for (const FileFate fate : allFileFates) {
+    for (const LibraryFate fate : allLibraryFates) {
       const auto expected = counts.find(fate);
       EXPECT_EQ(report.count(fate), expected == counts.end() ? 0 : expected->second) << fateKey(fate) << ", " << run;
     }
@@ -127,9 +127,9 @@ TEST_F(VerificationTest, WhatIsLeftOutOnPurposeKeepsAFolderComplete) {
   ASSERT_EQ(engine.sync(std::nullopt).sent, 1);
   const auto report = verify(false);
   EXPECT_TRUE(report.complete());
-  EXPECT_EQ(report.count(FileFate::inLibrary), 1);
-  EXPECT_EQ(report.count(FileFate::hiddenOrSystem), 1);
-  EXPECT_EQ(report.count(FileFate::notMedia), 1);
+  EXPECT_EQ(report.count(LibraryFate::inLibrary), 1);
+  EXPECT_EQ(report.count(LibraryFate::hiddenOrSystem), 1);
+  EXPECT_EQ(report.count(LibraryFate::notMedia), 1);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
-// FileFate: what became of one file of a watched folder — in the library, on
-// its way there, kept from it for a reason, or left out on purpose — in the
-// words every command uses for it, and how the state's row of a photo or
-// video tells it. Plain values and functions of them: safe from any thread.
+// LibraryFate: where one file of a watched folder stands with the library,
+// as a verification counts it — in the library, on its way there, kept from
+// it for a reason, or left out on purpose — in the words the commands use for
+// it, and how the state's row of a photo or video tells it. Plain values and
+// functions of them: safe from any thread.
 
 #include <array>
 #include <cstdint>
@@ -13,14 +14,14 @@
 
 namespace quorvel {
 
-enum class FileFate {
+enum class LibraryFate {
   inLibrary,         // the library holds its content
   waiting,           // read; its content not sent yet, or to be sent again
   refused,           // the library refused its content
   deletedThere,      // its content was deleted in the library: not sent again unasked
   leftOut,           // a .quorvelignore leaves it out
   notMedia,          // not a photo or video Quorvel takes
-  hiddenOrSystem,    // hidden, or in a folder no walk enters (@eaDir, #recycle…)
+  hiddenOrSystem,    // a hidden photo or video or folder, or a system folder (@eaDir, #recycle…)
   beforeStart,       // arrived before its folder was confirmed "from now on"
   unreadable,        // its bytes cannot be read
   changedSinceRead,  // changed since it was read: read again at the next pass
@@ -29,19 +30,19 @@ enum class FileFate {
 };
 
 // Every fate, in the order a summary lists them.
-inline constexpr std::array<FileFate, 12> allFileFates{
-    FileFate::inLibrary,   FileFate::waiting,        FileFate::refused,     FileFate::deletedThere,
-    FileFate::leftOut,     FileFate::notMedia,       FileFate::hiddenOrSystem, FileFate::beforeStart,
-    FileFate::unreadable,  FileFate::changedSinceRead, FileFate::notReadYet, FileFate::folderWaits,
+inline constexpr std::array<LibraryFate, 12> allLibraryFates{
+    LibraryFate::inLibrary,  LibraryFate::waiting,          LibraryFate::refused,        LibraryFate::deletedThere,
+    LibraryFate::leftOut,    LibraryFate::notMedia,         LibraryFate::hiddenOrSystem, LibraryFate::beforeStart,
+    LibraryFate::unreadable, LibraryFate::changedSinceRead, LibraryFate::notReadYet,     LibraryFate::folderWaits,
 };
 
 // The fate's name for scripts ("inLibrary", "waiting", "leftOut"…).
-std::string_view fateKey(FileFate fate);
+std::string_view fateKey(LibraryFate fate);
 // The fate in the words of a sentence: "in the library", "waiting to be sent".
-std::string_view fateWords(FileFate fate);
+std::string_view fateWords(LibraryFate fate);
 // Whether the file is kept out of the library on purpose (the user's rules,
 // or what Quorvel never sends), rather than not there yet or held back.
-bool leftOutOnPurpose(FileFate fate);
+bool leftOutOnPurpose(LibraryFate fate);
 
 // The fate of a photo or video of `size` bytes modified at `mtime` as its
 // row in the state tells it (none: no row). A row without a digest or with
@@ -49,6 +50,6 @@ bool leftOutOnPurpose(FileFate fate);
 // digest tells where its content stands (pending and failed contents are
 // waiting). That the library still holds a content recorded as sent, and
 // that a file without a digest cannot be read, the row cannot tell.
-FileFate fateOfRecorded(const std::optional<RecordedFile>& row, int64_t size, double mtime);
+LibraryFate fateOfRecorded(const std::optional<RecordedFile>& row, int64_t size, double mtime);
 
 }  // namespace quorvel
