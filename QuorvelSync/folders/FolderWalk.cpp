@@ -180,7 +180,7 @@ namespace {
 void listFolders(std::vector<Pending> pending, std::optional<FolderRoot>& opened, size_t below, bool recursive,
                  const std::function<void(const Entry&)>& visit,
                  const std::function<void(const std::string& path, const std::string& error)>& onError,
-                 const std::stop_token& stop, Enumeration& result) {
+                 const std::stop_token& stop, const ListedFolder& onListed, Enumeration& result) {
   while (!pending.empty()) {
     Pending folder = std::move(pending.back());
     pending.pop_back();
@@ -225,6 +225,7 @@ void listFolders(std::vector<Pending> pending, std::optional<FolderRoot>& opened
       }
       visit(Entry{path, name, *values});
     }
+    if (onListed) onListed(directory);
     pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
                    std::make_move_iterator(subfolders.rend()));
   }
@@ -234,25 +235,25 @@ void listFolders(std::vector<Pending> pending, std::optional<FolderRoot>& opened
 
 Enumeration enumerate(const std::string& root, const std::function<void(const Entry&)>& visit,
                       const std::function<void(const std::string& path, const std::string& error)>& onError,
-                      std::stop_token stop) {
+                      std::stop_token stop, const ListedFolder& onListed) {
   Enumeration result;
   // Where the path below the watched folder begins in an entry's path.
   const size_t below = root.size() + (root.ends_with('/') ? 0 : 1);
   std::optional<FolderRoot> opened;  // the root, once it is listed: every folder below is opened through it
-  listFolders({{root, std::nullopt, {}}}, opened, below, true, visit, onError, stop, result);
+  listFolders({{root, std::nullopt, {}}}, opened, below, true, visit, onError, stop, onListed, result);
   return result;
 }
 
 Enumeration enumerateWithin(const std::string& root, const Place& place,
                             const std::function<void(const Entry&)>& visit,
                             const std::function<void(const std::string& path, const std::string& error)>& onError,
-                            std::stop_token stop) {
+                            std::stop_token stop, const ListedFolder& onListed) {
   Enumeration result;
   const std::string prefix = root.ends_with('/') ? root : root + "/";
   const size_t below = prefix.size();
   std::optional<FolderRoot> opened;
   if (place.path == root) {
-    listFolders({{root, std::nullopt, {}}}, opened, below, place.whole, visit, onError, stop, result);
+    listFolders({{root, std::nullopt, {}}}, opened, below, place.whole, visit, onError, stop, onListed, result);
     return result;
   }
   result.reached = false;
@@ -292,7 +293,7 @@ Enumeration enumerateWithin(const std::string& root, const Place& place,
     start = slash + 1;
   }
   result.reached = true;
-  listFolders({{place.path, id, rules}}, opened, below, place.whole, visit, onError, stop, result);
+  listFolders({{place.path, id, rules}}, opened, below, place.whole, visit, onError, stop, onListed, result);
   return result;
 }
 

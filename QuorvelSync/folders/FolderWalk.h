@@ -101,6 +101,11 @@ struct Enumeration {
   PassedOver passedOver;   // hidden and system entries of the folders listed
 };
 
+// Told, with the folder's path as the paths of its entries begin, once every
+// entry of a folder has been visited: its listing was whole. Not told for a
+// folder whose listing a stop cut short.
+using ListedFolder = std::function<void(const std::string& directory)>;
+
 // Walks the tree below `root`: hidden entries are not listed, folders that
 // MediaFiles::skipsDirectory names are not entered (both counted in
 // `passedOver`), what the .quorvelignore files of the tree leave out
@@ -112,10 +117,11 @@ struct Enumeration {
 // listed is reported to `onError` with its path and the error's description,
 // counted, and the walk goes on. So is a .quorvelignore that is not read, or
 // not all of it (IgnoreRules::load), but it is not counted: the walk goes on
-// without its patterns. `stop` is checked before each entry.
+// without its patterns. `stop` is checked before each entry. `onListed`, when
+// given, is told of each folder listed whole (ListedFolder).
 Enumeration enumerate(const std::string& root, const std::function<void(const Entry&)>& visit,
                       const std::function<void(const std::string& path, const std::string& error)>& onError,
-                      std::stop_token stop = {});
+                      std::stop_token stop = {}, const ListedFolder& onListed = {});
 
 // A folder below a watched folder for a walk to read: alone (the entries
 // directly in it) or with every folder below it.
@@ -135,7 +141,7 @@ struct Place {
 Enumeration enumerateWithin(const std::string& root, const Place& place,
                             const std::function<void(const Entry&)>& visit,
                             const std::function<void(const std::string& path, const std::string& error)>& onError,
-                            std::stop_token stop = {});
+                            std::stop_token stop = {}, const ListedFolder& onListed = {});
 
 }  // namespace FolderWalk
 }  // namespace quorvel

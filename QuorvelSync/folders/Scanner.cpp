@@ -11,12 +11,14 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "folders/FileSystemKind.h"
 #include "folders/FolderWalk.h"
 #include "folders/HashPool.h"
 #include "folders/KnownFiles.h"
+#include "folders/ListingQueue.h"
 #include "folders/MediaFiles.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
@@ -107,17 +109,28 @@ std::vector<FolderWalk::Place> placesOf(const std::string& folder, const FolderC
   return places;
 }
 
-// Whether the row at `path` is one a reading of `place` sees.
-bool holds(const FolderWalk::Place& place, const std::string& path) {
-  const std::string prefix = place.path.ends_with('/') ? place.path : place.path + "/";
-  if (!path.starts_with(prefix)) return false;
-  return place.whole || path.find('/', prefix.size()) == std::string::npos;
+// The folder a recorded file lies directly in, as a walk names it.
+std::string_view directoryOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  return path.substr(0, std::max<size_t>(slash, 1));
+}
+
+// Whether `path` is `tree` or lies below it.
+bool within(std::string_view path, const std::string& tree) {
+  if (tree == "/") return true;
+  return path.starts_with(tree) && (path.size() == tree.size() || path[tree.size()] == '/');
 }
 
 }  // namespace
 
-// One walk over the folder's tree: sorts every media file into unchanged,
-// placeholder, still settling, or to be hashed.
+// One walk over the folder's tree, or over the folders that changed: sorts
+// every media file into unchanged, placeholder, still settling, or to be
+// hashed. The walk's thread lists; a thread of the walk's own compares each
+// folder it listed with the rows the state holds for that folder alone, and
+// forgets those of files no longer there, while the next folders are listed.
+// What it holds is bounded by the largest folder's part, never the tree:
+// the rows of a million files are not read at once.
 class Scanner::Walk {
  public:
   // `readListed` takes what the walk listed for reading, whenever the list is full.
@@ -127,109 +140,166 @@ class Scanner::Walk {
         complete_(places_.size(), true), passStart_(passStart), report_(report),
         readListed_(std::move(readListed)), batch_(scanner.store_),
         now_(nowSeconds()), since_(scanner.store_.since(folder)),
-        budget_(scanner.limits_, Scanner::freeSpace(folder)),
-        knownReading_(std::async(std::launch::async, [this] { readKnown(); })) {}
+        budget_(scanner.limits_, Scanner::freeSpace(folder)), heldFiles_(scanner.store_.holdsFiles(folder)),
+        // What an unmounted share or card leaves behind forgets nothing (Scanner::scan says so).
+        forgetting_(!(heldFiles_ && isEmptyFolder(folder))) {}
 
   // Returns the number of enumeration errors; raises Cancelled.
   int run(const std::stop_token& stop) {
-    const auto visit = [this](const FolderWalk::Entry& entry) { arrive(entry); };
+    countKnown();
+    StopLink stopping(stop);
+    ListingQueue queue(kPartsWaiting * scanner_.comparedAtOnce_);
+    std::exception_ptr failure;
+    std::thread comparing([&] {
+      try {
+        while (auto part = queue.take()) {
+          if (stopping.token().stop_requested()) break;
+          compare(*part);
+        }
+      } catch (...) {
+        failure = std::current_exception();
+        stopping.requestStop();
+        queue.abandon();
+      }
+    });
+    const auto visit = [&](const FolderWalk::Entry& entry) { arrive(entry, queue); };
+    const auto listed = [&](const std::string& directory) { endFolder(directory, queue); };
     const auto onError = [this](const std::string& path, const std::string& error) {
       scanner_.log_("! " + path + ": " + error);
     };
     int errors = 0;
     bool cancelled = false;
-    for (size_t i = 0; i < places_.size() && !cancelled; ++i) {
-      const auto enumeration = whole_ ? FolderWalk::enumerate(folder_, visit, onError, stop)
-                                      : FolderWalk::enumerateWithin(folder_, places_[i], visit, onError, stop);
-      // A place not reached (gone, a link now) forgets nothing: the next full walk does.
-      complete_[i] = enumeration.errors == 0 && enumeration.reached;
-      report_.leftOut += enumeration.leftOut;
-      report_.foldersListed += enumeration.listed;
-      errors += enumeration.errors;
-      cancelled = enumeration.cancelled;
+    try {
+      for (size_t i = 0; i < places_.size() && !cancelled; ++i) {
+        part_ = {};
+        const auto enumeration =
+            whole_ ? FolderWalk::enumerate(folder_, visit, onError, stopping.token(), listed)
+                   : FolderWalk::enumerateWithin(folder_, places_[i], visit, onError, stopping.token(), listed);
+        // A place not reached (gone, a link now) forgets nothing: the next full walk does.
+        complete_[i] = enumeration.errors == 0 && enumeration.reached;
+        report_.leftOut += enumeration.leftOut;
+        report_.foldersListed += enumeration.listed;
+        errors += enumeration.errors;
+        cancelled = enumeration.cancelled;
+      }
+    } catch (...) {
+      queue.abandon();
+      comparing.join();
+      throw;
     }
-    awaitKnown();
+    queue.close();
+    comparing.join();
+    if (failure) std::rethrow_exception(failure);
     batch_.write(folder_, passStart_);
     if (cancelled) throw Cancelled();
     return errors;
   }
 
   FileList& toHash() { return toHash_; }
-  // The rows the state held for the folder before the walk.
-  size_t knownCount() const { return known_.size(); }
+  // Whether the state held rows for the folder before the walk.
+  bool heldFiles() const { return heldFiles_; }
+  // The rows forgotten so far: of files no longer in a folder the walk listed.
+  int64_t gone() const { return gone_; }
 
-  // After a complete walk: forgets the rows the walk did not see, and notes
-  // the walk's start as the time the rest were last seen — one value for the
-  // folder, so that a walk over unchanged files writes no file row. After a
-  // walk of some folders only: forgets the rows it did not see in those it
-  // read without error; the folder's time stays.
+  // After a walk without errors: forgets also the rows of the folders it
+  // did not list below what it read whole (deleted, moved out, left out
+  // now), and after a complete walk notes its start as the time the rest
+  // were last seen — one value for the folder, so that a walk over unchanged
+  // files writes no file row. Returns every row the walk forgot.
   int64_t forgetUnseen() {
-    int64_t gone = 0;
+    if (!forgetting_) return 0;
+    std::vector<std::string> unlisted;
+    const auto add = [&](std::string_view path, int64_t, double, bool) {
+      if (!listed_.contains(std::string(directoryOf(path)))) unlisted.emplace_back(path);
+    };
+    for (size_t i = 0; i < places_.size(); ++i) {
+      if (!places_[i].whole || !complete_[i] || comparedIn(places_[i]) == knownIn_[i]) continue;
+      if (places_[i].path == folder_) {
+        scanner_.store_.fileStamps(folder_, add);
+      } else {
+        scanner_.store_.fileStampsIn(folder_, places_[i].path, true, add);
+      }
+    }
     scanner_.store_.transaction([&] {
-      known_.forEach([&](const std::string& path, const KnownFiles::File& known) {
-        if (!known.visited && (whole_ || inCompletePlace(path))) gone += scanner_.store_.forgetFile(path);
-      });
+      for (const auto& path : unlisted) gone_ += scanner_.store_.forgetFile(path);
       if (whole_) scanner_.store_.setFolderWalked(folder_, passStart_);
     });
-    return gone;
+    return gone_;
   }
 
  private:
-  // An entry found before the recorded rows are read.
-  struct Waiting {
-    std::string path;
-    size_t nameAt;
-    EntryValues values;
-  };
-  // Enough to cover the read of a large folder's rows, a few MB at most.
-  static constexpr size_t kMaxWaiting = 20000;
+  // Parts waiting between the two threads: a few MB at most.
+  static constexpr size_t kPartsWaiting = 4;
 
-  // One query instead of one lookup per file: a rescan compares every file.
-  // It runs beside the walk, which spends its time in the kernel reading
-  // attributes while the query spends its own in SQLite.
-  void readKnown() {
-    const auto add = [this](std::string_view path, int64_t size, double mtime, bool hashed) {
-      known_.add(path, size, mtime, hashed);
-    };
-    if (whole_) {
-      scanner_.store_.fileStamps(folder_, add);
-    } else {
-      for (const auto& place : places_) scanner_.store_.fileStampsIn(folder_, place.path, place.whole, add);
-    }
-    known_.seal();
-  }
-
-  bool inCompletePlace(const std::string& path) const {
+  // The rows each place read whole held before the walk: when the folders
+  // it listed held as many, no folder it did not list holds one.
+  void countKnown() {
+    knownIn_.assign(places_.size(), 0);
     for (size_t i = 0; i < places_.size(); ++i) {
-      if (holds(places_[i], path)) return complete_[i];
-    }
-    return false;
-  }
-
-  // Entries wait, in the order found, until the rows are read.
-  void arrive(const FolderWalk::Entry& entry) {
-    if (knownReading_.valid()) {
-      if (waiting_.size() < kMaxWaiting &&
-          knownReading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        waiting_.push_back(Waiting{entry.path, entry.path.size() - entry.name.size(), entry.values});
-        return;
+      if (!places_[i].whole) continue;
+      if (places_[i].path == folder_) {
+        knownIn_[i] = scanner_.store_.fileCount(folder_);
+      } else {
+        scanner_.store_.fileStampsIn(folder_, places_[i].path, true,
+                                     [&](std::string_view, int64_t, double, bool) { ++knownIn_[i]; });
       }
-      awaitKnown();
     }
-    visit(entry);
   }
 
-  // Waits for the rows (raising the read's error), then compares the waiting entries.
-  void awaitKnown() {
-    if (!knownReading_.valid()) return;
-    knownReading_.get();
-    for (const auto& waiting : waiting_) {
-      visit(FolderWalk::Entry{waiting.path, std::string_view(waiting.path).substr(waiting.nameAt), waiting.values});
+  // The rows compared in the folders listed in `place`.
+  int64_t comparedIn(const FolderWalk::Place& place) const {
+    int64_t rows = 0;
+    for (const auto& [directory, count] : listed_) {
+      if (within(directory, place.path)) rows += count;
     }
-    waiting_ = {};
+    return rows;
   }
 
-  void visit(const FolderWalk::Entry& entry) {
+  // On the walk's thread: the file joins its folder's part, which goes to be
+  // compared once it is full.
+  void arrive(const FolderWalk::Entry& entry, ListingQueue& queue) {
+    const size_t nameAt = entry.path.size() - entry.name.size();
+    if (part_.files.empty() && !part_.names.after) part_.directory = directoryOf(entry.path);
+    part_.files.push_back(ListedFile{entry.path, nameAt, entry.values});
+    if (part_.files.size() < scanner_.comparedAtOnce_) return;
+    std::string last(part_.files.back().name());
+    part_.names.upTo = last;
+    queue.put(std::move(part_));
+    part_ = FolderPart{};
+    part_.directory = directoryOf(entry.path);
+    part_.names.after = std::move(last);
+  }
+
+  // On the walk's thread: the folder was listed whole; its last part goes.
+  void endFolder(const std::string& directory, ListingQueue& queue) {
+    part_.directory = directory;
+    queue.put(std::move(part_));
+    part_ = FolderPart{};
+  }
+
+  // On the comparing thread: the part's files against the rows of the names
+  // it covers; the rows of files it no longer holds go.
+  void compare(FolderPart& part) {
+    KnownFiles known(folder_);
+    scanner_.store_.fileStampsIn(folder_, part.directory, part.names,
+                                 [&](std::string_view path, int64_t size, double mtime, bool hashed) {
+                                   known.add(path, size, mtime, hashed);
+                                 });
+    known.seal();
+    listed_[part.directory] += static_cast<int64_t>(known.size());
+    for (const auto& file : part.files) visit(FolderWalk::Entry{file.path, file.name(), file.values}, known);
+    if (!forgetting_) return;
+    std::vector<std::string> unseen;
+    known.forEach([&](const std::string& path, const KnownFiles::File& row) {
+      if (!row.visited) unseen.push_back(path);
+    });
+    if (unseen.empty()) return;
+    scanner_.store_.transaction([&] {
+      for (const auto& path : unseen) gone_ += scanner_.store_.forgetFile(path);
+    });
+  }
+
+  void visit(const FolderWalk::Entry& entry, KnownFiles& known) {
     const auto size = FolderWalk::sendableSize(entry.values, entry.name);
     const double mtime = entry.values.modified.value_or(now_);
     if (since_ && FolderWalk::arrival(entry.values, mtime) < *since_) return;
@@ -239,7 +309,7 @@ class Scanner::Walk {
     }
     report_.files += 1;
 
-    if (isUnchanged(entry.path, *size, mtime)) return;
+    if (isUnchanged(entry.path, *size, mtime, known)) return;
     if (FolderWalk::isPlaceholder(entry.values)) {
       if (budget_.take(*size)) {
         if (scanner_.startDownload_) scanner_.startDownload_(entry.path);
@@ -275,10 +345,10 @@ class Scanner::Walk {
   }
 
   // Unchanged: a row with the same size, exactly the same time, and a digest.
-  bool isUnchanged(const std::string& path, int64_t size, double mtime) {
-    if (KnownFiles::File* known = known_.find(path)) {
-      known->visited = true;
-      return known->hashed && known->size == size && known->mtime == mtime;
+  bool isUnchanged(const std::string& path, int64_t size, double mtime, KnownFiles& known) {
+    if (KnownFiles::File* row = known.find(path)) {
+      row->visited = true;
+      return row->hashed && row->size == size && row->mtime == mtime;
     }
     // A row recorded under another folder (a dropped file) is touched on its own.
     const auto row = scanner_.store_.file(path);
@@ -291,7 +361,8 @@ class Scanner::Walk {
   const std::string& folder_;
   const bool whole_;
   const std::vector<FolderWalk::Place> places_;
-  std::vector<bool> complete_;  // by place: read without error, its unseen rows may go
+  std::vector<bool> complete_;  // by place: read without error, its unlisted rows may go
+  std::vector<int64_t> knownIn_;  // by place read whole: its rows before the walk
   double passStart_;
   ScanReport& report_;
   std::function<void(FileList&&)> readListed_;
@@ -300,13 +371,13 @@ class Scanner::Walk {
   double now_;
   std::optional<double> since_;
   DownloadBudget budget_;
-  KnownFiles known_{folder_};
+  const bool heldFiles_;
+  const bool forgetting_;
+  FolderPart part_;  // on the walk's thread: the folder's files not yet handed to be compared
+  // On the comparing thread (read once it has ended):
+  std::unordered_map<std::string, int64_t> listed_;  // the folders listed, with the rows compared in each
+  int64_t gone_ = 0;
   FileList toHash_{folder_};
-  std::vector<Waiting> waiting_;
-  // The read of the rows, until the walk has taken its outcome (no longer
-  // valid after). Last: a walk left by an error waits here for the read to
-  // end before the rows go.
-  std::future<void> knownReading_;
 };
 
 // The lists a walk hands over, one at a time, from the walk's thread to the
@@ -410,16 +481,19 @@ ScanReport Scanner::scan(const std::string& folder, const FolderChanges& changes
     log_(folder + ": " + counted(report.downloading, "file", "files") + " in the cloud, " +
          std::to_string(report.downloadsDeferred) + " left for a later pass (download limit)");
   }
-  if (walkErrors == 0 && walk.knownCount() > 0 && isEmptyFolder(folder)) {
+  if (walkErrors == 0 && walk.heldFiles() && isEmptyFolder(folder)) {
     // What an unmounted share or card leaves behind: its mount point, empty,
     // not there until it is mounted again.
-    log_(folder + ": empty, while " + counted(static_cast<long long>(walk.knownCount()), "file was", "files were") +
+    const int64_t known = store_.fileCount(folder);
+    log_(folder + ": empty, while " + counted(known, "file was", "files were") +
          " known in it (is its disk mounted?); nothing forgotten");
     report.missing = FolderWalk::looksUnmounted(folder);
   } else if (walkErrors == 0 && isDirectory(folder)) {
     report.gone = walk.forgetUnseen();
   } else {
-    log_("! " + folder + ": walk incomplete (" + counted(walkErrors, "error", "errors") + "), nothing forgotten this pass");
+    report.gone = walk.gone();
+    log_("! " + folder + ": walk incomplete (" + counted(walkErrors, "error", "errors") +
+         "), the files of what it could not list are kept this pass");
   }
   return report;
 }

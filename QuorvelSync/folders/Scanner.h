@@ -3,7 +3,9 @@
 // recognises media files, skips what is unchanged since the last reading,
 // leaves files still being written (and cloud placeholders) for a later pass,
 // hashes new and changed files, records them — which makes new contents
-// pending — and finally forgets the rows of files the walk no longer saw.
+// pending — and forgets the rows of files the walk no longer saw. It compares
+// a folder at a time with the rows of that folder, so that a walk over a
+// million files never holds the million rows.
 // It reads the whole tree, or only the folders that changed (FolderChanges),
 // by the same rules: then it forgets the rows of files directly in a listed
 // folder (or anywhere below a folder read whole) that it no longer saw there;
@@ -89,6 +91,11 @@ class Scanner {
   void setMostListed(size_t files) { mostListed_ = std::max<size_t>(files, 1); }
   static constexpr size_t kMostListed = kMostInGroup;
   static constexpr size_t kFirstListed = 1'000;
+  // A walk compares the files of one folder with the state's rows for them
+  // at most `files` at a time: a folder of more is compared in parts, each
+  // with the rows of its own names, and no more rows are read at once.
+  void setComparedAtOnce(size_t files) { comparedAtOnce_ = std::max<size_t>(files, 1); }
+  static constexpr size_t kComparedAtOnce = 5'000;
 
   // Reads `folder` (as stored) into the state. After every `flushEvery` files
   // taken up for hashing, while more remain, awaits `flush` (the engine sends
@@ -146,6 +153,7 @@ class Scanner {
   StartDownload startDownload_;
   double groupSeconds_ = 0;
   size_t mostListed_ = kMostListed;
+  size_t comparedAtOnce_ = kComparedAtOnce;
 };
 
 }  // namespace quorvel

@@ -171,28 +171,48 @@ void StateStore::fileStamps(const std::string& folder, const FileStampRow& visit
 
 void StateStore::fileStampsIn(const std::string& folder, const std::string& directory, bool below,
                               const FileStampRow& visit) {
+  stampsBelow(folder, directory, std::nullopt, std::nullopt, below, visit);
+}
+
+void StateStore::fileStampsIn(const std::string& folder, const std::string& directory, const NameRange& names,
+                              const FileStampRow& visit) {
+  stampsBelow(folder, directory, names.after, names.upTo, false, visit);
+}
+
+void StateStore::stampsBelow(const std::string& folder, const std::string& directory,
+                             const std::optional<std::string>& after, const std::optional<std::string>& upTo,
+                             bool below, const FileStampRow& visit) {
   // Paths below `prefix` sort before `end`: "0" follows "/".
   const std::string prefix = directory.ends_with('/') ? directory : directory + "/";
   const std::string end = prefix.substr(0, prefix.size() - 1) + "0";
   const std::string sql =
       "SELECT path, size, mtime, sha256 IS NOT NULL, folder = ? FROM file WHERE path >= ? AND path < ? ORDER BY path";
   Lock hold(lock_);
-  std::string from = prefix;
+  std::string from = after ? prefix + *after : prefix;
   for (bool more = true; more;) {
     more = false;
     Statement statement = prepare(sql, {folder, from, end});
     while (statement.step()) {
       const std::string_view path = statement.textView(0);
-      const size_t slash = path.find('/', prefix.size());
+      const std::string_view name = path.substr(prefix.size());
+      if (after && name == *after) continue;
+      const size_t slash = name.find('/');
       if (!below && slash != std::string_view::npos) {
-        from = std::string(path.substr(0, slash)) + "0";  // past the folder inside
+        from = std::string(path.substr(0, prefix.size() + slash)) + "0";  // past the folder inside
         more = true;
         break;
       }
+      if (upTo && name > *upTo) return;
       // Rows of another watched folder (one inside this one) or of dropped files are not this walk's.
       if (statement.integer(4) != 0) visit(path, statement.integer(1), statement.real(2), statement.integer(3) != 0);
     }
   }
+}
+
+int64_t StateStore::fileCount(const std::string& folder) {
+  int64_t count = 0;
+  query("SELECT COUNT(*) FROM file WHERE folder = ?", {folder}, [&](Statement& row) { count = row.integer(0); });
+  return count;
 }
 
 void StateStore::setFolderWalked(const std::string& folder, double at) {

@@ -147,11 +147,23 @@ class StateStore {
   using FileStampRow = std::function<void(std::string_view path, int64_t size, double mtime, bool hashed)>;
   void fileStamps(const std::string& folder, const FileStampRow& row);
   // The same for the files of `folder` directly in the folder `directory`
-  // below it (anywhere below `directory` when `below`). Rows of the folders
-  // inside `directory` are stepped over, not read: a folder with a large
-  // tree below it costs its own files.
+  // below it (anywhere below `directory` when `below`), in the order of
+  // their paths. Rows of the folders inside `directory` are stepped over, not
+  // read: a folder with a large tree below it costs its own files.
   void fileStampsIn(const std::string& folder, const std::string& directory, bool below, const FileStampRow& row)
       EXCLUDES(lock_);
+  // Names of the files directly in a folder, from after `after` (none: from
+  // the first) up to and including `upTo` (none: to the last).
+  struct NameRange {
+    std::optional<std::string> after;
+    std::optional<std::string> upTo;
+  };
+  // The files of `folder` directly in `directory` whose names lie in `names`:
+  // a folder of many files compared a part at a time.
+  void fileStampsIn(const std::string& folder, const std::string& directory, const NameRange& names,
+                    const FileStampRow& row) EXCLUDES(lock_);
+  // How many files are recorded under `folder`.
+  int64_t fileCount(const std::string& folder);
   // A complete walk of `folder` began at `at` and saw every row it left: the
   // time each of them was last seen, unless its own seen_at is later. One
   // value per folder, so that a walk over unchanged files writes no row.
@@ -294,6 +306,10 @@ class StateStore {
   // a failure is logged, never raised: the change itself is committed.
   void saveFolderList() REQUIRES(lock_);
   void execLocked(const std::string& sql) REQUIRES(lock_);
+  // The rows of fileStampsIn, the names directly in `directory` bounded by
+  // `after` and `upTo` (not when `below`).
+  void stampsBelow(const std::string& folder, const std::string& directory, const std::optional<std::string>& after,
+                   const std::optional<std::string>& upTo, bool below, const FileStampRow& visit) EXCLUDES(lock_);
   Statement prepare(const std::string& sql, const std::vector<Value>& values) REQUIRES(lock_);
   int64_t run(const std::string& sql, const std::vector<Value>& values);
   void query(const std::string& sql, const std::vector<Value>& values, const std::function<void(Statement&)>& row);

@@ -175,6 +175,27 @@ TEST_F(ScannerTest, DeletedFileIsForgottenAndItsContentKept) {
   EXPECT_EQ(store.contentState(digest), ContentState::done);
 }
 
+TEST_F(ScannerTest, AFolderOfManyFilesIsComparedInPartsAndForgetsWhatWentFromEach) {
+  scanner.setComparedAtOnce(2);
+  // Parts of the root: a b | c d | e f | g; the folder "c0" sorts among them.
+  for (const char* name : {"a", "b", "c", "d", "e", "f", "g"}) photo(std::string(name) + ".jpg", 10, name[0]);
+  const std::string inside = photo("c0/x.jpg", 10, 100);
+  const std::string below = photo("c0/sub/y.jpg", 10, 101);
+  ASSERT_EQ(scan().hashed, 9);
+  for (const char* name : {"b", "d", "g"}) fs::remove(folder + "/" + name + ".jpg");  // in a part, at its end, the last
+  photo("cc.jpg", 10, 200);  // between two parts' names
+  fs::remove_all(folder + "/c0/sub");
+
+  const ScanReport report = scan();
+  EXPECT_EQ(report.files, 6);
+  EXPECT_EQ(report.hashed, 1) << "the unchanged files were each found among their part's rows";
+  EXPECT_EQ(report.gone, 4) << "three from the parts, one from the folder that went";
+  for (const char* name : {"a", "c", "cc", "e", "f"}) EXPECT_TRUE(store.file(folder + "/" + name + ".jpg")) << name;
+  EXPECT_TRUE(store.file(inside));
+  EXPECT_FALSE(store.file(below));
+  EXPECT_EQ(scan().gone, 0);
+}
+
 TEST_F(ScannerTest, ChangedFileIsHashedAgain) {
   const std::string a = photo("a.jpg", 10, 1);
   scan();
@@ -235,6 +256,7 @@ TEST_F(ScannerTest, ALongWalkReadsWhatItListedAsItGoes) {
 
 TEST_F(ScannerTest, UnreadableFilesAndFoldersAreRecordedWithoutLosingRows) {
   photo("a.jpg", 10, 1);
+  const std::string deleted = photo("deleted.jpg", 10, 4);
   const std::string kept = photo("closed/known.jpg", 10, 2);
   scan();
   ASSERT_TRUE(store.file(kept));
@@ -242,13 +264,15 @@ TEST_F(ScannerTest, UnreadableFilesAndFoldersAreRecordedWithoutLosingRows) {
   test::denyAccess(locked.c_str());
   test::denyAccess((folder + "/closed").c_str());
   test::AccessGuard guard;
+  fs::remove(deleted);
 
   const ScanReport report = scan();
   EXPECT_EQ(report.unreadable, 1);
-  EXPECT_EQ(report.gone, 0);
+  EXPECT_EQ(report.gone, 1) << "the folder listed whole forgets the file it no longer holds";
+  EXPECT_FALSE(store.file(deleted));
   EXPECT_TRUE(logged("! " + locked + ": cannot read (open: Permission denied)"));
   EXPECT_TRUE(logged("! " + folder + "/closed: Permission denied"));
-  EXPECT_TRUE(logged("! " + folder + ": walk incomplete (1 error), nothing forgotten this pass"));
+  EXPECT_TRUE(logged("! " + folder + ": walk incomplete (1 error), the files of what it could not list are kept this pass"));
   EXPECT_TRUE(store.file(kept)) << "a folder that cannot be listed forgets nothing";
   ASSERT_TRUE(store.file(locked));
   EXPECT_FALSE(store.file(locked)->sha256);
@@ -409,6 +433,13 @@ TEST_F(ScannerChangesTest, AFolderMovedInIsReadWhole) {
   const ScanReport report = scanChanges(changes);
   EXPECT_EQ(report.hashed, 3);
   EXPECT_EQ(report.foldersListed, 1 + 4);
+
+  fs::remove_all(folder + "/2024/card/DCIM/100/sub");
+  FolderChanges again;
+  again.addTree(folder + "/2024/card");
+  EXPECT_EQ(scanChanges(again).gone, 1) << "a folder gone from a tree read whole";
+  EXPECT_FALSE(store.file(folder + "/2024/card/DCIM/100/sub/3.jpg"));
+  EXPECT_TRUE(store.file(folder + "/2024/trip/top.jpg"));
 }
 
 TEST_F(ScannerChangesTest, AChangedFolderIsReadByTheRulesOfAWalk) {
