@@ -5,7 +5,6 @@
 #include <optional>
 #include <set>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/BatchSender.h"
@@ -67,10 +66,6 @@ class Verification::FolderCheck {
     const auto info = store_.folderInfo(folder_);
     approved_ = !info || info->approved;
     since_ = store_.since(folder_);
-    store_.recordedFiles(folder_, [this](RecordedFile&& file) {
-      std::string path = file.path;
-      known_.emplace(std::move(path), std::move(file));
-    });
     std::vector<std::string> errors;
     const auto enumeration = FolderWalk::enumerate(
         folder_, [this](const FolderWalk::Entry& entry) { visit(entry); },
@@ -125,13 +120,9 @@ class Verification::FolderCheck {
     }
     ++tally_.files;
     if (!approved_) return found(entry.path, LibraryFate::folderWaits);
-    std::optional<RecordedFile> row;
-    if (const auto known = known_.find(entry.path); known != known_.end()) {
-      row = std::move(known->second);
-      known_.erase(known);
-    } else {
-      row = store_.recordedFile(entry.path);  // a dropped file recorded under no folder, say
-    }
+    // Looked up one at a time, by the path's index: a folder of a million
+    // files is not held in memory (a pass compares a folder at a time).
+    const std::optional<RecordedFile> row = store_.recordedFile(entry.path);
     const LibraryFate fate = fateOfRecorded(row, *size, mtime);
     if (fate == LibraryFate::notReadYet && row) return notRead(entry);
     if (fate == LibraryFate::notReadYet || fate == LibraryFate::changedSinceRead) return found(entry.path, fate);
@@ -266,7 +257,6 @@ class Verification::FolderCheck {
   const FolderRoot* root_ = nullptr;  // the folder, open, while it is walked
   bool approved_ = true;
   std::optional<double> since_;
-  std::unordered_map<std::string, RecordedFile> known_;  // the state's rows not met yet
   std::vector<Asked> asked_;            // the batch to ask the library about
   std::set<std::string> batchDigests_;  // its contents
   int64_t batchBytes_ = 0;

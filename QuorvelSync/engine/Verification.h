@@ -12,7 +12,7 @@
 // read again (StateStore::readAgain).
 //
 // The walk, the rehashing and the questions go on together, a batch at a
-// time: what is held at once is the state's rows of one folder and one batch.
+// time: what is held at once is one batch, whatever the size of a folder.
 //
 // Thread safety: a value over the store (a monitor) and a client (a value);
 // `run` may be called from several threads at once, and beside a pass.

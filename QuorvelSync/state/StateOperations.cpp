@@ -242,29 +242,17 @@ bool StateStore::holdsFiles(const std::string& folder) {
   return found;
 }
 
-namespace {
-
-// A file row with its content, as recordedFiles and recordedFile read it.
-const std::string kRecordedFiles =
-    "SELECT f.path, f.size, f.mtime, f.sha256, c.state, coalesce(c.last_error, '') FROM file f "
-    "LEFT JOIN content c ON c.sha256 = f.sha256 WHERE ";
-
-RecordedFile recordedOf(Statement& row) {
-  std::optional<ContentState> state;
-  if (!row.isNull(4)) state = contentStateFromText(row.textView(4));
-  return RecordedFile{row.text(0), row.integer(1), row.real(2), row.optionalText(3), state, row.text(5)};
-}
-
-}  // namespace
-
-void StateStore::recordedFiles(const std::string& folder, const std::function<void(RecordedFile&& file)>& visit) {
-  query(kRecordedFiles + "f.folder = ?", {folder}, [&](Statement& row) { visit(recordedOf(row)); });
-}
-
 std::optional<RecordedFile> StateStore::recordedFile(const std::string& path) {
+  // Asked for every file of a verified folder: the text is built once.
+  static const std::string sql =
+      "SELECT f.path, f.size, f.mtime, f.sha256, c.state, coalesce(c.last_error, '') FROM file f "
+      "LEFT JOIN content c ON c.sha256 = f.sha256 WHERE f.path = ?";
   std::optional<RecordedFile> result;
-  query(kRecordedFiles + "f.path = ?", {path}, [&](Statement& row) {
-    if (!result) result = recordedOf(row);
+  query(sql, {path}, [&](Statement& row) {
+    if (result) return;
+    std::optional<ContentState> state;
+    if (!row.isNull(4)) state = contentStateFromText(row.textView(4));
+    result = RecordedFile{row.text(0), row.integer(1), row.real(2), row.optionalText(3), state, row.text(5)};
   });
   return result;
 }

@@ -175,9 +175,7 @@ class StateStore {
   // read (kept for those a pass must not read once it is gone); none when not kept.
   void setFolderMount(const std::string& folder, const std::string& mountPoint);
   std::optional<std::string> folderMount(const std::string& folder);
-  // The files recorded under `folder`, each with its content's state, given
-  // to `row` one at a time; and the same for the one file at `path`.
-  void recordedFiles(const std::string& folder, const std::function<void(RecordedFile&& file)>& row);
+  // The file recorded at `path` with where its content stands; none when no row.
   std::optional<RecordedFile> recordedFile(const std::string& path);
   // The bytes of the file at `path` were found changed with its size and
   // time kept: its digest is forgotten, so that the next pass reads it again
