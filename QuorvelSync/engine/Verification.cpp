@@ -28,12 +28,6 @@ bool isDirectory(const std::string& path) {
   return std::filesystem::is_directory(path, error);
 }
 
-// What a file in a batch of contents recorded as sent waits for: the library's word.
-struct Asked {
-  std::string path;
-  Candidate content;
-};
-
 }  // namespace
 
 int64_t Verification::Report::count(LibraryFate fate) const {
@@ -130,7 +124,8 @@ class Verification::FolderCheck {
     if (fate == LibraryFate::inLibrary) return askLater(entry.path, *row);
     if (fate == LibraryFate::refused) ++report_.refusals[row->error];
     const bool failed = row->state == ContentState::failed && !row->error.empty();
-    found(entry.path, fate, fate == LibraryFate::refused ? row->error : failed ? "the last try failed: " + row->error : "");
+    found(entry.path, fate,
+          fate == LibraryFate::refused ? row->error : failed ? "the last try failed: " + row->error : "");
   }
 
   // A file recorded without a digest: one still being written when it was
@@ -168,7 +163,7 @@ class Verification::FolderCheck {
 
   // A file recorded as sent, asked of the library with its batch.
   void askLater(const std::string& path, const RecordedFile& row) {
-    asked_.push_back({path, Candidate{*row.sha256, path, row.size, row.mtime, 0}});
+    asked_.push_back(Candidate{*row.sha256, path, row.size, row.mtime, 0});
     if (batchDigests_.insert(*row.sha256).second) batchBytes_ += row.size;
     if (batchDigests_.size() >= BatchSender::batchFiles || batchBytes_ >= BatchSender::batchBytes) ask();
     else tell();
@@ -178,10 +173,9 @@ class Verification::FolderCheck {
   void ask() {
     if (asked_.empty()) return;
     std::vector<PrepareFile> files;
+    std::set<std::string> offered;  // each content once, however many files hold it
     for (const auto& file : asked_) {
-      if (std::none_of(files.begin(), files.end(), [&](const PrepareFile& f) { return f.sha256 == file.content.sha256; })) {
-        files.push_back(prepareFile(file.content));
-      }
+      if (offered.insert(file.sha256).second) files.push_back(prepareFile(file));
     }
     const auto answers = withRetries(retryWaits_, stop_, [&] { return api_.prepare(libraryId_, files, false, stop_); });
     std::map<std::string, const PrepareResult*> byDigest;
@@ -189,7 +183,7 @@ class Verification::FolderCheck {
     std::vector<std::string> lost;
     std::vector<std::string> deleted;
     for (const auto& file : asked_) {
-      const auto answer = byDigest.find(file.content.sha256);
+      const auto answer = byDigest.find(file.sha256);
       const auto status = answer == byDigest.end() ? PrepareResult::Status::unknown : answer->second->status;
       switch (status) {
         case PrepareResult::Status::duplicate:
@@ -197,14 +191,14 @@ class Verification::FolderCheck {
           found(file.path, LibraryFate::inLibrary);
           break;
         case PrepareResult::Status::upload:
-          lost.push_back(file.content.sha256);
+          lost.push_back(file.sha256);
           ++report_.sentAgain;
           found(file.path, LibraryFate::waiting,
                 request_.dryRun ? "no longer in the library"
                                 : "no longer in the library: sent again at the next pass");
           break;
         case PrepareResult::Status::deletedThere:
-          deleted.push_back(file.content.sha256);
+          deleted.push_back(file.sha256);
           found(file.path, LibraryFate::deletedThere);
           break;
         case PrepareResult::Status::unknown:
@@ -226,7 +220,9 @@ class Verification::FolderCheck {
     if (lost.empty() && deleted.empty()) return;
     store_.transaction([&] {
       const int64_t back = store_.sendAgain(lost);
-      if (back > 0) log_(counted(back, "content", "contents") + " no longer in the library: sent again at the next pass");
+      if (back > 0) {
+        log_(counted(back, "content", "contents") + " no longer in the library: sent again at the next pass");
+      }
       for (const auto& sha256 : deleted) store_.setContent(sha256, ContentState::deletedThere);
     });
   }
@@ -257,14 +253,15 @@ class Verification::FolderCheck {
   const FolderRoot* root_ = nullptr;  // the folder, open, while it is walked
   bool approved_ = true;
   std::optional<double> since_;
-  std::vector<Asked> asked_;            // the batch to ask the library about
+  std::vector<Candidate> asked_;        // the files of the batch to ask the library about
   std::set<std::string> batchDigests_;  // its contents
   int64_t batchBytes_ = 0;
   Tally tally_;
 };
 
 Verification::Verification(StateStore& store, APIClient api, std::vector<double> retryWaits, LogFunction log)
-    : store_(store), api_(std::move(api)), retryWaits_(std::move(retryWaits)), log_(log ? std::move(log) : silentLog()) {}
+    : store_(store), api_(std::move(api)), retryWaits_(std::move(retryWaits)),
+      log_(log ? std::move(log) : silentLog()) {}
 
 Verification::Report Verification::run(const Request& request, const std::string& libraryId,
                                        const std::stop_token& stop, const Progress& progress) const {

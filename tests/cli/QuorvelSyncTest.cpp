@@ -1746,7 +1746,8 @@ TEST_F(QuorvelSyncTest, VerifyRehashFindsBytesChangedUnderAKeptSizeAndTime) {
   if (::geteuid() == 0) argv.insert(argv.begin(), {"/usr/bin/setpriv", "--bounding-set", "-dac_override,-dac_read_search"});
   const auto unreadable = test::runProcess(argv, environment(), dir.path());
   EXPECT_EQ(unreadable.status, 1);
-  EXPECT_NE(unreadable.out.find(edited + ": cannot be read (Permission denied)\n"), std::string::npos) << unreadable.out;
+  EXPECT_NE(unreadable.out.find(edited + ": cannot be read (Permission denied)\n"), std::string::npos)
+      << unreadable.out;
 }
 
 // While the daemon sends, verify is its to carry out, with its own store and
