@@ -88,6 +88,9 @@ const std::vector<Cli::Command>& Cli::commands() {
       {"send", "FILE...", "send files once", {}, 1, any, &Cli::send, changesState},
       {"retry-refused", "", "offer refused files again at the next pass", {}, 0, 0, &Cli::retryRefused,
        changesState},
+      {"verify", "[FOLDER...] [--rehash] [--dry-run] [--json]",
+       "is every photo in the library? lists what is not, and why", {"--rehash", "--dry-run", "--json"}, 0, any,
+       &Cli::verify, changesState | walks},
       {"why", "PATH...", "what becomes of each file and why, in plain words", {}, 1, any, &Cli::why},
       {"run", "[--rescan S] [--quiet S] [--tick S]", "keep sending as folders change (the daemon), until SIGINT/SIGTERM/SIGHUP",
        {"--rescan=", "--quiet=", "--tick="}, 0, 0, &Cli::daemon, changesState},
@@ -591,6 +594,26 @@ int Cli::send() {
   const ControlRequest request = this->request(ControlRequest::Command::send, options_.arguments);
   return whileSending("quorvel-sync send", request, [&](const std::string& token) {
     // Each command shows the events of its own call (SenderCommands): the engine's own go nowhere.
+    auto engine = session_->engine(token);
+    return runHere(request, std::move(engine));
+  });
+}
+
+int Cli::verify() {
+  std::vector<std::string> folders;
+  bool rehash = false;
+  bool dryRun = false;
+  bool asJson = false;
+  for (const auto& argument : options_.arguments) {
+    if (argument == "--rehash") rehash = true;
+    else if (argument == "--dry-run") dryRun = true;
+    else if (argument == "--json") asJson = true;
+    else folders.push_back(StateStore::canonicalFolder(argument));
+  }
+  ControlRequest request = this->request(ControlRequest::Command::verify, folders, asJson);
+  request.rehash = rehash;
+  request.dryRun = dryRun;
+  return whileSending("quorvel-sync verify", request, [&](const std::string& token) {
     auto engine = session_->engine(token);
     return runHere(request, std::move(engine));
   });

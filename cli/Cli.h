@@ -76,6 +76,7 @@ class Cli {
   int send();
   int retryRefused();
   int why();
+  int verify();
   int daemon();
   int runLoop(const std::string& token, const SyncLoop::Timing& timing);
   // Reads the settings file another process changed; whether the loop must

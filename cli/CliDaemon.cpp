@@ -1,6 +1,6 @@
 // The daemon: `quorvel-sync run`, a LoopSupervisor over the approved folders
 // until SIGINT, SIGTERM or SIGHUP. While it sends, it carries out the commands run
-// beside it (`send`, `sync`, `status`, `retry-refused`, and the news that
+// beside it (`send`, `sync`, `status`, `retry-refused`, `verify`, and the news that
 // `add`, `confirm` or `remove` changed the folder list) on its control
 // socket, with its own engine.
 #include "Cli.h"

@@ -3,7 +3,7 @@
 
 _quorvel_sync() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="login logout status folders add confirm remove sync send retry-refused why pause resume events run config help"
+  local commands="login logout status folders add confirm remove sync send retry-refused verify why pause resume events run config help"
   local global="--state-dir --api -q -v --verbose --version --help"
 
   case $prev in
@@ -38,6 +38,7 @@ _quorvel_sync() {
     run) options+=" --rescan --quiet --tick" ;;
     config) options+=" --unset" ;;
     login) options+=" --again" ;;
+    verify) options+=" --rehash --dry-run --json" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
@@ -45,7 +46,7 @@ _quorvel_sync() {
   fi
   local IFS=$'\n'
   case $command in
-    add|confirm|remove|sync) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")) ;;
+    add|confirm|remove|sync|verify) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur")) ;;
     send|why) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur")) ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")) ;;
     config) _quorvel_sync_config "$i" ;;

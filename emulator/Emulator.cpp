@@ -400,6 +400,12 @@ void Emulator::routeAdmin() {
     if (!Library::isDigest(sha256) || !library_.forget(sha256)) return answerText(response, 404, "no such content");
     answerJson(response, {{"forgotten", sha256}});
   });
+  server_.Post("/admin/lose", [this](const httplib::Request& request, httplib::Response& response) {
+    const json body = json::parse(request.body, nullptr, false);
+    const std::string sha256 = body.is_object() ? body.value("sha256", "") : "";
+    if (!Library::isDigest(sha256) || !library_.lose(sha256)) return answerText(response, 404, "no such content stored");
+    answerJson(response, {{"lost", sha256}});
+  });
   server_.Post("/admin/faults", [this](const httplib::Request& request, httplib::Response& response) {
     const json body = json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("route") || !body["route"].is_string()) {

@@ -4,7 +4,7 @@
 // logout, prepare, complete), plays storage behind signed expiring URLs,
 // serves an approval page at "/" and the web library at "/app/library/"
 // (the pages the app opens), and has an admin API for tests: the
-// library's media, forgetting a content, fault injection and request counts.
+// library's media, forgetting or losing a content, fault injection and request counts.
 // It listens on 127.0.0.1 only.
 
 #include <httplib.h>

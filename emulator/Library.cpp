@@ -369,6 +369,17 @@ bool Library::forget(const std::string& sha256) {
   return true;
 }
 
+bool Library::lose(const std::string& sha256) {
+  std::lock_guard hold(mutex_);
+  const auto found = media_.find(sha256);
+  if (found == media_.end() || found->second.state != "stored") return false;
+  std::error_code ec;
+  fs::remove(mediaPath(sha256), ec);
+  store_->dropMedia(sha256);
+  media_.erase(found);
+  return true;
+}
+
 int64_t Library::seed(const json& items) {
   std::lock_guard hold(mutex_);
   int64_t added = 0;

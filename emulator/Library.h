@@ -77,6 +77,9 @@ class Library {
   // "queued" or why not.
   std::string complete(const std::string& mediaId, const std::optional<std::map<int64_t, std::string>>& parts);
   bool forget(const std::string& sha256);
+  // Loses a content it holds, bytes and record, as a damaged store would:
+  // prepare answers "upload" for it again. False when it holds no such content.
+  bool lose(const std::string& sha256);
   // Records contents as already in the library, without their bytes: a
   // library that holds an archive before a benchmark starts. Returns how many
   // were new; invalid entries are skipped.

@@ -110,6 +110,8 @@ std::map<std::string, nlohmann::json> LibraryStore::devices() {
 
 std::map<std::string, std::string> LibraryStore::tokens() { return pairs("SELECT token, user FROM token"); }
 
+void LibraryStore::dropMedia(const std::string& sha256) { run("DELETE FROM media WHERE sha256 = ?", {sha256}); }
+
 std::map<std::string, nlohmann::json> LibraryStore::media() {
   std::map<std::string, nlohmann::json> result;
   for (const auto& [sha, body] : pairs("SELECT sha256, body FROM media")) result[sha] = nlohmann::json::parse(body);

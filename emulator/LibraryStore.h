@@ -30,6 +30,7 @@ class LibraryStore {
   void putToken(const std::string& token, const std::string& user);
   void dropToken(const std::string& token);
   void putMedia(const std::string& sha256, const nlohmann::json& media);
+  void dropMedia(const std::string& sha256);
 
   std::map<std::string, nlohmann::json> devices();
   std::map<std::string, std::string> tokens();

@@ -82,6 +82,18 @@ SyncReport SyncEngine::sendFiles(const std::vector<std::string>& files, std::sto
   }
 }
 
+Verification::Report SyncEngine::verify(const Verification::Request& request, std::stop_token stop,
+                                        const Verification::Progress& progress) {
+  try {
+    // A dry run leaves the state as it is, its account binding too.
+    const Me me = request.dryRun ? api_.me(stop) : bindAccount(stop, true);
+    return Verification(*store_, api_, parameters_.retryWaits, log_).run(request, me.libraryId, stop, progress);
+  } catch (const SyncError& error) {
+    if (error.kind() == SyncError::Kind::signedOut) throw confirmSignedOut(stop);
+    throw;
+  }
+}
+
 SyncError SyncEngine::confirmSignedOut(const std::stop_token& stop) {
   // A proxy or a load balancer can answer 401 once: the key is forgotten only
   // when the service, asked who this is, refuses it too.

@@ -32,6 +32,7 @@
 #include "engine/EventRelay.h"
 #include "engine/SyncReport.h"
 #include "engine/UploadRecords.h"
+#include "engine/Verification.h"
 #include "folders/DownloadBudget.h"
 #include "folders/FolderChanges.h"
 #include "folders/Scanner.h"
@@ -81,6 +82,13 @@ class SyncEngine {
   // (DropSender); returns once each file's outcome is known.
   SyncReport sendFiles(const std::vector<std::string>& files, std::stop_token stop = {},
                        EventFunction callEvents = {});
+
+  // Whether the library holds every photo and video of the folders asked
+  // (Verification), against the library of the account the key belongs to;
+  // what it finds wrong is set right for the next pass unless it is a dry
+  // run. Raises SyncError or Cancelled.
+  Verification::Report verify(const Verification::Request& request, std::stop_token stop = {},
+                              const Verification::Progress& progress = {});
 
   // The time against which the back-offs of failed contents are judged: the
   // wall clock, which the state's back-offs are written in. Tests move it

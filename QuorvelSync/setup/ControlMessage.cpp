@@ -137,13 +137,14 @@ const char* ControlRequest::name(Command command) {
     case Command::foldersChanged: return "folders-changed";
     case Command::settingsChanged: return "settings-changed";
     case Command::events: return "events";
+    case Command::verify: return "verify";
   }
   return "status";
 }
 
 std::optional<ControlRequest::Command> ControlRequest::commandNamed(std::string_view name) {
   for (const Command command : {Command::send, Command::sync, Command::status, Command::retryRefused, Command::show,
-                                Command::foldersChanged, Command::settingsChanged, Command::events}) {
+                                Command::foldersChanged, Command::settingsChanged, Command::events, Command::verify}) {
     if (name == ControlRequest::name(command)) return command;
   }
   return std::nullopt;
@@ -157,7 +158,9 @@ std::string ControlRequest::encode() const {
                     {"directory", jsonBytes(directory)},
                     {"json", json},
                     {"progress", progress},
-                    {"verbosity", verbosityName(verbosity)}};
+                    {"verbosity", verbosityName(verbosity)},
+                    {"rehash", rehash},
+                    {"dryRun", dryRun}};
   return object.dump() + "\n";
 }
 
@@ -170,6 +173,8 @@ ControlRequest ControlRequest::parse(std::string_view line) {
   request.json = readFlag(object, "json");
   request.progress = readFlag(object, "progress");
   request.verbosity = readVerbosity(object);
+  request.rehash = readFlag(object, "rehash");
+  request.dryRun = readFlag(object, "dryRun");
   return request;
 }
 

@@ -5,7 +5,7 @@
 // line ending in "\n":
 //
 //   request   {"command":"send","arguments":["/home/u/a.jpg"],"directory":"/home/u",
-//              "json":false,"progress":true,"verbosity":"normal"}
+//              "json":false,"progress":true,"verbosity":"normal","rehash":false,"dryRun":false}
 //   answer    {"stdout":"text"}    text for the client's standard output
 //             {"stderr":"text"}    text for its standard error
 //             {"progress":"text"}  the progress line as it reads now ("" clears it)
@@ -52,8 +52,9 @@ struct ControlRequest {
   // The commands another process may ask for; `show` brings up the app's
   // panel; `foldersChanged` says that the folder list was changed there,
   // `settingsChanged` that the settings file was; `events` follows the
-  // sender's events until the client goes.
-  enum class Command { send, sync, status, retryRefused, show, foldersChanged, settingsChanged, events };
+  // sender's events until the client goes; `verify` checks the library
+  // holds what the watched folders hold.
+  enum class Command { send, sync, status, retryRefused, show, foldersChanged, settingsChanged, events, verify };
   enum class Verbosity { quiet, normal, verbose };
 
   // A request line holds at most this many bytes (the "\n" not counted), and
@@ -70,13 +71,15 @@ struct ControlRequest {
   bool json = false;      // output for scripts (status --json)
   bool progress = false;  // the client's standard error is a terminal that shows a progress line
   Verbosity verbosity = Verbosity::normal;
+  bool rehash = false;  // verify --rehash: every byte read again
+  bool dryRun = false;  // verify --dry-run: nothing changed
 
   // The request as one line, "\n" included.
   std::string encode() const;
   // `line` without its "\n". Raises ControlMessageError, nothing else.
   static ControlRequest parse(std::string_view line);
 
-  // "send", "sync", "status", "retry-refused", "show", "folders-changed", "settings-changed", "events".
+  // "send", "sync", "status", "retry-refused", "show", "folders-changed", "settings-changed", "events", "verify".
   static const char* name(Command command);
   static std::optional<Command> commandNamed(std::string_view name);
 

@@ -11,6 +11,7 @@
 #include "setup/FolderTexts.h"
 #include "setup/PassProgress.h"
 #include "setup/StatusReport.h"
+#include "setup/VerificationTexts.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
@@ -63,6 +64,40 @@ class CallProgress {
  private:
   const bool wanted_;
   PassProgress line_;
+};
+
+// A verification's progress drawn as the line, when the request asked for
+// one: redrawn as often as a pass's (PassProgress::redrawEvery).
+class VerifyProgress {
+ public:
+  VerifyProgress(const ControlRequest& request, CommandOutput& output)
+      : wanted_(request.progress && request.verbosity != ControlRequest::Verbosity::quiet), output_(output) {}
+
+  Verification::Progress function() {
+    if (!wanted_) return {};
+    return [this](const Verification::Tally& tally) { show(tally); };
+  }
+  void finish() {
+    if (shown_) output_.progress("");
+  }
+
+ private:
+  // Called on the verification's own thread alone.
+  void show(const Verification::Tally& tally) {
+    const auto now = PassProgress::Clock::now();
+    const bool newFolder = tally.folder != folder_;
+    if (shown_ && !newFolder && now - lastShown_ < PassProgress::redrawEvery) return;
+    folder_ = tally.folder;
+    lastShown_ = now;
+    shown_ = true;
+    output_.progress(VerificationTexts::progress(tally));
+  }
+
+  const bool wanted_;
+  CommandOutput& output_;
+  bool shown_ = false;
+  std::string folder_;
+  PassProgress::Clock::time_point lastShown_;
 };
 
 // The files a call's events name refused or failed, in the order told: a
@@ -182,6 +217,7 @@ int SenderCommands::run(const ControlRequest& request, CommandOutput& output, st
       case Command::sync: return sync(request, output, stop);
       case Command::status: return status(request, output, stop);
       case Command::retryRefused: return retryRefused(output);
+      case Command::verify: return verify(request, output, stop);
       case Command::show:
       case Command::foldersChanged:
       case Command::settingsChanged:
@@ -228,18 +264,12 @@ int SenderCommands::send(const ControlRequest& request, CommandOutput& output, c
 }
 
 int SenderCommands::sync(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const {
+  const auto asked = watchedFolders(request, output);
+  if (!asked) return ControlAnswer::usage;
   std::optional<ChangedFolders> folders;
-  if (!request.arguments.empty()) {
+  if (!asked->empty()) {
     folders.emplace();
-    const auto watched = sender_.store->folders();
-    for (const auto& argument : absoluteArguments(request)) {
-      const std::string folder = StateStore::canonicalFolder(argument);
-      if (std::find(watched.begin(), watched.end(), folder) == watched.end()) {
-        output.err(notWatchedText("sync", folder));
-        return ControlAnswer::usage;
-      }
-      (*folders)[folder] = FolderChanges::everything();
-    }
+    for (const auto& folder : *asked) (*folders)[folder] = FolderChanges::everything();
   }
   if (saidPaused(output)) return ControlAnswer::failure;
   CallProgress progress(request, output);
@@ -247,6 +277,33 @@ int SenderCommands::sync(const ControlRequest& request, CommandOutput& output, c
   const SyncReport report = engine().sync(folders, stop, notDone.events(progress.events()));
   progress.finish();
   return reportPass(report, notDone.files(), output);
+}
+
+std::optional<std::vector<std::string>> SenderCommands::watchedFolders(const ControlRequest& request,
+                                                                      CommandOutput& output) const {
+  std::vector<std::string> folders;
+  if (request.arguments.empty()) return folders;
+  const auto watched = sender_.store->folders();
+  for (const auto& argument : absoluteArguments(request)) {
+    const std::string folder = StateStore::canonicalFolder(argument);
+    if (std::find(watched.begin(), watched.end(), folder) == watched.end()) {
+      output.err(notWatchedText(ControlRequest::name(request.command), folder));
+      return std::nullopt;
+    }
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  return folders;
+}
+
+int SenderCommands::verify(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const {
+  const auto folders = watchedFolders(request, output);
+  if (!folders) return ControlAnswer::usage;
+  VerifyProgress progress(request, output);
+  const auto report = engine().verify({*folders, request.rehash, request.dryRun}, stop, progress.function());
+  progress.finish();
+  output.err(VerificationTexts::unreadText(report));
+  output.out(request.json ? VerificationTexts::json(report) : VerificationTexts::text(report));
+  return report.complete() ? ControlAnswer::success : ControlAnswer::failure;
 }
 
 bool SenderCommands::saidPaused(CommandOutput& output) const {

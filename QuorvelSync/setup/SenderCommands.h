@@ -1,6 +1,6 @@
 #pragma once
 // SenderCommands: the commands carried out by the process that sends from a
-// state folder — `send`, `sync`, `status` and `retry-refused` — with what
+// state folder — `send`, `sync`, `status`, `retry-refused` and `verify` — with what
 // each prints and the exit status it ends with. The command-line tool runs
 // them itself when it takes the run lock; while another process holds the
 // lock (the daemon), that process runs them for the tool on its control
@@ -46,7 +46,7 @@ class SenderCommands {
     std::shared_ptr<StateStore> store;
     // The engine that sends from the state folder: in the daemon, the one its
     // loop uses, since an engine keeps the contents in flight per instance (a
-    // second one could send a content twice). Needed by send and sync only.
+    // second one could send a content twice). Needed by send, sync and verify only.
     std::shared_ptr<SyncEngine> engine;
     std::string stateDir;
     std::string api;
@@ -93,6 +93,10 @@ class SenderCommands {
   int sync(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
   int status(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
   int retryRefused(CommandOutput& output) const;
+  int verify(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
+  // The watched folders a request names, as stored; none, said as `command`'s
+  // usage error, when one is not watched.
+  std::optional<std::vector<std::string>> watchedFolders(const ControlRequest& request, CommandOutput& output) const;
   // Prints what a pass did, naming the files in `notDone` (refused or failed);
   // success only when everything asked for was done.
   static int reportPass(const SyncReport& report, const std::vector<DroppedFile>& notDone, CommandOutput& output);

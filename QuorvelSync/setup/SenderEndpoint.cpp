@@ -56,6 +56,7 @@ int SenderEndpoint::answer(const ControlRequest& request, ControlReply& reply) c
     case Command::sync:
     case Command::status:
     case Command::retryRefused:
+    case Command::verify:
       break;
   }
   const auto commands = links_.commands ? links_.commands() : nullptr;

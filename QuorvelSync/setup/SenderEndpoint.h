@@ -7,7 +7,7 @@
 // is let go, so the app and the daemon only start the supervisor.
 //
 // Answers:
-// - `send`, `sync`, `status`, `retry-refused`: carried out by the sender's
+// - `send`, `sync`, `status`, `retry-refused`, `verify`: carried out by the sender's
 //   commands (SenderCommands, on the engine that sends), with the answers and
 //   the exit status they have when run alone; while the supervisor is
 //   stopping, or was signed out, "no longer sends" (exit 3).

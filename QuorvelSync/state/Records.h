@@ -37,6 +37,19 @@ struct ContentRow {
   bool operator==(const ContentRow&) const = default;
 };
 
+// One file row with where its content stands with the library: what a
+// verification compares with the file it finds.
+struct RecordedFile {
+  std::string path;
+  int64_t size = 0;
+  double mtime = 0;
+  std::optional<std::string> sha256;  // absent until the file is hashed
+  std::optional<ContentState> state;  // absent without a digest or a content row
+  std::string error;                  // the content's last error; empty when none
+
+  bool operator==(const RecordedFile&) const = default;
+};
+
 // One content due to be offered to the library, with the file (smallest path) that holds it.
 struct Candidate {
   std::string sha256;

@@ -242,6 +242,23 @@ bool StateStore::holdsFiles(const std::string& folder) {
   return found;
 }
 
+std::optional<RecordedFile> StateStore::recordedFile(const std::string& path) {
+  // Asked for every file of a verified folder: the text is built once.
+  static const std::string sql =
+      "SELECT f.path, f.size, f.mtime, f.sha256, c.state, coalesce(c.last_error, '') FROM file f "
+      "LEFT JOIN content c ON c.sha256 = f.sha256 WHERE f.path = ?";
+  std::optional<RecordedFile> result;
+  query(sql, {path}, [&](Statement& row) {
+    if (result) return;
+    std::optional<ContentState> state;
+    if (!row.isNull(4)) state = contentStateFromText(row.textView(4));
+    result = RecordedFile{row.text(0), row.integer(1), row.real(2), row.optionalText(3), state, row.text(5)};
+  });
+  return result;
+}
+
+void StateStore::readAgain(const std::string& path) { run("UPDATE file SET sha256 = NULL WHERE path = ?", {path}); }
+
 int64_t StateStore::forgetFile(const std::string& path) { return run("DELETE FROM file WHERE path = ?", {path}); }
 
 std::vector<std::string> StateStore::foldersOf(const std::string& sha256) {
@@ -323,6 +340,18 @@ std::vector<Candidate> StateStore::candidates(double now) {
                                      static_cast<int>(row.integer(4))});
         });
   return result;
+}
+
+int64_t StateStore::sendAgain(const std::vector<std::string>& digests) {
+  int64_t changed = 0;
+  transaction([&] {
+    for (const auto& sha256 : digests) {
+      changed += run("UPDATE content SET state = 'pending', attempts = 0, last_error = NULL, updated_at = ? "
+                     "WHERE sha256 = ? AND state = 'done'",
+                     {nowSeconds(), sha256});
+    }
+  });
+  return changed;
 }
 
 int64_t StateStore::retryRefused() {

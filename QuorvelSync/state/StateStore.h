@@ -175,6 +175,12 @@ class StateStore {
   // read (kept for those a pass must not read once it is gone); none when not kept.
   void setFolderMount(const std::string& folder, const std::string& mountPoint);
   std::optional<std::string> folderMount(const std::string& folder);
+  // The file recorded at `path` with where its content stands; none when no row.
+  std::optional<RecordedFile> recordedFile(const std::string& path);
+  // The bytes of the file at `path` were found changed with its size and
+  // time kept: its digest is forgotten, so that the next pass reads it again
+  // (and sends its new content). Its size and time stay recorded.
+  void readAgain(const std::string& path);
   // Forgets one file row; returns how many rows went (0 or 1).
   int64_t forgetFile(const std::string& path);
   // The folders the files of a content are recorded under (the dropped
@@ -201,6 +207,10 @@ class StateStore {
   std::optional<ContentRow> content(const std::string& sha256);
   // The contents due to be offered at `now`, one file each, oldest file first.
   std::vector<Candidate> candidates(double now);
+  // The contents of `digests` recorded as in the library that it no longer
+  // holds: pending again, so that the next pass sends them. Contents in any
+  // other state are left alone. Returns how many were put back.
+  int64_t sendAgain(const std::vector<std::string>& digests);
   // Makes every refused content due again; returns how many.
   int64_t retryRefused();
   // The most recently failed or refused contents, newest first.

@@ -162,9 +162,11 @@ TEST_F(QuorvelSyncTest, UsageAndNotConnected) {
   EXPECT_EQ(status.status, 3);
   EXPECT_NE(status.out.find("Not connected to " + emulator.url() + ": run `quorvel-sync login` first."),
             std::string::npos) << status.out;
-  const auto sync = run({"sync"});
-  EXPECT_EQ(sync.status, 3);
-  EXPECT_NE(sync.err.find("Not connected to " + emulator.url()), std::string::npos) << sync.err;
+  for (const char* command : {"sync", "verify"}) {
+    const auto notConnected = run({command});
+    EXPECT_EQ(notConnected.status, 3) << command;
+    EXPECT_NE(notConnected.err.find("Not connected to " + emulator.url()), std::string::npos) << notConnected.err;
+  }
 }
 
 // The contents of `path`; none when there is no such file.
@@ -406,6 +408,8 @@ TEST_F(QuorvelSyncTest, AnswersToBadInput) {
       {{"remove", dir / "elsewhere"}, 2, "", "is not a watched folder"},
       {{"confirm", dir / "elsewhere"}, 2, "", "is not a watched folder"},
       {{"sync", dir / "notes.jpg"}, 2, "", "is a file, not a watched folder: send it with `quorvel-sync send`"},
+      {{"verify", dir / "elsewhere"}, 2, "", "is not a watched folder"},
+      {{"verify", "--bogus"}, 2, "", "unknown option --bogus for verify"},
       {{"add", photos}, 0, "Already watching " + photos + ".", ""},
       {{"status", "--state-dir", ""}, 2, "", "--state-dir needs a folder"},
       {{"status", "--api", "api.example.org"}, 2, "", "--api needs an http or https address"},
@@ -1682,5 +1686,128 @@ TEST_F(QuorvelSyncTest, ATakenSocketFolderMovesTheSocketIntoTheStateFolder) {
   EXPECT_EQ(daemon->stop().status, 0);
 }
 
+// The photo the library lost is found by verify, which names it and has it
+// sent again; a dry run only says so. The next sync sends it, and verify is
+// then content.
+TEST_F(QuorvelSyncTest, VerifyFindsWhatTheLibraryLostAndTheNextSyncSendsItAgain) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const std::string kept = photo("kept.jpg", 1000, 1);
+  const std::string lost = photo("sub/lost.jpg", 2000, 2);
+  test::writeFile(photos + "/notes.txt", "not a photo");
+  ASSERT_EQ(run({"sync"}).status, 0);
+  const auto before = run({"verify"});
+  EXPECT_EQ(before.status, 0) << before.out << before.err;
+  EXPECT_NE(before.out.find("  in the library: 2 files\n  not photos or videos Quorvel takes: 1 file\n"),
+            std::string::npos) << before.out;
+  EXPECT_NE(before.out.find("Every photo and video is in the library.\n"), std::string::npos) << before.out;
+
+  emulator.lose(MediaFiles::sha256(lost));
+  test::SqliteFile state(dir / "state/mac-app.sqlite");
+  const std::string stateOfLost =
+      "SELECT state FROM content WHERE sha256 = '" + MediaFiles::sha256(lost) + "'";
+  for (int round = 0; round < 2; ++round) {
+    const auto dry = run({"verify", "--dry-run", "--json"});
+    EXPECT_EQ(dry.status, 1) << dry.err;
+    const auto json = nlohmann::json::parse(dry.out);
+    EXPECT_EQ(json["counts"]["inLibrary"], 1);
+    EXPECT_EQ(json["counts"]["waiting"], 1);
+    EXPECT_EQ(json["notInLibrary"], (nlohmann::json::array({{{"path", lost},
+                                                              {"reason", "waiting"},
+                                                              {"detail", "no longer in the library"}}})));
+    EXPECT_EQ(json["sentAgain"], 1);
+    EXPECT_EQ(json["complete"], false);
+    EXPECT_EQ(state.text(stateOfLost), "done") << "a dry run changes nothing";
+  }
+
+  const auto found = run({"verify", photos});
+  EXPECT_EQ(found.status, 1) << found.err;
+  EXPECT_NE(found.out.find("1 photo or video is not in the library:\n  " + lost +
+                           ": waiting to be sent (no longer in the library: sent again at the next pass)\n"),
+            std::string::npos) << found.out;
+  EXPECT_EQ(found.out.find(kept + ":"), std::string::npos) << found.out;
+  EXPECT_NE(found.out.find("1 file was no longer in the library: it is sent again at the next pass"),
+            std::string::npos) << found.out;
+  EXPECT_EQ(state.text(stateOfLost), "pending");
+
+  const auto sync = run({"sync"});
+  EXPECT_EQ(sync.status, 0) << sync.err;
+  EXPECT_EQ(sync.out, "1 sent (2.0 kB), 0 already there\n");
+  const auto after = run({"verify"});
+  EXPECT_EQ(after.status, 0) << after.out << after.err;
+  EXPECT_NE(after.out.find("  in the library: 2 files\n"), std::string::npos) << after.out;
+}
+
+// With --rehash, verify reads every byte: a photo edited in place with its
+// size and time kept is found (and read again by the next pass, which sends
+// the new bytes), one that cannot be read is said so; without it, the state's
+// size and time are all that is compared.
+TEST_F(QuorvelSyncTest, VerifyRehashFindsBytesChangedUnderAKeptSizeAndTime) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  const std::string edited = photo("edited.jpg", 3000, 1);
+  photo("plain.jpg", 3000, 2);
+  ASSERT_EQ(run({"sync"}).status, 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(edited.c_str(), &before), 0);
+  test::writeSized(edited, 3000, 9);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, edited.c_str(), times, 0), 0);
+
+  EXPECT_EQ(run({"verify"}).status, 0) << "size and time alone see nothing";
+  const std::string line = edited + ": changed since read (its bytes changed, its size and time kept)\n";
+  for (int round = 0; round < 2; ++round) {
+    const auto dry = run({"verify", "--rehash", "--dry-run"});
+    EXPECT_EQ(dry.status, 1) << dry.err;
+    EXPECT_NE(dry.out.find(line), std::string::npos) << dry.out;
+  }
+  const auto rehash = run({"verify", "--rehash"});
+  EXPECT_EQ(rehash.status, 1) << rehash.err;
+  EXPECT_NE(rehash.out.find(line), std::string::npos) << rehash.out;
+  EXPECT_NE(rehash.out.find("1 file has other bytes than when read: read again at the next pass."), std::string::npos)
+      << rehash.out;
+  const auto sync = run({"sync"});
+  EXPECT_EQ(sync.out, "1 sent (3.0 kB), 0 already there\n") << sync.err;
+  EXPECT_EQ(run({"verify", "--rehash"}).status, 0);
+
+  // As root, the tool would read it anyway: it runs without the capabilities that override permissions.
+  test::denyAccess(edited.c_str());
+  std::vector<std::string> argv = command({"verify", "--rehash"});
+  if (::geteuid() == 0) argv.insert(argv.begin(), {"/usr/bin/setpriv", "--bounding-set", "-dac_override,-dac_read_search"});
+  const auto unreadable = test::runProcess(argv, environment(), dir.path());
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_NE(unreadable.out.find(edited + ": cannot be read (Permission denied)\n"), std::string::npos)
+      << unreadable.out;
+}
+
+// While the daemon sends, verify is its to carry out, with its own store and
+// engine: the same answer as alone, its progress drawn on the client's
+// terminal, and the lost photo put back for the daemon to send.
+TEST_F(QuorvelSyncTest, VerifyThroughTheDaemonAnswersAsItWouldAlone) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  photo("a.jpg", 1000, 1);
+  const std::string lost = photo("b.jpg", 2000, 2);
+  ASSERT_EQ(run({"sync"}).status, 0);
+  emulator.lose(MediaFiles::sha256(lost));
+  const auto alone = run({"verify", "--dry-run", "--json"});
+  EXPECT_EQ(alone.status, 1) << alone.err;
+
+  const auto daemon = startDaemon();
+  ASSERT_TRUE(daemon->serving()) << daemon->log();
+  const auto forwarded = run({"verify", "--dry-run", "--json"});
+  EXPECT_EQ(forwarded.status, 1) << forwarded.err;
+  EXPECT_EQ(forwarded.out, alone.out);
+  EXPECT_NE(daemon->log().find("control socket: verify asked by pid"), std::string::npos) << daemon->log();
+
+  const auto onTerminal = test::runInTerminal(command({"verify"}), environment());
+  EXPECT_EQ(onTerminal.status, 1) << onTerminal.out;
+  EXPECT_NE(onTerminal.out.find("\rVerifying " + photos + ": "), std::string::npos) << onTerminal.out;
+  EXPECT_NE(onTerminal.out.find(lost + ": waiting to be sent (no longer in the library: sent again at the next pass)"),
+            std::string::npos) << onTerminal.out;
+  EXPECT_EQ(run({"sync"}).out, "1 sent (2.0 kB), 0 already there\n");
+  EXPECT_EQ(run({"verify"}).status, 0);
+  EXPECT_EQ(daemon->stop().status, 0);
+}
 }  // namespace
 }  // namespace quorvel

@@ -49,6 +49,8 @@ TEST(ControlMessage, RequestKeepsEveryByteOfItsNames) {
   request.json = true;
   request.progress = true;
   request.verbosity = ControlRequest::Verbosity::quiet;
+  request.rehash = true;
+  request.dryRun = true;
 
   const std::string line = withoutNewline(request.encode());
   EXPECT_EQ(ControlRequest::parse(line), request);
@@ -65,7 +67,7 @@ TEST(ControlMessage, EveryCommandCrossesByItsName) {
   const std::pair<Command, const char*> commands[] = {
       {Command::send, "send"}, {Command::sync, "sync"}, {Command::status, "status"},
       {Command::retryRefused, "retry-refused"}, {Command::show, "show"}, {Command::foldersChanged, "folders-changed"},
-      {Command::settingsChanged, "settings-changed"}};
+      {Command::settingsChanged, "settings-changed"}, {Command::events, "events"}, {Command::verify, "verify"}};
   for (const auto& [command, name] : commands) {
     ControlRequest request;
     request.command = command;
@@ -83,6 +85,8 @@ TEST(ControlMessage, MissingOptionalFieldsTakeTheirDefaults) {
   EXPECT_FALSE(request.json);
   EXPECT_FALSE(request.progress);
   EXPECT_EQ(request.verbosity, ControlRequest::Verbosity::normal);
+  EXPECT_FALSE(request.rehash);
+  EXPECT_FALSE(request.dryRun);
 }
 
 TEST(ControlMessage, EitherFormOfANameIsTaken) {

@@ -63,6 +63,24 @@ TEST_F(StateOperations, DoneAndForgottenAreNeverDue) {
   EXPECT_TRUE(dueAt(nowSeconds() + 1e9).empty());
 }
 
+// A content the library lost is due again; one the user deleted there, or
+// the library refused, keeps its state, as does one not recorded as sent.
+TEST_F(StateOperations, OnlyContentsRecordedAsSentAreSentAgain) {
+  for (const char c : {'d', 'f', 'r', 'p'}) store.upsertFile(std::string("/p/") + c + ".jpg", "/p", 1, 1, digest(c), 1);
+  store.setContent(digest('d'), ContentState::done, "m1");
+  store.setContent(digest('f'), ContentState::deletedThere);
+  store.setContent(digest('r'), ContentState::refused, std::nullopt, "too large");
+  EXPECT_EQ(store.sendAgain({digest('d'), digest('f'), digest('r'), digest('p'), digest('x')}), 1);
+  EXPECT_EQ(store.contentState(digest('d')), ContentState::pending);
+  EXPECT_EQ(store.contentState(digest('f')), ContentState::deletedThere);
+  EXPECT_EQ(store.contentState(digest('r')), ContentState::refused);
+  EXPECT_EQ(dueAt(nowSeconds()), (std::vector<std::string>{digest('d'), digest('p')}));
+
+  // A file read again keeps its stamps and loses its digest: the next pass hashes it.
+  store.readAgain("/p/d.jpg");
+  EXPECT_EQ(store.file("/p/d.jpg"), (FileRow{"/p/d.jpg", 1, 1, std::nullopt}));
+}
+
 TEST_F(StateOperations, SameBytesUnderTwoPathsGiveOneCandidateWithTheSmallerPath) {
   store.upsertFile("/p/z.jpg", "/p", 5, 30, digest('s'), 1);
   store.upsertFile("/p/b.jpg", "/p", 5, 20, digest('s'), 1);

@@ -73,6 +73,11 @@ void EmulatorProcess::forget(const std::string& sha256) {
   request("POST", "/admin/forget", json{{"sha256", sha256}}.dump());
 }
 
+void EmulatorProcess::lose(const std::string& sha256) {
+  const auto [status, body] = request("POST", "/admin/lose", json{{"sha256", sha256}}.dump());
+  if (status != 200) throw std::runtime_error("lose refused: " + body);
+}
+
 void EmulatorProcess::decide(const std::string& userCode, bool approve) {
   request("POST", "/admin/devices/" + userCode + (approve ? "/approve" : "/deny"));
 }

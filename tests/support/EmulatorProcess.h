@@ -26,6 +26,8 @@ class EmulatorProcess {
   nlohmann::json requests();
   nlohmann::json media();
   void forget(const std::string& sha256);
+  // Makes the library lose a content it stores, as if it had never come: it asks for it again.
+  void lose(const std::string& sha256);
   void decide(const std::string& userCode, bool approve);
   // A device token, obtained through the device login of an auto-approving emulator.
   std::string signIn();
