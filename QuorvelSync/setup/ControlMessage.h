@@ -5,7 +5,7 @@
 // line ending in "\n":
 //
 //   request   {"command":"send","arguments":["/home/u/a.jpg"],"directory":"/home/u",
-//              "json":false,"progress":true,"verbosity":"normal"}
+//              "json":false,"progress":true,"verbosity":"normal","timeout":5}
 //   answer    {"stdout":"text"}    text for the client's standard output
 //             {"stderr":"text"}    text for its standard error
 //             {"progress":"text"}  the progress line as it reads now ("" clears it)
@@ -70,6 +70,11 @@ struct ControlRequest {
   bool json = false;      // output for scripts (status --json)
   bool progress = false;  // the client's standard error is a terminal that shows a progress line
   Verbosity verbosity = Verbosity::normal;
+  // status: the seconds the service may take to say who is connected
+  // (above 0, at most maxTimeout); none: the sender's own limit. Left out of
+  // the line when none.
+  std::optional<double> timeout;
+  static constexpr double maxTimeout = 3600;
 
   // The request as one line, "\n" included.
   std::string encode() const;
