@@ -203,8 +203,7 @@ SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders,
     if (waiting.count(folder)) continue;
     throwIfCancelled(stop);
     const FolderChanges within = changes ? changes->at(folder) : FolderChanges::everything();
-    const ScanReport scan = scanner.scan(
-        folder, within, 100, [&] { if (sending) sending->poke(); }, stop);
+    const ScanReport scan = scanner.scan(folder, within, 100, [&] { if (sending) sending->poke(); }, stop);
     report.scannedFolders.push_back(folder);
     if (scan.accessDenied) report.deniedFolders.push_back(folder);
     if (scan.missing) report.missingFolders.push_back(folder);

@@ -162,11 +162,11 @@ std::string ControlRequest::encode() const {
   Json names = Json::array();
   for (const auto& argument : arguments) names.push_back(jsonBytes(argument));
   Json object{{"command", name(command)},
-                    {"arguments", std::move(names)},
-                    {"directory", jsonBytes(directory)},
-                    {"json", json},
-                    {"progress", progress},
-                    {"verbosity", verbosityName(verbosity)}};
+              {"arguments", std::move(names)},
+              {"directory", jsonBytes(directory)},
+              {"json", json},
+              {"progress", progress},
+              {"verbosity", verbosityName(verbosity)}};
   if (timeout) object["timeout"] = *timeout;
   return object.dump() + "\n";
 }

@@ -321,7 +321,8 @@ StatusReport::Account SenderCommands::account(double deadline, const std::stop_t
     switch (error.kind()) {
       // A refused key reads as not connected: no problem to tell beyond that.
       case SyncError::Kind::signedOut: return {State::notConnected, "", "", ""};
-      case SyncError::Kind::transient: return {State::offline, "", "", error.description()};
+      // Its own words ("the service did not answer within 5 s"): the state says it is temporary.
+      case SyncError::Kind::transient: return {State::offline, "", "", error.text()};
       case SyncError::Kind::refusedHere:
       case SyncError::Kind::refused:
       case SyncError::Kind::state:

@@ -826,8 +826,7 @@ TEST_F(QuorvelSyncTest, StatusGivesUpOnAServiceThatDoesNotAnswer) {
     const auto json = nlohmann::json::parse(status.out, nullptr, false);
     ASSERT_TRUE(json.is_object()) << status.out;
     EXPECT_EQ(json["account"]["state"], "offline");
-    EXPECT_NE(json["account"]["problem"].get<std::string>().find("did not answer within 1 s"), std::string::npos)
-        << json["account"];
+    EXPECT_EQ(json["account"]["problem"], "the service did not answer within 1 s") << json["account"];
     EXPECT_EQ(json["sender"]["process"], throughDaemon ? "daemon" : "none");
     if (daemon) EXPECT_EQ(daemon->stop().status, 0);
   }
