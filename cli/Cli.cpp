@@ -75,8 +75,7 @@ const std::vector<Cli::Command>& Cli::commands() {
        0, 0, &Cli::login},
       {"logout", "", "disconnect it (the token is forgotten)", {}, 0, 0, &Cli::logout},
       {"status", "[--json] [--timeout S]",
-       "account, sender, folders and what waits (--json: for scripts; the service asked for S s at most, 5 unless "
-       "given)",
+       "account, sender, folders and what waits (--json: for scripts; --timeout: seconds the service may take, 5)",
        {"--json", "--timeout="}, 0, 0, &Cli::status},
       {"folders", "[--json]", "the watched folders (--json: for scripts)", {"--json"}, 0, 0, &Cli::folders},
       {"add", "PATH...", "watch folders", {}, 1, any, &Cli::add, changesState},

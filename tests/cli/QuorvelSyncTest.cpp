@@ -739,7 +739,8 @@ TEST_F(QuorvelSyncTest, StatusJsonSaysWhatTheSenderDoes) {
          ASSERT_EQ(run({"login"}).status, 0);
          ASSERT_EQ(run({"add", photos}).status, 0);
          // A short quiet period: the daemon's own passes take what the test writes.
-         daemon = std::make_unique<Daemon>(*this, std::vector<std::string>{"--quiet", "0.2", "--rescan", "600", "--tick", "0.05"});
+         daemon = std::make_unique<Daemon>(
+             *this, std::vector<std::string>{"--quiet", "0.2", "--rescan", "600", "--tick", "0.05"});
          ASSERT_TRUE(daemon->serving()) << daemon->log();
        },
        "idle", "daemon", "connected", 0, 0},
@@ -761,6 +762,7 @@ TEST_F(QuorvelSyncTest, StatusJsonSaysWhatTheSenderDoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.bringAbout();
+    if (HasFatalFailure()) return;
     test::ProcessResult status;
     nlohmann::json json;
     const bool reached = eventually([&] {
