@@ -77,8 +77,9 @@ const std::vector<Cli::Command>& Cli::commands() {
       {"login", "[--again]", "connect this computer to a library (--again: anew, when it is connected)", {"--again"},
        0, 0, &Cli::login},
       {"logout", "", "disconnect it (the token is forgotten)", {}, 0, 0, &Cli::logout},
-      {"status", "[--json]", "account, daemon, last pass, folders and what waits (--json: for scripts)",
-       {"--json"}, 0, 0, &Cli::status},
+      {"status", "[--json] [--timeout S]",
+       "account, sender, folders and what waits (--json: for scripts; --timeout: seconds the service may take, 5)",
+       {"--json", "--timeout="}, 0, 0, &Cli::status},
       {"folders", "[--json]", "the watched folders (--json: for scripts)", {"--json"}, 0, 0, &Cli::folders},
       {"add", "PATH...", "watch folders", {}, 1, any, &Cli::add, changesState},
       {"confirm", "PATH [--from-now-on]", "send a waiting folder (or only what arrives from now on)",
@@ -403,8 +404,17 @@ int Cli::logout() {
 }
 
 int Cli::status() {
-  const bool asJson = options_.arguments == std::vector<std::string>{"--json"};
-  const ControlRequest request = this->request(ControlRequest::Command::status, {}, asJson);
+  const auto& arguments = options_.arguments;
+  const bool asJson = std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
+  ControlRequest request = this->request(ControlRequest::Command::status, {}, asJson);
+  if (const auto flag = std::find(arguments.begin(), arguments.end(), "--timeout"); flag != arguments.end()) {
+    const std::string& text = *std::next(flag);
+    const auto seconds = Preferences::parseSeconds(text);
+    if (!seconds || *seconds > ControlRequest::maxTimeout) {
+      return usageError("option --timeout needs a number of seconds above 0 and at most 3600, not \"" + text + "\"");
+    }
+    request.timeout = *seconds;
+  }
   // While a process sends, its own answer: what it is doing now, as it sees it.
   if (RunLock::holder(stateDir())) {
     if (const auto answered = askSender(request)) return *answered;

@@ -9,7 +9,7 @@ _quorvel_sync() {
   case $prev in
     --state-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --api) COMPREPLY=(); return ;;
-    --rescan|--quiet|--tick) COMPREPLY=(); return ;;
+    --rescan|--quiet|--tick|--timeout) COMPREPLY=(); return ;;
   esac
 
   # The command is the first word that is neither an option nor an option's value.
@@ -33,7 +33,8 @@ _quorvel_sync() {
 
   local options="--help -q -v"
   case $command in
-    status|folders|events) options+=" --json" ;;
+    status) options+=" --json --timeout" ;;
+    folders|events) options+=" --json" ;;
     confirm) options+=" --from-now-on" ;;
     run) options+=" --rescan --quiet --tick" ;;
     config) options+=" --unset" ;;

@@ -122,21 +122,21 @@ SyncReport SyncEngine::pass(const std::optional<ChangedFolders>& folders, const 
   const std::string passId = newId();
   openReport(passId);
   try {
-    const Me me = bindAccount(stop, true);
-    tidyState();
     std::vector<std::string> asked;
     if (folders) {
       for (const auto& [folder, changes] : *folders) asked.push_back(folder);
     } else {
       asked = store_->folders();
     }
+    const Me me = bindOrReadOffline(asked, folders, stop);
+    tidyState();
     // What other calls send counts here when it lies in the folders asked for.
     ContentClaims::Call claims(claims_, {.hearsAll = true, .takesDeletedThere = true,
                                          .concerns = [&](const Candidate& candidate) {
                                            return within(candidate.sha256, asked);
                                          }});
     const Run run{passId, me.libraryId, claims};
-    SyncReport report = readFolders(asked, folders, run, stop);
+    SyncReport report = readFolders(asked, folders, &run, stop);
     logSkipped(report.scanned);
     sendSoFar(run, stop);
     // Files read again after the library found them changed are sent in this pass too.
@@ -157,6 +157,20 @@ SyncReport SyncEngine::pass(const std::optional<ChangedFolders>& folders, const 
   }
 }
 
+Me SyncEngine::bindOrReadOffline(const std::vector<std::string>& asked, const std::optional<ChangedFolders>& folders,
+                                 const std::stop_token& stop) {
+  try {
+    return bindAccount(stop, true);
+  } catch (const SyncError& error) {
+    if (error.kind() != SyncError::Kind::transient) throw;
+    // The service cannot be reached: the folders are read all the same, so
+    // that the state knows what waits (status counts it) and the next pass
+    // that reaches the service only sends.
+    readFolders(asked, folders, nullptr, stop);
+    throw;
+  }
+}
+
 void SyncEngine::tidyState() {
   if (const int64_t cleared = store_->clearFinishedParts(); cleared > 0) {
     log_("state: " + counted(cleared, "saved part", "saved parts") + " of finished uploads removed");
@@ -172,7 +186,7 @@ void SyncEngine::tidyState() {
 }
 
 SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders,
-                                   const std::optional<ChangedFolders>& changes, const Run& run,
+                                   const std::optional<ChangedFolders>& changes, const Run* run,
                                    const std::stop_token& stop) {
   Scanner scanner(*store_, parameters_.settleSeconds, parameters_.downloadLimits, log_,
                   [this](const std::string& folder, int64_t done, int64_t total) {
@@ -188,17 +202,21 @@ SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders,
   }
   // What each group of hashed files brought is offered while the scan goes on.
   // A round takes up the asks of the scan that come while it runs.
-  BackgroundSend sending(
-      [&, events = EventRelay::runningCall()](const std::stop_token& own) {
-        const EventRelay::CallScope call(events);
-        sendSoFar(run, own, [&sending] { return sending.takeAsked(); });
-      },
-      stop);
+  // Without a run (the service cannot be reached) the folders are only read.
+  std::optional<BackgroundSend> sending;
+  if (run) {
+    sending.emplace(
+        [&, events = EventRelay::runningCall()](const std::stop_token& own) {
+          const EventRelay::CallScope call(events);
+          sendSoFar(*run, own, [&sending] { return sending->takeAsked(); });
+        },
+        stop);
+  }
   for (const auto& folder : folders) {
     if (waiting.count(folder)) continue;
     throwIfCancelled(stop);
     const FolderChanges within = changes ? changes->at(folder) : FolderChanges::everything();
-    const ScanReport scan = scanner.scan(folder, within, 100, [&] { sending.poke(); }, stop);
+    const ScanReport scan = scanner.scan(folder, within, 100, [&] { if (sending) sending->poke(); }, stop);
     report.scannedFolders.push_back(folder);
     if (scan.accessDenied) report.deniedFolders.push_back(folder);
     if (scan.missing) report.missingFolders.push_back(folder);
@@ -206,8 +224,10 @@ SyncReport SyncEngine::readFolders(const std::vector<std::string>& folders,
   }
   // The groups after the last ask join a round still sending, rather than
   // waiting for its last uploads to end.
-  sending.poke();
-  sending.finish();
+  if (sending) {
+    sending->poke();
+    sending->finish();
+  }
   return report;
 }
 
@@ -369,6 +389,11 @@ SyncReport SyncEngine::reportOf(const std::string& passId) {
 void SyncEngine::keepReport(const std::string& passId, const SyncReport& report) {
   Lock hold(mutex_);
   reports_[passId] = report;
+}
+
+size_t SyncEngine::passesRunning() const {
+  Lock hold(mutex_);
+  return reports_.size();
 }
 
 void SyncEngine::closeReport(const std::string& passId) {

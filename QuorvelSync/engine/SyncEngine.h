@@ -70,7 +70,9 @@ class SyncEngine {
 
   // One pass over what changed in `folders` (each read whole, or only the
   // folders that changed in it: FolderChanges), or over the whole of every
-  // folder of the state. Raises SyncError or Cancelled.
+  // folder of the state. Raises SyncError or Cancelled. When the service
+  // cannot be reached the folders are still read into the state (nothing is
+  // sent) before that error is raised.
   // The report counts every due content of those folders, those another call
   // sent meanwhile included (awaited to their end).
   //
@@ -95,6 +97,9 @@ class SyncEngine {
   // ahead to stand for the minutes a back-off lasts. Set before any pass.
   void setDueClock(std::function<double()> clock) { dueClock_ = std::move(clock); }
 
+  // How many passes run now (a pass stopped midway has ended too).
+  size_t passesRunning() const EXCLUDES(mutex_);
+
  private:
   // One running pass: its counters (reports_), the library it sends to, its part in the claims.
   struct Run {
@@ -110,11 +115,16 @@ class SyncEngine {
   SyncError confirmSignedOut(const std::stop_token& stop);
   // Rows left behind by older versions or by a crash, put right.
   void tidyState();
+  // Binds the state to the account the service names; when the service
+  // cannot be reached, reads `asked` into the state first (nothing sent) and
+  // raises that error.
+  Me bindOrReadOffline(const std::vector<std::string>& asked, const std::optional<ChangedFolders>& folders,
+                       const std::stop_token& stop);
   // Reads `folders` (those not waiting; what `changes` says of each, the
   // whole when it says nothing) into the state, sending what each group of
-  // hashed files brought while the reading goes on.
+  // hashed files brought while the reading goes on (nothing without a `run`).
   SyncReport readFolders(const std::vector<std::string>& folders, const std::optional<ChangedFolders>& changes,
-                         const Run& run, const std::stop_token& stop);
+                         const Run* run, const std::stop_token& stop);
   // Sends what is due now, counting in the pass's report. While the scan asks
   // again (`askedAgain` says so, and takes the ask), what it recorded since
   // joins the same window of uploads, rather than waiting for its last ones.
@@ -168,7 +178,7 @@ class SyncEngine {
   BatchSender batches_;
   DropSender drops_;
 
-  Mutex mutex_;
+  mutable Mutex mutex_;
   std::map<std::string, SyncReport> reports_ GUARDED_BY(mutex_);
 };
 

@@ -86,11 +86,12 @@ double SyncLoop::Pending::untilQuiet(double quietFor, double longestQuiet) const
 
 SyncLoop::SyncLoop(SyncEngine& engine, std::vector<std::string> folders, Timing timing,
                    std::shared_ptr<NetworkSignal> network, bool allowRestrictedNetwork,
-                   std::function<void(std::optional<NetworkHold>)> onHold, LogFunction log)
+                   std::function<void(std::optional<NetworkHold>)> onHold, LogFunction log,
+                   std::function<void(double seconds)> onRetry)
     : engine_(engine), folders_(std::move(folders)), timing_(timing), network_(std::move(network)),
       allowRestrictedNetwork_(allowRestrictedNetwork),
       onHold_(onHold ? std::move(onHold) : [](std::optional<NetworkHold>) {}),
-      log_(log ? std::move(log) : silentLog()) {}
+      log_(log ? std::move(log) : silentLog()), onRetry_(std::move(onRetry)) {}
 
 std::optional<NetworkHold> SyncLoop::currentHold(const std::stop_token& stop) {
   if (allowRestrictedNetwork_ || !network_) return std::nullopt;
@@ -222,6 +223,7 @@ void SyncLoop::afterFailure(const PassEnd& end, Schedule& schedule) {
   // content's own due time, if sooner, stays.
   const double wait = retryWait(++schedule.failures, end.retryAfter);
   schedule.retryAt = after(wait);
+  if (onRetry_) onRetry_(wait);
   const std::string inSeconds = std::to_string(static_cast<int>(wait)) + " s";
   if (end.outcome != PassEnd::Outcome::stateFailed) {
     log_("trying again in " + inSeconds);

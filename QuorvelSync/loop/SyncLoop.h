@@ -98,9 +98,11 @@ class SyncLoop {
     bool offline_ GUARDED_BY(mutex_) = false;
   };
 
+  // `onRetry`, when given, hears after each failed pass in how many seconds the loop tries again.
   SyncLoop(SyncEngine& engine, std::vector<std::string> folders, Timing timing,
            std::shared_ptr<NetworkSignal> network, bool allowRestrictedNetwork,
-           std::function<void(std::optional<NetworkHold>)> onHold, LogFunction log);
+           std::function<void(std::optional<NetworkHold>)> onHold, LogFunction log,
+           std::function<void(double seconds)> onRetry = {});
 
   void run(std::stop_token stop);
 
@@ -168,6 +170,7 @@ class SyncLoop {
   const bool allowRestrictedNetwork_;
   const std::function<void(std::optional<NetworkHold>)> onHold_;
   const LogFunction log_;
+  const std::function<void(double seconds)> onRetry_;
 };
 
 }  // namespace quorvel

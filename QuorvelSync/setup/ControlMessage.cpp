@@ -49,6 +49,15 @@ bool readFlag(const Json& object, const char* key) {
   return found->get<bool>();
 }
 
+std::optional<double> readTimeout(const Json& object) {
+  const auto found = object.find("timeout");
+  if (found == object.end()) return std::nullopt;
+  if (!found->is_number() || !(found->get<double>() > 0) || found->get<double>() > ControlRequest::maxTimeout) {
+    refuse(Reason::malformed, "\"timeout\" is not a number of seconds above 0 and at most 3600");
+  }
+  return found->get<double>();
+}
+
 constexpr std::array<std::pair<ControlRequest::Verbosity, const char*>, 3> kVerbosities{{
     {ControlRequest::Verbosity::quiet, "quiet"},
     {ControlRequest::Verbosity::normal, "normal"},
@@ -153,14 +162,15 @@ std::optional<ControlRequest::Command> ControlRequest::commandNamed(std::string_
 std::string ControlRequest::encode() const {
   Json names = Json::array();
   for (const auto& argument : arguments) names.push_back(jsonBytes(argument));
-  const Json object{{"command", name(command)},
-                    {"arguments", std::move(names)},
-                    {"directory", jsonBytes(directory)},
-                    {"json", json},
-                    {"progress", progress},
-                    {"verbosity", verbosityName(verbosity)},
-                    {"rehash", rehash},
-                    {"dryRun", dryRun}};
+  Json object{{"command", name(command)},
+              {"arguments", std::move(names)},
+              {"directory", jsonBytes(directory)},
+              {"json", json},
+              {"progress", progress},
+              {"verbosity", verbosityName(verbosity)},
+              {"rehash", rehash},
+              {"dryRun", dryRun}};
+  if (timeout) object["timeout"] = *timeout;
   return object.dump() + "\n";
 }
 
@@ -175,6 +185,7 @@ ControlRequest ControlRequest::parse(std::string_view line) {
   request.verbosity = readVerbosity(object);
   request.rehash = readFlag(object, "rehash");
   request.dryRun = readFlag(object, "dryRun");
+  request.timeout = readTimeout(object);
   return request;
 }
 

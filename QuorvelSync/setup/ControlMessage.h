@@ -5,7 +5,8 @@
 // line ending in "\n":
 //
 //   request   {"command":"send","arguments":["/home/u/a.jpg"],"directory":"/home/u",
-//              "json":false,"progress":true,"verbosity":"normal","rehash":false,"dryRun":false}
+//              "json":false,"progress":true,"verbosity":"normal","rehash":false,"dryRun":false,
+//              "timeout":5}
 //   answer    {"stdout":"text"}    text for the client's standard output
 //             {"stderr":"text"}    text for its standard error
 //             {"progress":"text"}  the progress line as it reads now ("" clears it)
@@ -73,6 +74,11 @@ struct ControlRequest {
   Verbosity verbosity = Verbosity::normal;
   bool rehash = false;  // verify --rehash: every byte read again
   bool dryRun = false;  // verify --dry-run: nothing changed
+  // status: the seconds the service may take to say who is connected
+  // (above 0, at most maxTimeout); none: the sender's own limit. Left out of
+  // the line when none.
+  std::optional<double> timeout;
+  static constexpr double maxTimeout = 3600;
 
   // The request as one line, "\n" included.
   std::string encode() const;

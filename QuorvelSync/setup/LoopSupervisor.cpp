@@ -5,6 +5,7 @@
 
 #include "loop/PathMonitor.h"
 #include "support/Cancelled.h"
+#include "support/Clock.h"
 
 namespace quorvel {
 
@@ -93,7 +94,9 @@ LoopSupervisor::Started LoopSupervisor::start(std::shared_ptr<SyncEngine> engine
   const Run run{++starts_, engine, !session_.preferences().pauseOnMetered(), std::move(lock),
                 timingFrom(session_.preferences(), setup_.timing)};
   generation_ = run.generation;
-  commands_ = std::make_shared<const SenderCommands>(session_.sender(std::move(engine), token));
+  SenderCommands::Sender sender = session_.sender(std::move(engine), token);
+  sender.activity = session_.activity();
+  commands_ = std::make_shared<const SenderCommands>(std::move(sender));
   session_.activity()->sending(setup_.who == RunLock::daemonHolder ? "daemon" : "app");
   std::jthread previous = std::move(thread_);
   previous.request_stop();
@@ -225,7 +228,8 @@ LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vecto
       session_.activity()->networkHold(hold);
       if (listener_.networkHold) tell(run, [&] { listener_.networkHold(hold); });
     };
-    SyncLoop syncLoop(*run.engine, folders, run.timing, network, run.allowRestricted, onHold, log);
+    const auto onRetry = [this](double seconds) { session_.activity()->nextTry(nowSeconds() + seconds); };
+    SyncLoop syncLoop(*run.engine, folders, run.timing, network, run.allowRestricted, onHold, log, onRetry);
     try {
       syncLoop.run(loopStop);
     } catch (const Cancelled&) {

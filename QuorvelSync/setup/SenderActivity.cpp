@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace quorvel {
 
@@ -28,6 +29,7 @@ void SenderActivity::sending(const std::string& who) {
 void SenderActivity::engineEvent(const SyncEvent& event) {
   Lock hold(mutex_);
   publish(SenderEvent::Value{event});
+  count(event);
   if (const auto* failed = std::get_if<SyncEvent::PassFailed>(&event.value)) {
     if (failed->error.kind() == SyncError::Kind::transient && !offline_) {
       offline_ = failed->error.description();
@@ -37,6 +39,7 @@ void SenderActivity::engineEvent(const SyncEvent& event) {
   }
   const auto* finished = std::get_if<SyncEvent::PassFinished>(&event.value);
   if (!finished) return;
+  nextTry_.reset();
   if (std::exchange(offline_, std::nullopt)) publish(SenderEvent::Online{});
   std::set<std::string> missing(finished->report.missingFolders.begin(), finished->report.missingFolders.end());
   for (const auto& path : missing) {
@@ -79,6 +82,38 @@ void SenderActivity::folders(const std::vector<FolderInfo>& folders) {
   folders_ = folders;
 }
 
+void SenderActivity::count(const SyncEvent& event) {
+  std::visit(
+      [this](const auto& value) REQUIRES(mutex_) {
+        using Event = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Event, SyncEvent::PassStarted>) {
+          pass_ = {};
+          reading_.clear();
+        } else if constexpr (std::is_same_v<Event, SyncEvent::Reading>) {
+          reading_[value.folder] = {value.done, value.total};
+          pass_.read = pass_.toRead = 0;
+          for (const auto& [folder, counts] : reading_) {
+            pass_.read += counts.first;
+            pass_.toRead += counts.second;
+          }
+        } else if constexpr (std::is_same_v<Event, SyncEvent::ToSend>) {
+          pass_.toSend += value.count;
+          pass_.toSendBytes += value.bytes;
+        } else if constexpr (std::is_same_v<Event, SyncEvent::Sent>) {
+          pass_.sent += 1;
+          pass_.sentBytes += value.bytes;
+        } else if constexpr (std::is_same_v<Event, SyncEvent::Checked>) {
+          pass_.sent += value.alreadyThere + value.deletedThere;
+        }
+      },
+      event.value);
+}
+
+void SenderActivity::nextTry(double at) {
+  Lock hold(mutex_);
+  nextTry_ = at;
+}
+
 void SenderActivity::stopping() {
   Lock hold(mutex_);
   publish(SenderEvent::Stopping{});
@@ -87,8 +122,16 @@ void SenderActivity::stopping() {
 std::shared_ptr<SenderEvents::Subscription> SenderActivity::follow() {
   Lock hold(mutex_);
   // Under the lock: no event falls between what the hello says and the first one followed.
-  return events_->subscribe(
-      SenderEvent::Hello{who_, static_cast<int64_t>(::getpid()), stateDir_, pausedSince_, offline_, held_});
+  return events_->subscribe(hello());
+}
+
+SenderEvent::Hello SenderActivity::hello() const {
+  return SenderEvent::Hello{who_, static_cast<int64_t>(::getpid()), stateDir_, pausedSince_, offline_, held_};
+}
+
+SenderActivity::Now SenderActivity::now() const {
+  Lock hold(mutex_);
+  return Now{hello(), pass_, offline_ ? nextTry_ : std::nullopt};
 }
 
 }  // namespace quorvel

@@ -350,24 +350,46 @@ int SenderCommands::reportPass(const SyncReport& report, const std::vector<Dropp
 
 int SenderCommands::status(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const {
   if (!request.arguments.empty()) {
-    output.err("status takes no arguments: quorvel-sync status [--json]\n");
+    output.err("status takes no arguments: quorvel-sync status [--json] [--timeout S]\n");
     return ControlAnswer::usage;
   }
-  StatusReport::Account account;
-  try {
-    if (const auto me = sender_.account ? sender_.account(stop) : std::nullopt) {
-      account = {true, me->user.email, me->libraryId, ""};
-    }
-  } catch (const SyncError& error) {
-    // A refused key reads as not connected: no problem to tell beyond that.
-    if (error.kind() != SyncError::Kind::signedOut) account.problem = error.description();
-  }
-  auto report = StatusReport::gather(*sender_.store, sender_.stateDir, sender_.api, account, sender_.log,
+  // The local state first: it is all there is when the service does not answer.
+  auto report = StatusReport::gather(*sender_.store, sender_.stateDir, sender_.api, sender_.log,
                                      sender_.sharePollEvery ? sender_.sharePollEvery() : SharePoller::standardEverySeconds);
   if (sender_.uploads) report.uploads = sender_.uploads();
   if (sender_.paused) report.paused = sender_.paused(report.pausedSince);
+  if (sender_.activity) {
+    report.activity = sender_.activity->now();
+    report.passRunning = sender_.engine && sender_.engine->passesRunning() > 0;
+  }
+  report.account = account(request.timeout.value_or(standardStatusTimeout), stop);
   output.out(request.json ? report.json() : report.text());
-  return !account.connected && account.problem.empty() ? ControlAnswer::notConnected : ControlAnswer::success;
+  return report.account.state == StatusReport::Account::State::notConnected ? ControlAnswer::notConnected
+                                                                            : ControlAnswer::success;
+}
+
+StatusReport::Account SenderCommands::account(double deadline, const std::stop_token& stop) const {
+  using State = StatusReport::Account::State;
+  try {
+    const auto me = sender_.account ? sender_.account(stop, deadline) : std::nullopt;
+    if (!me) return {State::notConnected, "", "", ""};
+    return {State::connected, me->user.email, me->libraryId, ""};
+  } catch (const SyncError& error) {
+    switch (error.kind()) {
+      // A refused key reads as not connected: no problem to tell beyond that.
+      case SyncError::Kind::signedOut: return {State::notConnected, "", "", ""};
+      // Its own words ("the service did not answer within 5 s"): the state says it is temporary.
+      case SyncError::Kind::transient: return {State::offline, "", "", error.text()};
+      case SyncError::Kind::refusedHere:
+      case SyncError::Kind::refused:
+      case SyncError::Kind::state:
+      case SyncError::Kind::keyStore:
+      case SyncError::Kind::denied:
+      case SyncError::Kind::expired:
+        break;
+    }
+    return {State::unknown, "", "", error.description()};
+  }
 }
 
 int SenderCommands::retryRefused(CommandOutput& output) const {

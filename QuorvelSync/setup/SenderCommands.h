@@ -29,6 +29,7 @@
 #include "setup/CommandOutput.h"
 #include "setup/ControlMessage.h"
 #include "setup/ControlServer.h"
+#include "setup/SenderActivity.h"
 #include "setup/StatusReport.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
@@ -37,9 +38,13 @@ namespace quorvel {
 
 class SenderCommands {
  public:
-  // Who this computer is connected as, asked of the service; none when it has
-  // no device key. Raises SyncError.
-  using AccountReader = std::function<std::optional<Me>(const std::stop_token& stop)>;
+  // Who this computer is connected as, asked of the service within
+  // `deadline` seconds; none when it has no device key. Raises SyncError
+  // (transient when the deadline passed).
+  using AccountReader = std::function<std::optional<Me>(const std::stop_token& stop, double deadline)>;
+
+  // The seconds status waits for the service unless the request says otherwise.
+  static constexpr double standardStatusTimeout = 5;
 
   // What a sending process has.
   struct Sender {
@@ -59,6 +64,9 @@ class SenderCommands {
     std::function<bool(std::optional<double>& since)> paused{};
     // Seconds between two looks at a folder on a network share, for status.
     std::function<double()> sharePollEvery{};
+    // What the sender does, for status: the app's and the daemon's; none
+    // when the tool runs the command itself.
+    std::shared_ptr<SenderActivity> activity{};
   };
 
   explicit SenderCommands(Sender sender);
@@ -92,6 +100,8 @@ class SenderCommands {
   int send(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
   int sync(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
   int status(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
+  // The account as the service says it within `deadline` seconds.
+  StatusReport::Account account(double deadline, const std::stop_token& stop) const;
   int retryRefused(CommandOutput& output) const;
   int verify(const ControlRequest& request, CommandOutput& output, const std::stop_token& stop) const;
   // The watched folders a request names, as stored; none, said as `command`'s

@@ -218,10 +218,12 @@ std::shared_ptr<RunLock> Session::runLock(const std::string& who) {
 }
 
 SenderCommands::Sender Session::sender(std::shared_ptr<SyncEngine> engine, std::optional<std::string> token) {
-  auto account = [this, token](const std::stop_token& stop) -> std::optional<Me> {
+  auto account = [this, token](const std::stop_token& stop, double deadline) -> std::optional<Me> {
     const auto key = token ? token : this->token();
     if (!key) return std::nullopt;
-    return client(key).me(stop);
+    APIClient asked = client(key);
+    asked.callDeadline = deadline;
+    return asked.me(stop);
   };
   SenderCommands::Sender sender{store_, std::move(engine), stateDir_, api_, std::move(account), log_};
   sender.uploads = [this] {

@@ -8,6 +8,7 @@
 #include "folders/FileSystemKind.h"
 #include "folders/FolderWalk.h"
 #include "folders/Scanner.h"
+#include "service/ClientVersion.h"
 #include "support/ByteCount.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
@@ -74,17 +75,18 @@ std::vector<StatusReport::Folder> StatusReport::foldersOf(StateStore& store, dou
     const bool denied = !missing && FolderWalk::rootIsDenied(info.path);
     const FileSystemKind kind = FileSystemKind::of(info.path);
     const std::optional<double> polledEvery = kind.polled() ? std::optional<double>(sharePollEvery) : std::nullopt;
-    result.push_back(Folder{std::move(info), denied, missing, polledEvery, kind.type()});
+    const FolderCounts counts = store.folderCounts(info.path);
+    const auto lastWalk = store.folderWalkedAt(info.path);
+    result.push_back(Folder{std::move(info), denied, missing, polledEvery, kind.type(), counts, lastWalk});
   }
   return result;
 }
 
 StatusReport StatusReport::gather(StateStore& store, const std::string& stateDir, const std::string& api,
-                                  Account account, const LogFunction& log, double sharePollEvery) {
+                                  const LogFunction& log, double sharePollEvery) {
   StatusReport report;
   report.stateDir = stateDir;
   report.api = api;
-  report.account = std::move(account);
   report.sender = RunLock::holder(stateDir);
   report.lastPass = LastPass::load(store, log);
   report.folders = foldersOf(store, sharePollEvery);
@@ -127,10 +129,15 @@ std::string StatusReport::text() const {
   std::string text;
   // File names and the service's texts may hold control characters: never passed to the terminal.
   const auto add = [&text](const std::string& line) { text += printable(line) + "\n"; };
-  if (account.connected) {
-    add("Connected as " + account.email + " (library " + account.libraryId + ") at " + api);
-  } else {
-    add(account.problem.empty() ? notConnectedLine(api) : "Account at " + api + ": " + account.problem);
+  switch (account.state) {
+    case Account::State::connected:
+      add("Connected as " + account.email + " (library " + account.libraryId + ") at " + api);
+      break;
+    case Account::State::notConnected: add(notConnectedLine(api)); break;
+    case Account::State::offline:
+      add("Offline: " + account.problem + " (what follows is this computer's own record)");
+      break;
+    case Account::State::unknown: add("Account at " + api + ": " + account.problem); break;
   }
   add(sender ? "Sending now: " + RunLock::describe(sender) : "Sending now: nothing (no daemon is running)");
   if (paused) {
@@ -171,9 +178,69 @@ nlohmann::json folderList(const std::vector<StatusReport::Folder>& folders) {
                     {"fileSystem", folder.fileSystem},
                     {"since", orNull(folder.info.since)},
                     {"foundFiles", orNull(folder.info.foundFiles)},
-                    {"foundBytes", orNull(folder.info.foundBytes)}});
+                    {"foundBytes", orNull(folder.info.foundBytes)},
+                    {"waiting", folder.counts.waiting},
+                    {"sent", folder.counts.sent},
+                    {"refused", folder.counts.refused},
+                    {"lastWalk", orNull(folder.lastWalk)}});
   }
   return list;
+}
+
+const char* accountStateName(StatusReport::Account::State state) {
+  using State = StatusReport::Account::State;
+  switch (state) {
+    case State::connected: return "connected";
+    case State::notConnected: return "not connected";
+    case State::offline: return "offline";
+    case State::unknown: return "unknown";
+  }
+  return "unknown";
+}
+
+// The sender's process as scripts name it: the app, the daemon, or the tool's own sync or send.
+const char* processName(const std::optional<RunLock::Holder>& sender) {
+  if (!sender) return "none";
+  if (sender->who == RunLock::appHolder) return "app";
+  if (sender->who == RunLock::daemonHolder) return "daemon";
+  return "tool";
+}
+
+// What the sender does, its holds first: they keep a pass from sending
+// whatever it was doing. None when it does not say (a tool's sync or send).
+nlohmann::json activityName(const StatusReport& report) {
+  if (!report.activity) return nullptr;
+  const SenderEvent::Hello& hello = report.activity->hello;
+  if (report.paused || hello.pausedSince) return "paused";
+  if (hello.held) return "held";
+  if (hello.offline) return "offline";
+  if (!report.passRunning) return "idle";
+  return report.activity->pass.toSend > 0 ? "sending" : "reading";
+}
+
+nlohmann::json senderJson(const StatusReport& report) {
+  const auto& sender = report.sender;
+  const SenderEvent::Hello* hello = report.activity ? &report.activity->hello : nullptr;
+  nlohmann::json offline = nullptr;
+  if (hello && hello->offline) offline = {{"reason", *hello->offline}, {"nextTry", orNull(report.activity->nextTry)}};
+  nlohmann::json held = nullptr;
+  if (hello && hello->held) held = {{"by", "network"}, {"reason", *hello->held}};
+  const std::optional<double> pausedSince = report.paused ? report.pausedSince : std::nullopt;
+  return {{"process", processName(sender)},
+          {"pid", sender ? nlohmann::json(sender->pid) : nlohmann::json(nullptr)},
+          {"who", sender ? nlohmann::json(sender->who) : nlohmann::json(nullptr)},
+          {"activity", activityName(report)},
+          {"pausedSince", sender ? orNull(pausedSince) : nlohmann::json(nullptr)},
+          {"offline", offline},
+          {"held", held}};
+}
+
+nlohmann::json progressJson(int64_t done, int64_t of) { return {{"done", done}, {"of", of}}; }
+
+nlohmann::json passJson(const SenderActivity::PassCounts& pass) {
+  return {{"read", progressJson(pass.read, pass.toRead)},
+          {"sent", progressJson(pass.sent, pass.toSend)},
+          {"bytes", progressJson(pass.sentBytes, pass.toSendBytes)}};
 }
 
 }  // namespace
@@ -187,15 +254,20 @@ std::string StatusReport::json() const {
                           {"reason", content.error},
                           {"nextTry", content.nextTry}});
   }
+  const bool connected = account.state == Account::State::connected;
   const nlohmann::json status{
+      {"version", jsonVersion},
+      {"productVersion", SyncVersion::current().version},
       {"stateDir", stateDir},
       {"api", api},
       {"account",
-       {{"connected", account.connected},
-        {"email", account.connected ? nlohmann::json(account.email) : nlohmann::json(nullptr)},
-        {"libraryId", account.connected ? nlohmann::json(account.libraryId) : nlohmann::json(nullptr)},
+       {{"state", accountStateName(account.state)},
+        {"connected", connected},
+        {"email", connected ? nlohmann::json(account.email) : nlohmann::json(nullptr)},
+        {"libraryId", connected ? nlohmann::json(account.libraryId) : nlohmann::json(nullptr)},
         {"problem", account.problem.empty() ? nlohmann::json(nullptr) : nlohmann::json(account.problem)}}},
-      {"sender", sender ? nlohmann::json{{"pid", sender->pid}, {"who", sender->who}} : nlohmann::json(nullptr)},
+      {"sender", senderJson(*this)},
+      {"currentPass", passRunning && activity ? passJson(activity->pass) : nlohmann::json(nullptr)},
       {"paused", paused ? nlohmann::json{{"since", orNull(pausedSince)}} : nlohmann::json(nullptr)},
       {"uploads",
        {{"limit", uploads.limit.empty() ? nlohmann::json(nullptr) : nlohmann::json(uploads.limit)},

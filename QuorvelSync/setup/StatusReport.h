@@ -1,7 +1,8 @@
 #pragma once
 // StatusReport: everything `quorvel-sync status` says about one state folder,
 // gathered once and written either for people or as JSON for scripts and
-// monitoring (the fields are listed in the README).
+// monitoring (jsonVersion numbers the JSON's form; the manual page lists
+// every field).
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "engine/LastPass.h"
 #include "setup/RunLock.h"
+#include "setup/SenderActivity.h"
 #include "state/Records.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
@@ -17,11 +19,20 @@
 namespace quorvel {
 
 struct StatusReport {
+  // The form of the JSON: one more whenever a field changes its meaning or goes.
+  static constexpr int jsonVersion = 2;
+
   struct Account {
-    bool connected = false;
+    enum class State {
+      connected,
+      notConnected,  // no device key, or the service no longer knows it
+      offline,       // the service could not be reached, or did not answer in time
+      unknown,       // the key cannot be read, or the service refused to say
+    };
+    State state = State::notConnected;
     std::string email;
     std::string libraryId;
-    std::string problem;  // why the account could not be read; empty when it could
+    std::string problem;  // why the account could not be read (offline, unknown); empty otherwise
   };
   // The upload limit of the process that sends (or would send).
   struct Uploads {
@@ -37,12 +48,17 @@ struct StatusReport {
     // inotify tells (FileSystemKind::polled); none when watched alone.
     std::optional<double> polledEvery;
     std::string fileSystem;  // the mount table's type of its file system
+    FolderCounts counts{};
+    std::optional<double> lastWalk{};  // when its last complete walk began; none before one
   };
 
   std::string stateDir;
   std::string api;
   Account account;
   std::optional<RunLock::Holder> sender;  // the process holding the run lock, if any
+  // What the sender says it does, when it answers itself (the app, the daemon).
+  std::optional<SenderActivity::Now> activity;
+  bool passRunning = false;  // a pass of the sender runs now
   bool paused = false;                     // the `paused` preference holds the sender
   std::optional<double> pausedSince;       // since when, when known (seconds since 1970)
   Uploads uploads;
@@ -53,8 +69,8 @@ struct StatusReport {
 
   static constexpr int unsentShown = 20;
 
-  // Reads the state folder's facts; the account is the caller's, who asked the service.
-  static StatusReport gather(StateStore& store, const std::string& stateDir, const std::string& api, Account account,
+  // Reads the state folder's facts; the account and the sender's activity are the caller's.
+  static StatusReport gather(StateStore& store, const std::string& stateDir, const std::string& api,
                              const LogFunction& log, double sharePollEvery);
 
   std::string text() const;

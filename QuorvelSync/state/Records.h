@@ -72,6 +72,14 @@ struct FolderInfo {
   bool operator==(const FolderInfo&) const = default;
 };
 
+// What one watched folder holds, by content (a content its files hold twice counts once).
+struct FolderCounts {
+  int64_t waiting = 0;  // to send: pending, or failed and offered again later
+  int64_t sent = 0;     // in the library
+  int64_t refused = 0;  // refused by the library
+  bool operator==(const FolderCounts&) const = default;
+};
+
 // A summary of the state for the panel and the log.
 struct StateCounts {
   int64_t files = 0;

@@ -259,6 +259,20 @@ std::optional<RecordedFile> StateStore::recordedFile(const std::string& path) {
 
 void StateStore::readAgain(const std::string& path) { run("UPDATE file SET sha256 = NULL WHERE path = ?", {path}); }
 
+FolderCounts StateStore::folderCounts(const std::string& folder) {
+  FolderCounts counts;
+  query("SELECT c.state, count(DISTINCT c.sha256) FROM file f JOIN content c ON c.sha256 = f.sha256 "
+        "WHERE f.folder = ? GROUP BY c.state",
+        {folder}, [&](Statement& row) {
+          const auto state = contentStateFromText(row.text(0));
+          const int64_t count = row.integer(1);
+          if (state == ContentState::pending || state == ContentState::failed) counts.waiting += count;
+          if (state == ContentState::done) counts.sent += count;
+          if (state == ContentState::refused) counts.refused += count;
+        });
+  return counts;
+}
+
 int64_t StateStore::forgetFile(const std::string& path) { return run("DELETE FROM file WHERE path = ?", {path}); }
 
 std::vector<std::string> StateStore::foldersOf(const std::string& sha256) {

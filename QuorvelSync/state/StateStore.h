@@ -171,6 +171,8 @@ class StateStore {
   std::optional<double> folderWalkedAt(const std::string& folder);
   // Whether any file is recorded under `folder`.
   bool holdsFiles(const std::string& folder);
+  // The contents the files recorded under `folder` hold, by where they stand.
+  FolderCounts folderCounts(const std::string& folder);
   // The mount point of the share or disk `folder` lay on when it was last
   // read (kept for those a pass must not read once it is gone); none when not kept.
   void setFolderMount(const std::string& folder, const std::string& mountPoint);

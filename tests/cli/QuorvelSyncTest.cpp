@@ -413,6 +413,9 @@ TEST_F(QuorvelSyncTest, AnswersToBadInput) {
       {{"add", photos}, 0, "Already watching " + photos + ".", ""},
       {{"status", "--state-dir", ""}, 2, "", "--state-dir needs a folder"},
       {{"status", "--api", "api.example.org"}, 2, "", "--api needs an http or https address"},
+      {{"status", "--timeout", "0"}, 2, "", "option --timeout needs a number of seconds above 0 and at most 3600"},
+      {{"status", "--timeout", "1e9"}, 2, "", "option --timeout needs a number of seconds above 0 and at most 3600"},
+      {{"status", "--json", "--timeout"}, 2, "", "option --timeout needs a value"},
       {{"folders", "--json", "-q"}, 0, "\"path\": \"" + photos + "\"", ""},
       // The global options, before or after the command, up to "--".
       {{"status", "--api"}, 2, "", "option --api needs a value\nTry 'quorvel-sync status --help'."},
@@ -729,7 +732,8 @@ TEST_F(QuorvelSyncTest, TheDaemonCarriesOutSyncStatusAndRetryRefused) {
   EXPECT_NE(text.out.find("0 to send (0 bytes), 1 in the library, 0 deleted there, 0 failed, 1 refused"),
             std::string::npos)
       << text.out;
-  EXPECT_EQ(json["sender"], (nlohmann::json{{"pid", daemon->pid()}, {"who", "the quorvel-sync daemon"}}));
+  EXPECT_EQ(json["sender"]["pid"], daemon->pid());
+  EXPECT_EQ(json["sender"]["who"], "the quorvel-sync daemon");
   EXPECT_EQ(json["account"]["email"], "demo@quorvel.test");
   EXPECT_EQ(json["lastPass"]["sent"], 1) << "the pass the daemon ran for the terminal's sync";
   EXPECT_EQ(json["contents"]["refused"], 1);
@@ -745,6 +749,123 @@ TEST_F(QuorvelSyncTest, TheDaemonCarriesOutSyncStatusAndRetryRefused) {
         << command << "\n" << log;
   }
   EXPECT_EQ(daemon->stop().status, 0);
+}
+
+// `status --json` as a script reads it while the daemon goes through what it
+// meets: not connected, idle, sending (an upload the library holds), paused,
+// and offline (the service gone), when what waits is still counted from the
+// state: the photos that came meanwhile were read, though none could be sent.
+TEST_F(QuorvelSyncTest, StatusJsonSaysWhatTheSenderDoes) {
+  std::unique_ptr<Daemon> daemon;
+  photo("a.jpg", 1000, 1);
+  const struct {
+    std::string name;
+    std::function<void()> bringAbout;
+    nlohmann::json activity;  // waited for
+    std::string process;
+    std::string account;
+    int status;
+    int64_t pending;
+  } cases[] = {
+      {"not connected", [] {}, nullptr, "none", "not connected", 3, 0},
+      {"idle",
+       [&] {
+         ASSERT_EQ(run({"login"}).status, 0);
+         ASSERT_EQ(run({"add", photos}).status, 0);
+         // A short quiet period: the daemon's own passes take what the test writes.
+         daemon = std::make_unique<Daemon>(
+             *this, std::vector<std::string>{"--quiet", "0.2", "--rescan", "600", "--tick", "0.05"});
+         ASSERT_TRUE(daemon->serving()) << daemon->log();
+       },
+       "idle", "daemon", "connected", 0, 0},
+      {"sending",
+       [&] {
+         emulator.fault({{"route", "storage"}, {"delayMs", 60000}, {"count", 1}});
+         photo("b.jpg", 2000, 2);
+       },
+       "sending", "daemon", "connected", 0, 1},
+      {"paused", [&] { ASSERT_EQ(run({"pause"}).status, 0); }, "paused", "daemon", "connected", 0, 1},
+      {"resumed", [&] { ASSERT_EQ(run({"resume"}).status, 0); }, "idle", "daemon", "connected", 0, 0},
+      {"offline",
+       [&] {
+         emulator.stop();
+         for (unsigned i = 0; i < 3; ++i) photo("new" + std::to_string(i) + ".jpg", 500, 10 + i);
+       },
+       "offline", "daemon", "offline", 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.bringAbout();
+    if (HasFatalFailure()) return;
+    test::ProcessResult status;
+    nlohmann::json json;
+    const bool reached = eventually([&] {
+      status = run({"status", "--json"});
+      json = nlohmann::json::parse(status.out, nullptr, false);
+      // Paused or resumed once the daemon holds its loop or runs it again, not only once the settings say so.
+      return json.is_object() && json["sender"]["activity"] == c.activity &&
+             json["contents"]["pending"] == c.pending && json["currentPass"].is_null() == (c.activity != "sending");
+    });
+    ASSERT_TRUE(reached) << status.out << status.err << (daemon ? daemon->log() : "");
+    EXPECT_EQ(status.status, c.status) << status.err;
+    EXPECT_EQ(json["version"], 2);
+    EXPECT_TRUE(json["productVersion"].is_string());
+    EXPECT_EQ(json["sender"]["process"], c.process);
+    EXPECT_EQ(json["sender"]["pid"], daemon ? nlohmann::json(daemon->pid()) : nlohmann::json(nullptr));
+    EXPECT_EQ(json["account"]["state"], c.account);
+    EXPECT_EQ(json["sender"]["pausedSince"].is_number(), c.activity == "paused") << json["sender"];
+    EXPECT_EQ(json["sender"]["offline"].is_object(), c.activity == "offline") << json["sender"];
+    if (json["folders"].empty()) continue;
+    const auto& folder = json["folders"][0];
+    EXPECT_EQ(folder["state"], "watching");
+    EXPECT_EQ(folder["followed"], "watched");
+    EXPECT_EQ(folder["waiting"], c.pending) << folder;
+    EXPECT_TRUE(folder["lastWalk"].is_number()) << folder;
+    if (c.activity == "sending") {
+      EXPECT_EQ(json["currentPass"]["sent"], (nlohmann::json{{"done", 0}, {"of", 1}})) << json["currentPass"];
+      EXPECT_EQ(json["currentPass"]["bytes"], (nlohmann::json{{"done", 0}, {"of", 2000}})) << json["currentPass"];
+    } else if (c.activity == "idle") {
+      EXPECT_EQ(json["currentPass"], nullptr);
+    }
+    if (c.activity == "offline") {
+      EXPECT_TRUE(json["sender"]["offline"]["nextTry"].is_number()) << json["sender"];
+      EXPECT_EQ(folder["sent"], 2);
+    }
+  }
+  // People read the same facts: offline, and the three photos still to send.
+  const auto text = run({"status"});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_TRUE(text.out.starts_with("Offline: ")) << text.out;
+  EXPECT_NE(text.out.find("Contents: 3 to send (1.5 kB), 2 in the library"), std::string::npos) << text.out;
+  ASSERT_TRUE(daemon);
+  EXPECT_EQ(daemon->stop().status, 0);
+}
+
+// `status --timeout 1` while the service holds its answer far longer: the
+// account is said offline once the limit passes, whether the tool asks the
+// service itself or the daemon does for it.
+TEST_F(QuorvelSyncTest, StatusGivesUpOnAServiceThatDoesNotAnswer) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  for (const bool throughDaemon : {false, true}) {
+    SCOPED_TRACE(throughDaemon ? "through the daemon" : "alone");
+    std::unique_ptr<Daemon> daemon;
+    if (throughDaemon) {
+      daemon = startDaemon();
+      ASSERT_TRUE(daemon->serving()) << daemon->log();
+    }
+    emulator.fault({{"route", "me"}, {"delayMs", 120000}, {"count", 1}});
+    const auto started = std::chrono::steady_clock::now();
+    const auto status = run({"status", "--json", "--timeout", "1"});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kPatience) << "the service's answer was waited for";
+    EXPECT_EQ(status.status, 0) << status.err;
+    const auto json = nlohmann::json::parse(status.out, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << status.out;
+    EXPECT_EQ(json["account"]["state"], "offline");
+    EXPECT_EQ(json["account"]["problem"], "the service did not answer within 1 s") << json["account"];
+    EXPECT_EQ(json["sender"]["process"], throughDaemon ? "daemon" : "none");
+    if (daemon) EXPECT_EQ(daemon->stop().status, 0);
+  }
 }
 
 // Ctrl-C on a `send` the daemon carries out stops that request there, and
@@ -1375,9 +1496,14 @@ TEST_F(QuorvelSyncTest, StatusJsonDescribesTheState) {
   nlohmann::json folder = json["folders"][0];
   EXPECT_TRUE(folder["fileSystem"].is_string()) << "the test folder's own, whatever it is here";
   folder.erase("fileSystem");
+  EXPECT_TRUE(folder["lastWalk"].is_number()) << "the sync walked it whole";
+  folder.erase("lastWalk");
   EXPECT_EQ(folder, (nlohmann::json{{"path", photos}, {"state", "watching"}, {"followed", "watched"},
                                     {"pollInterval", nullptr}, {"since", nullptr}, {"foundFiles", nullptr},
-                                    {"foundBytes", nullptr}}));
+                                    {"foundBytes", nullptr}, {"waiting", 2}, {"sent", 1}, {"refused", 1}}));
+  // A holder that serves no control socket says nothing of what it does.
+  EXPECT_EQ(json["sender"]["process"], "daemon");
+  EXPECT_EQ(json["sender"]["activity"], nullptr);
   EXPECT_EQ(json["files"], (nlohmann::json{{"known", 4}, {"notRead", 0}}));
   EXPECT_EQ(json["contents"], (nlohmann::json{{"pending", 1}, {"pendingBytes", 4000}, {"inLibrary", 1},
                                               {"deletedThere", 0}, {"failed", 1}, {"refused", 1}}));

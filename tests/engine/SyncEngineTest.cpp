@@ -549,6 +549,26 @@ TEST_F(SyncEngineTest, SignedOutPassSendsNoFailureEvent) {
   EXPECT_EQ(countEvents<SyncEvent::PassStarted>(), 1);
 }
 
+// While the service cannot be reached the pass still reads the folders into
+// the state, so that what waits is counted there, and offers nothing; the
+// next pass that reaches it sends what was read.
+TEST_F(SyncEngineTest, AnUnreachableServiceStillHasTheFoldersRead) {
+  const std::string a = photo("a.jpg", 300, 1);
+  const std::string b = photo("b.jpg", 400, 2);
+  fault({{"route", "me"}, {"status", 503}, {"count", 1}});
+  const SyncError error = test::syncErrorOf([&] { pass(); });
+  EXPECT_EQ(error.kind(), SyncError::Kind::transient) << error.description();
+  const StateCounts counts = store->counts();
+  EXPECT_EQ(counts.files, 2);
+  EXPECT_EQ(counts.unhashed, 0);
+  EXPECT_EQ(counts.byState.at(ContentState::pending), 2);
+  EXPECT_EQ(counts.pendingBytes, 700);
+  EXPECT_EQ(requests("prepare"), 0);
+  EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 1);
+  EXPECT_EQ(pass().sent, 2);
+  EXPECT_EQ(store->folderCounts(folder), (FolderCounts{0, 2, 0}));
+}
+
 // One 401 (a proxy's, a load balancer's) is not a sign-out: the service is
 // asked who this is, and only a 401 there too means signed out.
 TEST_F(SyncEngineTest, ASingle401IsConfirmedBeforeTheKeyCountsAsRefused) {

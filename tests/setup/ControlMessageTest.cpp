@@ -51,6 +51,7 @@ TEST(ControlMessage, RequestKeepsEveryByteOfItsNames) {
   request.verbosity = ControlRequest::Verbosity::quiet;
   request.rehash = true;
   request.dryRun = true;
+  request.timeout = 1.5;
 
   const std::string line = withoutNewline(request.encode());
   EXPECT_EQ(ControlRequest::parse(line), request);
@@ -87,6 +88,8 @@ TEST(ControlMessage, MissingOptionalFieldsTakeTheirDefaults) {
   EXPECT_EQ(request.verbosity, ControlRequest::Verbosity::normal);
   EXPECT_FALSE(request.rehash);
   EXPECT_FALSE(request.dryRun);
+  EXPECT_EQ(request.timeout, std::nullopt);
+  EXPECT_FALSE(nlohmann::json::parse(request.encode()).contains("timeout")) << "an older sender is asked as before";
 }
 
 TEST(ControlMessage, EitherFormOfANameIsTaken) {
@@ -128,6 +131,10 @@ TEST(ControlMessage, MalformedRequestsAreRefusedForTheirReason) {
       {R"({"command":"send","directory":"/","json":"yes"})", Reason::malformed},
       {R"({"command":"send","directory":"/","progress":1})", Reason::malformed},
       {R"({"command":"send","directory":"/","verbosity":"loud"})", Reason::malformed},
+      {R"({"command":"status","directory":"/","timeout":"5"})", Reason::malformed},
+      {R"({"command":"status","directory":"/","timeout":0})", Reason::malformed},
+      {R"({"command":"status","directory":"/","timeout":-1})", Reason::malformed},
+      {R"({"command":"status","directory":"/","timeout":3601})", Reason::malformed},
       {"{\"command\":\"send\",\"directory\":\"/\xE9\"}", Reason::malformed},
       {R"({"command":"send","directory":"/"} trailing)", Reason::malformed},
       {deep, Reason::malformed},

@@ -74,9 +74,11 @@ class SenderCommandsTest : public ::testing::Test {
 
   SenderCommands commands(const std::string& key) {
     auto engine = ServiceSetup::engine(store, emulator.url(), key, silentLog());
-    const auto account = [this, key](const std::stop_token& stop) -> std::optional<Me> {
+    const auto account = [this, key](const std::stop_token& stop, double deadline) -> std::optional<Me> {
       if (key.empty()) return std::nullopt;
-      return ServiceSetup::client(emulator.url(), key).me(stop);
+      APIClient client = ServiceSetup::client(emulator.url(), key);
+      client.callDeadline = deadline;
+      return client.me(stop);
     };
     return SenderCommands({store, engine, dir / "state", emulator.url(), account, silentLog()});
   }

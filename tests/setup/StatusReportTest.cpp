@@ -45,7 +45,7 @@ StatusReport reportWithHostileNames() {
   StatusReport report;
   report.stateDir = "/state";
   report.api = "https://api.example";
-  report.account = {true, "ana@example.org", "lib-1", ""};
+  report.account = {StatusReport::Account::State::connected, "ana@example.org", "lib-1", ""};
   report.folders = {Folder{FolderInfo{"/photos/caf\xE9\x1B[2J", true, std::nullopt, std::nullopt, std::nullopt},
                            false, false}};
   report.unsent = {UnsentContent{"/photos/a\nb.jpg", 10, ContentState::refused, "bad \x1B]0;title\x07", 0}};
@@ -60,7 +60,72 @@ TEST(StatusReport, JsonStaysValidWhateverTheFileNames) {
   ASSERT_FALSE(json.is_discarded()) << written;
   EXPECT_EQ(json["folders"][0]["path"], "/photos/caf\xEF\xBF\xBD\x1B[2J") << "the stray byte is replaced, not lost";
   EXPECT_EQ(json["unsent"][0]["path"], "/photos/a\nb.jpg");
-  EXPECT_EQ(json["sender"], nullptr);
+  EXPECT_EQ(json["sender"]["process"], "none");
+  EXPECT_EQ(json["version"], StatusReport::jsonVersion);
+}
+
+// What the sender does: a hold says more than the pass it holds back, and a
+// pass sends once it has something to send.
+TEST(StatusReport, TheSendersActivityPutsItsHoldsFirst) {
+  const struct {
+    std::string name;
+    bool paused;
+    std::optional<std::string> held;
+    std::optional<std::string> offline;
+    bool passRunning;
+    int64_t toSend;
+    std::string activity;
+  } cases[] = {
+      {"idle", false, {}, {}, false, 0, "idle"},
+      {"reading", false, {}, {}, true, 0, "reading"},
+      {"sending", false, {}, {}, true, 3, "sending"},
+      {"offline while reading", false, {}, "no network", true, 0, "offline"},
+      {"held and offline", false, "metered", "no network", false, 0, "held"},
+      {"paused over everything", true, "metered", "no network", true, 3, "paused"},
+  };
+  for (const auto& c : cases) {
+    StatusReport report;
+    report.sender = RunLock::Holder{42, RunLock::daemonHolder};
+    report.paused = c.paused;
+    report.pausedSince = 1'700'000'000;
+    report.activity = SenderActivity::Now{{"daemon", 42, "/state", std::nullopt, c.offline, c.held}, {}, 1'700'000'060};
+    report.activity->pass.toSend = c.toSend;
+    report.passRunning = c.passRunning;
+    const auto json = nlohmann::json::parse(report.json());
+    EXPECT_EQ(json["sender"]["process"], "daemon") << c.name;
+    EXPECT_EQ(json["sender"]["activity"], c.activity) << c.name;
+    EXPECT_EQ(json["sender"]["pausedSince"].is_number(), c.paused) << c.name;
+    EXPECT_EQ(json["sender"]["offline"].is_object(), c.offline.has_value()) << c.name;
+    EXPECT_EQ(json["currentPass"].is_object(), c.passRunning) << c.name;
+  }
+}
+
+// The account in one field, and its line for people: offline is not "not connected".
+TEST(StatusReport, TheAccountSaysWhetherTheServiceWasReached) {
+  using State = StatusReport::Account::State;
+  const struct {
+    StatusReport::Account account;
+    std::string state;
+    std::string line;
+  } cases[] = {
+      {{State::connected, "ana@example.org", "lib-1", ""}, "connected",
+       "Connected as ana@example.org (library lib-1) at https://api.example"},
+      {{State::notConnected, "", "", ""}, "not connected",
+       "Not connected to https://api.example: run `quorvel-sync login` first."},
+      {{State::offline, "", "", "the service did not answer within 1 s"}, "offline",
+       "Offline: the service did not answer within 1 s (what follows is this computer's own record)"},
+      {{State::unknown, "", "", "the keyring is locked"}, "unknown",
+       "Account at https://api.example: the keyring is locked"},
+  };
+  for (const auto& c : cases) {
+    StatusReport report;
+    report.api = "https://api.example";
+    report.account = c.account;
+    const auto json = nlohmann::json::parse(report.json());
+    EXPECT_EQ(json["account"]["state"], c.state);
+    EXPECT_EQ(json["account"]["email"].is_string(), c.state == "connected") << c.state;
+    EXPECT_EQ(report.text().substr(0, report.text().find('\n')), c.line);
+  }
 }
 
 TEST(StatusReport, TextNeverPassesControlCharactersToTheTerminal) {

@@ -43,11 +43,14 @@ EmulatorProcess::EmulatorProcess(const std::vector<std::string>& extraArguments)
   while (!url_.empty() && (url_.back() == '\n' || url_.back() == '\r')) url_.pop_back();
 }
 
-EmulatorProcess::~EmulatorProcess() {
+EmulatorProcess::~EmulatorProcess() { stop(); }
+
+void EmulatorProcess::stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);  // its data folder goes with the test: nothing to shut down cleanly
   int status = 0;
   waitpid(pid_, &status, 0);
+  pid_ = -1;
 }
 
 std::pair<long, std::string> EmulatorProcess::request(const std::string& method, const std::string& path,

@@ -20,6 +20,8 @@ class EmulatorProcess {
   EmulatorProcess& operator=(const EmulatorProcess&) = delete;
 
   const std::string& url() const { return url_; }
+  // Ends the emulator now: its address answers no more (a service gone offline).
+  void stop();
 
   // Admin API.
   void fault(const nlohmann::json& fault);
