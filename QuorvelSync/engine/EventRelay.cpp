@@ -28,11 +28,15 @@ void EventRelay::tellSettledElsewhere(const Candidate& candidate, const ContentO
   using Kind = ContentOutcome::Kind;
   switch (outcome.kind) {
     case Kind::sent:
+      // Its bytes went out in the other call's uploads: this call hears them all at once.
+      tellCall(SyncEvent{SyncEvent::Uploading{candidate.size}});
       return tellCall(SyncEvent{SyncEvent::Sent{candidate.path, candidate.size, dayKey(candidate.mtime)}});
-    case Kind::alreadyThere: return tellCall(SyncEvent{SyncEvent::Checked{1, 0}});
-    case Kind::deletedThere: return tellCall(SyncEvent{SyncEvent::Checked{0, 1}});
-    case Kind::refused: return tellCall(SyncEvent{SyncEvent::Refused{candidate.path, outcome.detail}});
-    case Kind::failed: return tellCall(SyncEvent{SyncEvent::Failed{candidate.path, outcome.detail}});
+    case Kind::alreadyThere: return tellCall(SyncEvent{SyncEvent::Checked{1, 0, candidate.size}});
+    case Kind::deletedThere: return tellCall(SyncEvent{SyncEvent::Checked{0, 1, candidate.size}});
+    case Kind::refused:
+      return tellCall(SyncEvent{SyncEvent::Refused{candidate.path, outcome.detail, candidate.size}});
+    case Kind::failed:
+      return tellCall(SyncEvent{SyncEvent::Failed{candidate.path, outcome.detail, candidate.size}});
   }
 }
 

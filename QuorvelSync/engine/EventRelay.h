@@ -8,7 +8,8 @@
 // The running call is known per thread: set for the call's thread by a
 // CallScope, and carried by hand to the threads the engine starts for it (the
 // sending beside a scan), so that events deep in a batch reach the call that
-// caused them. The upload workers send no events.
+// caused them. The upload workers send no events: the bytes they send are
+// told from the call's thread (UploadProgress).
 
 #include <functional>
 #include <vector>

@@ -6,12 +6,17 @@
 // it publishes them as SenderEvents, adding what follows from them: offline
 // when a pass fails for want of the service and online when one ends again,
 // a folder found missing, added, removed or waiting. It keeps what a new
-// follower must know first (SenderEvent::Hello).
+// follower must know first (SenderEvent::Hello), and the bytes of the
+// uploads of every call (ByteProgress), which it publishes as progress
+// events at most every `progressEvery` while they go, and once more before
+// the next other event when the last change was held back.
 //
 // Thread safety: a monitor; every method may be called from any thread.
 // Nothing is called out while its lock is held but the publisher, which
 // never calls back.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,6 +25,7 @@
 
 #include "engine/SyncReport.h"
 #include "loop/NetworkSignal.h"
+#include "setup/ByteProgress.h"
 #include "setup/SenderEvent.h"
 #include "setup/SenderEvents.h"
 #include "state/Records.h"
@@ -29,7 +35,13 @@ namespace quorvel {
 
 class SenderActivity {
  public:
-  explicit SenderActivity(std::string stateDir, std::shared_ptr<SenderEvents> events = nullptr);
+  using Clock = ByteProgress::Clock;
+  // Below the engine's own pace (UploadProgress::tellEvery): one call's counts all go out.
+  static constexpr auto progressEvery = std::chrono::milliseconds(200);
+
+  // `now`: the clock the rate and the progress events are timed on (tests give their own).
+  explicit SenderActivity(std::string stateDir, std::shared_ptr<SenderEvents> events = nullptr,
+                          std::function<Clock::time_point()> now = Clock::now);
 
   // Who sends ("app" or "daemon"), said to new followers.
   void sending(const std::string& who) EXCLUDES(mutex_);
@@ -45,11 +57,20 @@ class SenderActivity {
   // The events from now on, what the sender is doing now (its Hello) first.
   std::shared_ptr<SenderEvents::Subscription> follow() EXCLUDES(mutex_);
 
+  // The bytes of the uploads now: sent of all to send since the sending
+  // began from nothing outstanding, with the rate and the time left.
+  ByteProgress::Figures progress() const EXCLUDES(mutex_);
+
  private:
   void publish(SenderEvent::Value value) REQUIRES(mutex_);
+  // Folds `event` into the bytes; whether it is the engine's count of them,
+  // which goes out as a progress event (now, or held back) and not itself.
+  bool countBytes(const SyncEvent& event) REQUIRES(mutex_);
+  void publishProgress(Clock::time_point now) REQUIRES(mutex_);
 
   const std::string stateDir_;
   const std::shared_ptr<SenderEvents> events_;
+  const std::function<Clock::time_point()> now_;
   mutable Mutex mutex_;
   std::string who_ GUARDED_BY(mutex_);
   std::optional<double> pausedSince_ GUARDED_BY(mutex_);
@@ -57,6 +78,9 @@ class SenderActivity {
   std::optional<std::string> held_ GUARDED_BY(mutex_);
   std::optional<std::vector<FolderInfo>> folders_ GUARDED_BY(mutex_);
   std::set<std::string> missing_ GUARDED_BY(mutex_);
+  ByteProgress bytes_ GUARDED_BY(mutex_);
+  Clock::time_point progressAt_ GUARDED_BY(mutex_);  // when the last progress event went out
+  bool progressHeld_ GUARDED_BY(mutex_) = false;     // a change since then is not out yet
 };
 
 }  // namespace quorvel
