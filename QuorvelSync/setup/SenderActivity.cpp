@@ -32,7 +32,7 @@ bool SenderActivity::countBytes(const SyncEvent& event) {
   if (std::holds_alternative<SyncEvent::ToSend>(event.value) && bytes_.settled()) bytes_.restart();
   bytes_.event(event, now);
   if (!std::holds_alternative<SyncEvent::Uploading>(event.value)) return false;
-  if (now - progressAt_ >= progressEvery || bytes_.settled()) publishProgress(now);
+  if (!progressAt_ || now - *progressAt_ >= progressEvery || bytes_.settled()) publishProgress(now);
   else progressHeld_ = true;
   return true;
 }

@@ -79,7 +79,7 @@ class SenderActivity {
   std::optional<std::vector<FolderInfo>> folders_ GUARDED_BY(mutex_);
   std::set<std::string> missing_ GUARDED_BY(mutex_);
   ByteProgress bytes_ GUARDED_BY(mutex_);
-  Clock::time_point progressAt_ GUARDED_BY(mutex_);  // when the last progress event went out
+  std::optional<Clock::time_point> progressAt_ GUARDED_BY(mutex_);  // when the last progress event went out
   bool progressHeld_ GUARDED_BY(mutex_) = false;     // a change since then is not out yet
 };
 
