@@ -7,7 +7,8 @@ namespace quorvel {
 UploadWindow::UploadWindow(const Uploader& uploader, size_t concurrency, std::string libraryId,
                            bool includeForgotten, const std::stop_token& stop, SentBytes& sent)
     : uploader_(uploader), concurrency_(concurrency), libraryId_(std::move(libraryId)),
-      includeForgotten_(includeForgotten), sent_(sent), follow_(stop, std::function<void()>([this] { halt_.request_stop(); })) {}
+      includeForgotten_(includeForgotten), sent_(sent),
+      follow_(stop, std::function<void()>([this] { halt_.request_stop(); })) {}
 
 UploadWindow::~UploadWindow() {
   halt_.request_stop();  // the uploads still running end now

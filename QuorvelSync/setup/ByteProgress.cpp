@@ -23,9 +23,8 @@ std::string ByteProgress::Figures::text() const {
   return text;
 }
 
-bool ByteProgress::event(const SyncEvent& event, Clock::time_point now) {
+void ByteProgress::event(const SyncEvent& event, Clock::time_point now) {
   const int64_t before = sent_;
-  const int64_t totalBefore = total_;
   std::visit(
       [&](const auto& value) {
         using Event = std::decay_t<decltype(value)>;
@@ -40,7 +39,6 @@ bool ByteProgress::event(const SyncEvent& event, Clock::time_point now) {
       },
       event.value);
   if (sent_ != before || samples_.empty()) sample(now);
-  return sent_ != before || total_ != totalBefore;
 }
 
 void ByteProgress::sample(Clock::time_point now) {

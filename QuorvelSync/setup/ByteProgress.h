@@ -5,8 +5,8 @@
 // (Uploading) — with the rate over the last `rateOver` (not since the
 // start: a limit changed, a slow network, a pause show within seconds; and
 // from the moment bytes go again after a silence) and the time left at that
-// rate. It follows one call's events (the progress
-// line) or all of them (the sender's followers).
+// rate. It follows one call's events (the progress line) or all of them (the
+// sender's followers).
 //
 // A plain value, not thread-safe: its owner keeps it under its own lock.
 
@@ -42,8 +42,8 @@ class ByteProgress {
     bool operator==(const Figures&) const = default;
   };
 
-  // Folds in `event`, heard at `now`; whether it changed the bytes.
-  bool event(const SyncEvent& event, Clock::time_point now);
+  // Folds in `event`, heard at `now`.
+  void event(const SyncEvent& event, Clock::time_point now);
   // Everything to send has been sent, or needed no sending (true before anything).
   bool settled() const { return sent_ >= total_; }
   // Starts again from nothing.
