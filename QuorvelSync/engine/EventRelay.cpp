@@ -2,19 +2,50 @@
 
 #include "engine/UploadRecords.h"
 
+#include <exception>
+#include <type_traits>
+
 namespace quorvel {
 
-thread_local const EventRelay::EventFunction* EventRelay::callEvents_ = nullptr;
+thread_local EventRelay::Call* EventRelay::call_ = nullptr;
 
 EventRelay::EventRelay(EventFunction events) : events_(events ? std::move(events) : [](const SyncEvent&) {}) {}
 
+void EventRelay::count(const SyncEvent& event) {
+  if (!call_) return;
+  const int64_t change = std::visit(
+      [](const auto& value) -> int64_t {
+        using Event = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Event, SyncEvent::ToSend>) return value.bytes;
+        else if constexpr (std::is_same_v<Event, SyncEvent::Uploading> || std::is_same_v<Event, SyncEvent::Checked> ||
+                           std::is_same_v<Event, SyncEvent::Refused> || std::is_same_v<Event, SyncEvent::Failed> ||
+                           std::is_same_v<Event, SyncEvent::Unsent>)
+          return -value.bytes;
+        else return 0;
+      },
+      event.value);
+  call_->unsettled += change;
+}
+
 void EventRelay::announce(const SyncEvent& event) const {
+  count(event);
   events_(event);
   tellCall(event);
 }
 
 void EventRelay::tellCall(const SyncEvent& event) const {
-  if (callEvents_ && *callEvents_) (*callEvents_)(event);
+  if (call_ && call_->events && *call_->events) (*call_->events)(event);
+}
+
+void EventRelay::ended(Call& call, const LogFunction& log) const {
+  const int64_t left = call.unsettled.load();
+  if (left == 0) return;
+  const CallScope scope(&call);  // counted there: nothing is left after it
+  try {
+    announce(SyncEvent{SyncEvent::Unsent{left}});
+  } catch (const std::exception& error) {
+    log(std::string("! the bytes left unsent could not be told: ") + error.what());
+  }
 }
 
 void EventRelay::tellAwaited(const std::vector<Candidate>& elsewhere) const {

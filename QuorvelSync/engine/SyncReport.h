@@ -115,6 +115,12 @@ struct SyncEvent {
     int64_t bytes;
     bool operator==(const Uploading&) const = default;
   };
+  // A call that ends before all it announced as to send is sent or settled
+  // (stopped, failed): the bytes of the rest, which it no longer sends.
+  struct Unsent {
+    int64_t bytes;
+    bool operator==(const Unsent&) const = default;
+  };
   struct Sent {
     std::string path;
     int64_t bytes;
@@ -159,7 +165,7 @@ struct SyncEvent {
   };
 
   std::variant<Reading, ToSend, Sent, Checked, PassFinished, PassFailed, DropFinished, PassStarted, Refused, Failed,
-               Uploading>
+               Uploading, Unsent>
       value;
   bool operator==(const SyncEvent&) const = default;
 };

@@ -33,7 +33,7 @@ void ByteProgress::event(const SyncEvent& event, Clock::time_point now) {
         } else if constexpr (std::is_same_v<Event, SyncEvent::Uploading>) {
           sent_ += value.bytes;
         } else if constexpr (std::is_same_v<Event, SyncEvent::Checked> || std::is_same_v<Event, SyncEvent::Refused> ||
-                             std::is_same_v<Event, SyncEvent::Failed>) {
+                             std::is_same_v<Event, SyncEvent::Failed> || std::is_same_v<Event, SyncEvent::Unsent>) {
           total_ -= value.bytes;
         }
       },

@@ -1,7 +1,7 @@
 #pragma once
 // ByteProgress: how far a sending has come in bytes, folded from the
 // engine's events — the bytes to send (ToSend, less those that need no
-// sending after all: Checked, Refused, Failed) and the bytes sent
+// sending after all: Checked, Refused, Failed, Unsent) and the bytes sent
 // (Uploading) — with the rate over the last `rateOver` (not since the
 // start: a limit changed, a slow network, a pause show within seconds; and
 // from the moment bytes go again after a silence) and the time left at that

@@ -31,8 +31,9 @@ bool SenderActivity::countBytes(const SyncEvent& event) {
   // A sending that begins with nothing outstanding counts from nothing.
   if (std::holds_alternative<SyncEvent::ToSend>(event.value) && bytes_.settled()) bytes_.restart();
   bytes_.event(event, now);
-  if (!std::holds_alternative<SyncEvent::Uploading>(event.value)) return false;
-  if (!progressAt_ || now - *progressAt_ >= progressEvery || bytes_.settled()) publishProgress(now);
+  const bool unsent = std::holds_alternative<SyncEvent::Unsent>(event.value);
+  if (!unsent && !std::holds_alternative<SyncEvent::Uploading>(event.value)) return false;
+  if (unsent || !progressAt_ || now - *progressAt_ >= progressEvery || bytes_.settled()) publishProgress(now);
   else progressHeld_ = true;
   return true;
 }

@@ -63,8 +63,9 @@ class SenderActivity {
 
  private:
   void publish(SenderEvent::Value value) REQUIRES(mutex_);
-  // Folds `event` into the bytes; whether it is the engine's count of them,
-  // which goes out as a progress event (now, or held back) and not itself.
+  // Folds `event` into the bytes; whether it is the engine's count of them
+  // (Uploading, Unsent), which goes out as a progress event (now, or held
+  // back) and not itself.
   bool countBytes(const SyncEvent& event) REQUIRES(mutex_);
   void publishProgress(Clock::time_point now) REQUIRES(mutex_);
 

@@ -326,13 +326,22 @@ struct Form<SyncEvent::ToSend> {
   }
   static SyncEvent::ToSend read(const Fields& fields) { return {fields.count("count"), fields.count("bytes")}; }
 };
-template <>
-struct Form<SyncEvent::Uploading> {
-  static constexpr const char* name = "uploading";
-  static void write(Line& line, const SyncEvent::Uploading& event) { line["bytes"] = event.bytes; }
-  static SyncEvent::Uploading read(const Fields& fields) {
-    return {fields.whole("bytes", std::numeric_limits<int64_t>::min() + 1, std::numeric_limits<int64_t>::max())};
+// The engine's counts of bytes, which the sender folds into progress events:
+// a number of bytes, negative when some are taken back.
+template <typename Event>
+struct CountForm {
+  static void write(Line& line, const Event& event) { line["bytes"] = event.bytes; }
+  static Event read(const Fields& fields) {
+    return {fields.whole("bytes", -std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max())};
   }
+};
+template <>
+struct Form<SyncEvent::Uploading> : CountForm<SyncEvent::Uploading> {
+  static constexpr const char* name = "uploading";
+};
+template <>
+struct Form<SyncEvent::Unsent> : CountForm<SyncEvent::Unsent> {
+  static constexpr const char* name = "unsent";
 };
 template <>
 struct Form<SyncEvent::Sent> {
@@ -578,6 +587,7 @@ std::string eventText(const SyncEvent& event) {
           return "to send: " + counted(value.count, "file", "files") + " (" + byteCount(value.bytes) + ")";
         else if constexpr (std::is_same_v<Event, SyncEvent::Sent>) return sentText(value);
         else if constexpr (std::is_same_v<Event, SyncEvent::Uploading>) return "uploading: " + byteCount(value.bytes);
+        else if constexpr (std::is_same_v<Event, SyncEvent::Unsent>) return "left unsent: " + byteCount(value.bytes);
         else if constexpr (std::is_same_v<Event, SyncEvent::Checked>) return checkedText(value);
         else if constexpr (std::is_same_v<Event, SyncEvent::Refused>)
           return "refused " + shownPath(value.path) + ": " + printable(value.reason);

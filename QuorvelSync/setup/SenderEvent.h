@@ -110,8 +110,8 @@ struct SenderEvent {
   };
   // The bytes of the sender's uploads: sent so far of all it has to send,
   // the rate over the last seconds and the time left, a few times a second
-  // while they go (SenderActivity folds the engine's Uploading counts into
-  // these, and publishes those counts no further).
+  // while they go (SenderActivity folds the engine's Uploading and Unsent
+  // counts into these, and publishes those counts no further).
   using Progress = ByteProgress::Figures;
 
   using Value = std::variant<SyncEvent, Hello, Paused, Resumed, Offline, Online, Held, Released, FolderAdded,

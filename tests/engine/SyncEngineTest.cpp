@@ -120,6 +120,25 @@ class SyncEngineTest : public ::testing::Test {
     int64_t beforeSent = 0;
     int64_t most = 0;
   };
+  // The bytes the engine's events told as to send and not as sent or settled otherwise.
+  int64_t unsettledBytes() {
+    std::lock_guard hold(mutex);
+    int64_t unsettled = 0;
+    for (const auto& event : events) {
+      std::visit(
+          [&](const auto& value) {
+            using Event = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Event, SyncEvent::ToSend>) unsettled += value.bytes;
+            else if constexpr (std::is_same_v<Event, SyncEvent::Uploading> || std::is_same_v<Event, SyncEvent::Checked> ||
+                               std::is_same_v<Event, SyncEvent::Refused> || std::is_same_v<Event, SyncEvent::Failed> ||
+                               std::is_same_v<Event, SyncEvent::Unsent>)
+              unsettled -= value.bytes;
+          },
+          event.value);
+    }
+    return unsettled;
+  }
+
   Told toldBytes() {
     std::lock_guard hold(mutex);
     Told told;
@@ -306,6 +325,7 @@ TEST_F(SyncEngineTest, PassingPrepareFailuresAreRetriedThenEndThePass) {
   }
   EXPECT_TRUE(logged("! library unreachable: temporary failure: HTTP 503; pass stopped"));
   EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 1);
+  EXPECT_EQ(unsettledBytes(), 0) << "what the failed pass did not send is told left unsent";
   EXPECT_EQ(keeper->active, 0);
 }
 
@@ -614,6 +634,8 @@ TEST_F(SyncEngineTest, CancellingDuringABatchRecordsNothingOfIt) {
   EXPECT_EQ(store->candidates(nowSeconds()).size(), 1u) << "still due";
   EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 0);
   EXPECT_EQ(keeper->active, 0);
+  EXPECT_EQ(countEvents<SyncEvent::Unsent>(), 1);
+  EXPECT_EQ(unsettledBytes(), 0) << "the file's bytes are told left unsent";
 }
 
 TEST_F(SyncEngineTest, SignedOutPassSendsNoFailureEvent) {

@@ -56,6 +56,11 @@ TEST(SenderActivity, TheBytesGoOutAsProgressAFewTimesASecondAndTheLastBeforeWhat
                                   SyncEvent{SyncEvent::ToSend{1, 10}},
                               }));
   EXPECT_EQ(followed.activity.progress(), (Progress{0, 10, std::nullopt, std::nullopt}));
+  // That sending stops before its end: what it left is no longer to send, and the next counts from nothing.
+  followed.engine(SyncEvent::Unsent{10});
+  EXPECT_EQ(followed.heard(), (std::vector<SenderEvent::Value>{Progress{0, 0, std::nullopt, std::nullopt}}));
+  followed.engine(SyncEvent::ToSend{1, 20});
+  EXPECT_EQ(followed.activity.progress(), (Progress{0, 20, std::nullopt, std::nullopt}));
 }
 
 }  // namespace

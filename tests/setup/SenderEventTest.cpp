@@ -75,6 +75,7 @@ std::vector<Event> everyKindOfEvent() {
       at(8, SyncEvent{SyncEvent::Refused{kLatin1Name, "unsupported media type", 12}}),
       at(9, SyncEvent{SyncEvent::Failed{"/home/u/p/b.jpg", "temporary failure: \xC3\xA9\xFF", 0}}),
       at(31, SyncEvent{SyncEvent::Uploading{-262'144}}),
+      at(34, SyncEvent{SyncEvent::Unsent{4'000'000}}),
       at(32, Event::Progress{1'048'576, 20'000'000, 1'000'000, 19}),
       at(33, Event::Progress{0, 0, std::nullopt, std::nullopt}),
       at(10, SyncEvent{SyncEvent::PassFinished{fullReport()}}),
