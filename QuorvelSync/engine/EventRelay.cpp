@@ -3,7 +3,6 @@
 #include "engine/UploadRecords.h"
 
 #include <exception>
-#include <type_traits>
 
 namespace quorvel {
 
@@ -13,18 +12,8 @@ EventRelay::EventRelay(EventFunction events) : events_(events ? std::move(events
 
 void EventRelay::count(const SyncEvent& event) {
   if (!call_) return;
-  const int64_t change = std::visit(
-      [](const auto& value) -> int64_t {
-        using Event = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<Event, SyncEvent::ToSend>) return value.bytes;
-        else if constexpr (std::is_same_v<Event, SyncEvent::Uploading> || std::is_same_v<Event, SyncEvent::Checked> ||
-                           std::is_same_v<Event, SyncEvent::Refused> || std::is_same_v<Event, SyncEvent::Failed> ||
-                           std::is_same_v<Event, SyncEvent::Unsent>)
-          return -value.bytes;
-        else return 0;
-      },
-      event.value);
-  call_->unsettled += change;
+  const SyncEvent::Bytes bytes = event.bytes();
+  call_->unsettled += bytes.toSend - bytes.sent;
 }
 
 void EventRelay::announce(const SyncEvent& event) const {

@@ -5,6 +5,8 @@
 #include "engine/UploadRecords.h"
 #include "support/ByteCount.h"
 
+#include <type_traits>
+
 namespace quorvel {
 
 std::string SyncReport::summary() const {
@@ -33,6 +35,20 @@ void SyncReport::countSettledElsewhere(const Candidate& candidate, const Content
     case Kind::refused: refused += 1; return;
     case Kind::failed: failed += 1; return;
   }
+}
+
+SyncEvent::Bytes SyncEvent::bytes() const {
+  return std::visit(
+      [](const auto& event) -> Bytes {
+        using Event = std::decay_t<decltype(event)>;
+        if constexpr (std::is_same_v<Event, ToSend>) return {event.bytes, 0};
+        else if constexpr (std::is_same_v<Event, Uploading>) return {0, event.bytes};
+        else if constexpr (std::is_same_v<Event, Checked> || std::is_same_v<Event, Refused> ||
+                           std::is_same_v<Event, Failed> || std::is_same_v<Event, Unsent>)
+          return {-event.bytes, 0};
+        else return {};
+      },
+      value);
 }
 
 std::string SyncReport::skippedSummary() const {

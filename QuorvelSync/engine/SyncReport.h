@@ -167,6 +167,16 @@ struct SyncEvent {
   std::variant<Reading, ToSend, Sent, Checked, PassFinished, PassFailed, DropFinished, PassStarted, Refused, Failed,
                Uploading, Unsent>
       value;
+
+  // What the event changes of its call's bytes: those to send (more with a
+  // ToSend; fewer with files that need no sending after all, and with what a
+  // call leaves unsent) and those sent (Uploading). None for the others.
+  struct Bytes {
+    int64_t toSend = 0;
+    int64_t sent = 0;
+  };
+  Bytes bytes() const;
+
   bool operator==(const SyncEvent&) const = default;
 };
 

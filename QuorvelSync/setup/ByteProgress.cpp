@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "engine/UploadProgress.h"
 #include "support/ByteCount.h"
@@ -24,21 +23,10 @@ std::string ByteProgress::Figures::text() const {
 }
 
 void ByteProgress::event(const SyncEvent& event, Clock::time_point now) {
-  const int64_t before = sent_;
-  std::visit(
-      [&](const auto& value) {
-        using Event = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<Event, SyncEvent::ToSend>) {
-          total_ += value.bytes;
-        } else if constexpr (std::is_same_v<Event, SyncEvent::Uploading>) {
-          sent_ += value.bytes;
-        } else if constexpr (std::is_same_v<Event, SyncEvent::Checked> || std::is_same_v<Event, SyncEvent::Refused> ||
-                             std::is_same_v<Event, SyncEvent::Failed> || std::is_same_v<Event, SyncEvent::Unsent>) {
-          total_ -= value.bytes;
-        }
-      },
-      event.value);
-  if (sent_ != before || samples_.empty()) sample(now);
+  const SyncEvent::Bytes bytes = event.bytes();
+  total_ += bytes.toSend;
+  sent_ += bytes.sent;
+  if (bytes.sent != 0 || samples_.empty()) sample(now);
 }
 
 void ByteProgress::sample(Clock::time_point now) {

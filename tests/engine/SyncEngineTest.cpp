@@ -124,18 +124,7 @@ class SyncEngineTest : public ::testing::Test {
   int64_t unsettledBytes() {
     std::lock_guard hold(mutex);
     int64_t unsettled = 0;
-    for (const auto& event : events) {
-      std::visit(
-          [&](const auto& value) {
-            using Event = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<Event, SyncEvent::ToSend>) unsettled += value.bytes;
-            else if constexpr (std::is_same_v<Event, SyncEvent::Uploading> || std::is_same_v<Event, SyncEvent::Checked> ||
-                               std::is_same_v<Event, SyncEvent::Refused> || std::is_same_v<Event, SyncEvent::Failed> ||
-                               std::is_same_v<Event, SyncEvent::Unsent>)
-              unsettled -= value.bytes;
-          },
-          event.value);
-    }
+    for (const auto& event : events) unsettled += event.bytes().toSend - event.bytes().sent;
     return unsettled;
   }
 
