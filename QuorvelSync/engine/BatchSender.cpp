@@ -137,18 +137,24 @@ void BatchSender::settle(const std::string& sha256, const ContentOutcome& outcom
   const auto candidate = claims_.settle(sha256, outcome);
   if (!candidate) return;
   if (outcome.kind == ContentOutcome::Kind::refused) {
-    events_.announce(SyncEvent{SyncEvent::Refused{candidate->path, outcome.detail}});
+    events_.announce(SyncEvent{SyncEvent::Refused{candidate->path, outcome.detail, candidate->size}});
   } else if (outcome.kind == ContentOutcome::Kind::failed) {
-    events_.announce(SyncEvent{SyncEvent::Failed{candidate->path, outcome.detail}});
+    events_.announce(SyncEvent{SyncEvent::Failed{candidate->path, outcome.detail, candidate->size}});
   }
 }
+
+BatchSender::Uploads::Uploads(const BatchSender& sender, const std::string& libraryId, bool includeForgotten,
+                              const std::stop_token& stop)
+    : progress(sender.events_, sender.log_),
+      window(sender.uploader_, static_cast<size_t>(sender.concurrency_), libraryId, includeForgotten, stop,
+             progress.bytes()) {}
 
 void BatchSender::send(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                        bool includeForgotten, const std::stop_token& stop) {
   withAnswers([&](Answers& answers) {
-    UploadWindow window(uploader_, static_cast<size_t>(concurrency_), libraryId, includeForgotten, stop);
-    sendBatch(batch, libraryId, report, includeForgotten, answers, window, stop);
-    completeAll(window, libraryId, report, stop);
+    Uploads uploads(*this, libraryId, includeForgotten, stop);
+    sendBatch(batch, libraryId, report, includeForgotten, answers, uploads, stop);
+    completeAll(uploads, libraryId, report, stop);
   });
 }
 
@@ -158,7 +164,7 @@ void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const 
   withAnswers([&](Answers& answers) {
     // One window for all the batches: the next batch is offered while the
     // last uploads of the one before still run.
-    UploadWindow window(uploader_, static_cast<size_t>(concurrency_), libraryId, false, stop);
+    Uploads uploads(*this, libraryId, false, stop);
     // And one offer ahead: the next batch's answers are on their way while
     // those of one are recorded. For a library that holds most of the files
     // already, the round trips of the offers are most of a first sync.
@@ -192,7 +198,7 @@ void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const 
       if (!next.batch) break;
       Offer offered = std::move(next);
       next = offerAhead();
-      sendBatch(*offered.batch, libraryId, report, false, answers, window, stop, &offered.answers);
+      sendBatch(*offered.batch, libraryId, report, false, answers, uploads, stop, &offered.answers);
       // What the state tells (the files left to send) lags the answers by a second or two at most.
       const auto now = std::chrono::steady_clock::now();
       if (answers.size() >= answersPerCommit || now - written >= answersHeldAtMost) {
@@ -202,7 +208,7 @@ void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const 
       }
       if (refusingEverything(report)) break;
     }
-    completeAll(window, libraryId, report, stop);
+    completeAll(uploads, libraryId, report, stop);
     writes.wait();
   });
 }
@@ -234,7 +240,7 @@ void BatchSender::write(Answers& answers) {
 }
 
 void BatchSender::sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                            bool includeForgotten, Answers& toWrite, UploadWindow& window,
+                            bool includeForgotten, Answers& toWrite, Uploads& uploads,
                             const std::stop_token& stop, std::future<std::vector<PrepareResult>>* offered) {
   throwIfCancelled(stop);
   std::vector<PrepareResult> answers;
@@ -246,7 +252,7 @@ void BatchSender::sendBatch(const std::vector<Candidate>& batch, const std::stri
       throw;
     }
     if (error.kind() != SyncError::Kind::refused) throw;
-    if (batch.size() > 1) return sendSingly(batch, libraryId, report, includeForgotten, toWrite, window, stop);
+    if (batch.size() > 1) return sendSingly(batch, libraryId, report, includeForgotten, toWrite, uploads, stop);
     const std::string refusal = error.description();
     store_.setContent(batch.front().sha256, ContentState::failed, std::nullopt, refusal);
     report.refusals[batch.front().sha256] = refusal;
@@ -254,16 +260,16 @@ void BatchSender::sendBatch(const std::vector<Candidate>& batch, const std::stri
     return;
   }
 
-  window.add(recordAnswers(batch, answers, report, toWrite));
-  completeWhileFull(window, libraryId, report, stop);
+  uploads.window.add(recordAnswers(batch, answers, report, toWrite));
+  completeWhileFull(uploads, libraryId, report, stop);
 }
 
 void BatchSender::sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                             bool includeForgotten, Answers& answers, UploadWindow& window,
+                             bool includeForgotten, Answers& answers, Uploads& uploads,
                              const std::stop_token& stop) {
   for (const auto& candidate : batch) {
     if (refusingEverything(report)) return;
-    sendBatch({candidate}, libraryId, report, includeForgotten, answers, window, stop);
+    sendBatch({candidate}, libraryId, report, includeForgotten, answers, uploads, stop);
   }
 }
 
@@ -284,11 +290,15 @@ std::vector<BatchSender::Job> BatchSender::recordAnswers(const std::vector<Candi
   std::vector<Job> jobs;
   int64_t duplicates = 0;
   int64_t deletedThere = 0;
+  int64_t notToSend = 0;  // their bytes
   for (const auto& answer : answers) {
+    const bool there =
+        answer.status == PrepareResult::Status::duplicate || answer.status == PrepareResult::Status::deletedThere;
     duplicates += answer.status == PrepareResult::Status::duplicate ? 1 : 0;
     deletedThere += answer.status == PrepareResult::Status::deletedThere ? 1 : 0;
     const auto found = byDigest.find(answer.sha256);
     if (found == byDigest.end()) continue;  // not ours: ignored
+    if (there) notToSend += found->second.size;
     switch (answer.status) {
       case PrepareResult::Status::duplicate:
         toWrite.push_back(Answer{answer.sha256, ContentState::done, answer.mediaId, std::nullopt});
@@ -313,7 +323,7 @@ std::vector<BatchSender::Job> BatchSender::recordAnswers(const std::vector<Candi
     }
   }
   if (duplicates + deletedThere >= 1) {
-    events_.announce(SyncEvent{SyncEvent::Checked{duplicates, deletedThere}});
+    events_.announce(SyncEvent{SyncEvent::Checked{duplicates, deletedThere, notToSend}});
     std::string line = std::to_string(duplicates) + " already in the library";
     if (deletedThere > 0) line += ", " + std::to_string(deletedThere) + " deleted there";
     log_(line + ", " + std::to_string(jobs.size()) + " to send");
@@ -324,36 +334,39 @@ std::vector<BatchSender::Job> BatchSender::recordAnswers(const std::vector<Candi
 // Uploads are completed as they finish, while the others go on: a crash
 // loses at most the uploads in flight. Once stopped, nothing more is
 // recorded: those contents stay due, saved parts stay for resuming.
-void BatchSender::completeFinished(UploadWindow& window, bool wait, const std::string& libraryId, SyncReport& report,
+void BatchSender::completeFinished(Uploads& uploads, bool wait, const std::string& libraryId, SyncReport& report,
                                    const std::stop_token& stop) {
-  const Finished finished = window.take(wait);
+  // Wakes a few times a second while it waits, to tell the bytes sent meanwhile.
+  const Finished finished = uploads.window.take(wait, UploadProgress::tellEvery);
   throwIfCancelled(stop);
-  completeUploads(finished, libraryId, report, stop);
+  uploads.progress.tell();
+  completeUploads(finished, uploads.progress, libraryId, report, stop);
 }
 
-void BatchSender::completeWhileFull(UploadWindow& window, const std::string& libraryId, SyncReport& report,
+void BatchSender::completeWhileFull(Uploads& uploads, const std::string& libraryId, SyncReport& report,
                                     const std::stop_token& stop) {
-  completeFinished(window, false, libraryId, report, stop);  // what finished already
-  while (window.full()) completeFinished(window, true, libraryId, report, stop);
+  completeFinished(uploads, false, libraryId, report, stop);  // what finished already
+  while (uploads.window.full()) completeFinished(uploads, true, libraryId, report, stop);
 }
 
-void BatchSender::completeAll(UploadWindow& window, const std::string& libraryId, SyncReport& report,
+void BatchSender::completeAll(Uploads& uploads, const std::string& libraryId, SyncReport& report,
                               const std::stop_token& stop) {
-  while (window.busy()) completeFinished(window, true, libraryId, report, stop);
+  while (uploads.window.busy()) completeFinished(uploads, true, libraryId, report, stop);
+  uploads.progress.tell(true);
 }
 
-void BatchSender::completeUploads(const Finished& finished, const std::string& libraryId, SyncReport& report,
-                                  const std::stop_token& stop) {
+void BatchSender::completeUploads(const Finished& finished, UploadProgress& progress, const std::string& libraryId,
+                                  SyncReport& report, const std::stop_token& stop) {
   CompleteBody body;
   std::vector<CompleteBody::Multipart> multipart;
   std::map<std::string, Completing> completing;  // by media id
   for (const auto& [job, outcome] : finished) {
-    if (!completable(job.candidate, outcome, report)) continue;
+    if (!completable(job.candidate, outcome, progress, report)) continue;
     body.mediaIds.push_back(outcome.mediaId);
     if (outcome.multipart) multipart.push_back(*outcome.multipart);
     const Candidate& candidate = job.candidate;
     completing[outcome.mediaId] =
-        Completing{candidate.sha256, outcome.bytes,
+        Completing{candidate.sha256, outcome.bytes, outcome.counted,
                    outcome.multipart ? std::optional(outcome.multipart->uploadId) : std::nullopt, candidate.path,
                    candidate.mtime};
   }
@@ -369,6 +382,7 @@ void BatchSender::completeUploads(const Finished& finished, const std::string& l
     const std::string why = "complete: " + error.description();
     for (const auto& id : body.mediaIds) {
       if (auto found = completing.find(id); found != completing.end()) {
+        progress.settled(found->second.counted, found->second.bytes, false);
         store_.setContent(found->second.sha256, ContentState::failed, std::nullopt, why);
         settle(found->second.sha256, {ContentOutcome::Kind::failed, why});
       }
@@ -378,13 +392,15 @@ void BatchSender::completeUploads(const Finished& finished, const std::string& l
   }
   for (const auto& result : results) {
     if (const auto found = completing.find(result.mediaId); found != completing.end()) {
-      recordCompleted(result, found->second, report, stop);
+      recordCompleted(result, found->second, progress, report, stop);
     }
   }
 }
 
-bool BatchSender::completable(const Candidate& candidate, const Outcome& outcome, SyncReport& report) const {
+bool BatchSender::completable(const Candidate& candidate, const Outcome& outcome, UploadProgress& progress,
+                              SyncReport& report) const {
   if (!outcome.uploaded) {
+    progress.settled(outcome.counted, candidate.size, false);
     store_.setContent(candidate.sha256, ContentState::failed, std::nullopt, outcome.failure);
     report.failed += 1;
     settle(candidate.sha256, {ContentOutcome::Kind::failed, outcome.failure});
@@ -395,6 +411,7 @@ bool BatchSender::completable(const Candidate& candidate, const Outcome& outcome
   // began shows there, whatever the path names by now.
   if (!outcome.source->unchanged()) {
     const std::string why = "changed while it was being sent";
+    progress.settled(outcome.counted, candidate.size, false);
     store_.setContent(candidate.sha256, ContentState::failed, std::nullopt, why);
     if (outcome.multipart) store_.clearParts(outcome.multipart->uploadId);
     report.failed += 1;
@@ -405,9 +422,11 @@ bool BatchSender::completable(const Candidate& candidate, const Outcome& outcome
   return true;
 }
 
-void BatchSender::recordCompleted(const CompleteResult& result, const Completing& item, SyncReport& report,
-                                  const std::stop_token& stop) {
-  if (result.status == CompleteResult::Status::queued) {
+void BatchSender::recordCompleted(const CompleteResult& result, const Completing& item, UploadProgress& progress,
+                                  SyncReport& report, const std::stop_token& stop) {
+  const bool queued = result.status == CompleteResult::Status::queued;
+  progress.settled(item.counted, item.bytes, queued);
+  if (queued) {
     store_.setContent(item.sha256, ContentState::done, result.mediaId);
     if (item.uploadId) store_.clearParts(*item.uploadId);
     report.sent += 1;

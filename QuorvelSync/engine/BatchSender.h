@@ -7,7 +7,8 @@
 // go on. A file the library finds other bytes in than its digest promised is
 // read again, and its new content is due at once. Each content's outcome is
 // settled in the claims as soon as it is known, for the calls that await it,
-// and a refused or failed file is told as an event.
+// and a refused or failed file is told as an event. The bytes the uploads
+// send are told as they go, from the caller's thread (UploadProgress).
 //
 // Thread safety: batches of different calls may run at the same time; the
 // caller keeps two of them from holding the same content (ContentClaims),
@@ -27,6 +28,7 @@
 #include "engine/ContentClaims.h"
 #include "engine/EventRelay.h"
 #include "engine/SyncReport.h"
+#include "engine/UploadProgress.h"
 #include "engine/Uploader.h"
 #include "engine/UploadWindow.h"
 #include "service/APIClient.h"
@@ -84,6 +86,13 @@ class BatchSender {
   using Job = Uploader::Job;
   using Outcome = Uploader::Outcome;
   using Finished = UploadWindow::Finished;
+  // The uploads of one sending, and the bytes they have sent.
+  struct Uploads {
+    Uploads(const BatchSender& sender, const std::string& libraryId, bool includeForgotten,
+            const std::stop_token& stop);
+    UploadProgress progress;  // first: it outlives the window's uploads
+    UploadWindow window;
+  };
   // The library's answers that need no upload (already there, deleted there,
   // an unknown status), held until `answersPerCommit` of them, the end of the
   // call or its failure: each commit rewrites every page of the contents'
@@ -101,20 +110,21 @@ class BatchSender {
   struct Completing {
     std::string sha256;
     int64_t bytes = 0;
+    int64_t counted = 0;  // of them, those its upload counted as sent
     std::optional<std::string> uploadId;
     std::string path;
     double mtime = 0;
   };
 
   // Offers `batch` (or takes the answers of its offer already under way,
-  // `offered`) and adds what the library lacks to `window`; returns once too
+  // `offered`) and adds what the library lacks to the uploads' window; returns once too
   // few uploads wait there to keep it full through the next offer.
   void sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                 bool includeForgotten, Answers& answers, UploadWindow& window, const std::stop_token& stop,
+                 bool includeForgotten, Answers& answers, Uploads& uploads, const std::stop_token& stop,
                  std::future<std::vector<PrepareResult>>* offered = nullptr);
   // Offers each file of a batch the library refused alone, to find the one that spoils it.
   void sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
-                  bool includeForgotten, Answers& answers, UploadWindow& window, const std::stop_token& stop);
+                  bool includeForgotten, Answers& answers, Uploads& uploads, const std::stop_token& stop);
   // Runs `sending` with answers written at its end, also when it fails.
   void withAnswers(const std::function<void(Answers&)>& sending);
   void write(Answers& answers);
@@ -124,24 +134,26 @@ class BatchSender {
                                  SyncReport& report, Answers& toWrite) const;
   // Completes what finished in `window` (with `wait`, once something has);
   // raises Cancelled instead once stopped.
-  void completeFinished(UploadWindow& window, bool wait, const std::string& libraryId, SyncReport& report,
+  void completeFinished(Uploads& uploads, bool wait, const std::string& libraryId, SyncReport& report,
                         const std::stop_token& stop);
   // Completes what finishes in `window`: while enough uploads wait there to
   // keep it full, and to its last upload.
-  void completeWhileFull(UploadWindow& window, const std::string& libraryId, SyncReport& report,
+  void completeWhileFull(Uploads& uploads, const std::string& libraryId, SyncReport& report,
                          const std::stop_token& stop);
-  void completeAll(UploadWindow& window, const std::string& libraryId, SyncReport& report,
+  void completeAll(Uploads& uploads, const std::string& libraryId, SyncReport& report,
                    const std::stop_token& stop);
-  void completeUploads(const Finished& finished, const std::string& libraryId, SyncReport& report,
-                       const std::stop_token& stop);
+  void completeUploads(const Finished& finished, UploadProgress& progress, const std::string& libraryId,
+                       SyncReport& report, const std::stop_token& stop);
   // Whether an upload may be completed: its bytes are in storage, and the
   // file they were read from still has the size and time the state recorded.
   // Records it failed when not.
-  bool completable(const Candidate& candidate, const Outcome& outcome, SyncReport& report) const;
-  void recordCompleted(const CompleteResult& result, const Completing& item, SyncReport& report,
-                       const std::stop_token& stop);
+  bool completable(const Candidate& candidate, const Outcome& outcome, UploadProgress& progress,
+                   SyncReport& report) const;
+  void recordCompleted(const CompleteResult& result, const Completing& item, UploadProgress& progress,
+                       SyncReport& report, const std::stop_token& stop);
   // Hashes a file again after the library found other bytes than its digest promised.
   void readAgain(const std::string& path, const std::stop_token& stop);
+
 
   StateStore& store_;
   ContentClaims& claims_;

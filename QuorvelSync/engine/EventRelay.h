@@ -8,12 +8,22 @@
 // The running call is known per thread: set for the call's thread by a
 // CallScope, and carried by hand to the threads the engine starts for it (the
 // sending beside a scan), so that events deep in a batch reach the call that
-// caused them. The upload workers send no events.
+// caused them. The upload workers send no events: the bytes they send are
+// told from the call's thread (UploadProgress).
+//
+// Each call keeps count of the bytes it has announced as to send and not
+// yet as sent or settled otherwise; a call that ends with some left (stopped,
+// failed) says so (Unsent), so that whoever adds up every call's bytes
+// finds them adding up after it.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/SyncReport.h"
+#include "support/LogFunction.h"
 
 namespace quorvel {
 
@@ -21,22 +31,34 @@ class EventRelay {
  public:
   using EventFunction = std::function<void(const SyncEvent& event)>;
 
-  // Makes `events` (which may be empty) the running call's function on this thread for the scope's length.
+  // One call while it runs: its function (which may be empty), and the
+  // bytes it announced as to send that are not sent or settled yet.
+  struct Call {
+    explicit Call(const EventFunction* events) : events(events) {}
+    const EventFunction* const events;
+    std::atomic<int64_t> unsettled{0};
+  };
+
+  // Makes `call` the running call on this thread for the scope's length.
   class CallScope {
    public:
-    explicit CallScope(const EventFunction* events) : saved_(callEvents_) { callEvents_ = events; }
-    ~CallScope() { callEvents_ = saved_; }
+    explicit CallScope(Call* call) : saved_(call_) { call_ = call; }
+    ~CallScope() { call_ = saved_; }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
    private:
-    const EventFunction* saved_;
+    Call* saved_;
   };
 
   explicit EventRelay(EventFunction events);
 
-  // The running call's function on this thread, to hand to a thread started for the call.
-  static const EventFunction* runningCall() { return callEvents_; }
+  // The running call on this thread, to hand to a thread started for the call.
+  static Call* runningCall() { return call_; }
+
+  // The call has ended: announces what it left unsent, when it left any.
+  // Never raises (a failing function is logged by `log`).
+  void ended(Call& call, const LogFunction& log) const;
 
   // To the engine's function, and to the running call's own when it has one.
   void announce(const SyncEvent& event) const;
@@ -51,7 +73,10 @@ class EventRelay {
   void tellSettledElsewhere(const Candidate& candidate, const ContentOutcome& outcome) const;
 
  private:
-  static thread_local const EventFunction* callEvents_;
+  // What `event` changes of the running call's unsettled bytes.
+  static void count(const SyncEvent& event);
+
+  static thread_local Call* call_;
   const EventFunction events_;
 };
 

@@ -19,6 +19,14 @@ namespace quorvel {
 
 namespace {
 
+// Tells what a call left unsent as it ends, however it ends.
+struct CallEnd {
+  const EventRelay& relay;
+  EventRelay::Call& call;
+  const LogFunction& log;
+  ~CallEnd() { relay.ended(call, log); }
+};
+
 bool fileExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
@@ -59,7 +67,9 @@ SyncEngine::SyncEngine(std::shared_ptr<StateStore> store, APIClient api, Paramet
 
 SyncReport SyncEngine::sync(const std::optional<ChangedFolders>& folders, std::stop_token stop,
                             EventFunction callEvents) {
-  const EventRelay::CallScope call(&callEvents);
+  EventRelay::Call running(&callEvents);
+  const EventRelay::CallScope call(&running);
+  const CallEnd end{events_, running, log_};
   events_.announce(SyncEvent{SyncEvent::PassStarted{}});
   try {
     return pass(folders, stop);
@@ -72,7 +82,9 @@ SyncReport SyncEngine::sync(const std::optional<ChangedFolders>& folders, std::s
 
 SyncReport SyncEngine::sendFiles(const std::vector<std::string>& files, std::stop_token stop,
                                  EventFunction callEvents) {
-  const EventRelay::CallScope call(&callEvents);
+  EventRelay::Call running(&callEvents);
+  const EventRelay::CallScope call(&running);
+  const CallEnd end{events_, running, log_};
   try {
     const Me me = bindAccount(stop, false);
     return drops_.send(files, me.libraryId, stop);

@@ -6,6 +6,8 @@
 #include "support/ByteCount.h"
 #include "support/Text.h"
 
+#include <type_traits>
+
 namespace quorvel {
 
 namespace {
@@ -55,6 +57,20 @@ void SyncReport::countSettledElsewhere(const Candidate& candidate, const Content
     case Kind::refused: refused += 1; return;
     case Kind::failed: failed += 1; return;
   }
+}
+
+SyncEvent::Bytes SyncEvent::bytes() const {
+  return std::visit(
+      [](const auto& event) -> Bytes {
+        using Event = std::decay_t<decltype(event)>;
+        if constexpr (std::is_same_v<Event, ToSend>) return {event.bytes, 0};
+        else if constexpr (std::is_same_v<Event, Uploading>) return {0, event.bytes};
+        else if constexpr (std::is_same_v<Event, Checked> || std::is_same_v<Event, Refused> ||
+                           std::is_same_v<Event, Failed> || std::is_same_v<Event, Unsent>)
+          return {-event.bytes, 0};
+        else return {};
+      },
+      value);
 }
 
 std::string SyncReport::skippedSummary() const {

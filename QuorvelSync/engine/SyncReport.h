@@ -107,6 +107,22 @@ struct SyncEvent {
     int64_t bytes = 0;  // their size, one file each
     bool operator==(const ToSend&) const = default;
   };
+  // Bytes the call's uploads handed to the network since its last Uploading,
+  // told a few times a second while they go. Negative when an upload that
+  // failed takes back what it had sent; a file in the library counts its
+  // whole size by the time its Sent comes (parts sent before it resumed
+  // included). So the Uploadings of a call add up to the bytes of what it has
+  // in the library, and of what it is sending now.
+  struct Uploading {
+    int64_t bytes;
+    bool operator==(const Uploading&) const = default;
+  };
+  // A call that ends before all it announced as to send is sent or settled
+  // (stopped, failed): the bytes of the rest, which it no longer sends.
+  struct Unsent {
+    int64_t bytes;
+    bool operator==(const Unsent&) const = default;
+  };
   struct Sent {
     std::string path;
     int64_t bytes;
@@ -115,19 +131,23 @@ struct SyncEvent {
   };
   // One file the library refused, or whose sending failed this time (a later
   // pass offers it again), with the reason in words.
+  // `bytes`: the file's size, which the call no longer has to send.
   struct Refused {
     std::string path;
     std::string reason;
+    int64_t bytes = 0;
     bool operator==(const Refused&) const = default;
   };
   struct Failed {
     std::string path;
     std::string reason;
+    int64_t bytes = 0;
     bool operator==(const Failed&) const = default;
   };
   struct Checked {
     int64_t alreadyThere;
     int64_t deletedThere;
+    int64_t bytes = 0;  // their size, which the call has no need to send
     bool operator==(const Checked&) const = default;
   };
   struct PassFinished {
@@ -146,8 +166,19 @@ struct SyncEvent {
     bool operator==(const PassStarted&) const = default;
   };
 
-  std::variant<Reading, ToSend, Sent, Checked, PassFinished, PassFailed, DropFinished, PassStarted, Refused, Failed>
+  std::variant<Reading, ToSend, Sent, Checked, PassFinished, PassFailed, DropFinished, PassStarted, Refused, Failed,
+               Uploading, Unsent>
       value;
+
+  // What the event changes of its call's bytes: those to send (more with a
+  // ToSend; fewer with files that need no sending after all, and with what a
+  // call leaves unsent) and those sent (Uploading). None for the others.
+  struct Bytes {
+    int64_t toSend = 0;
+    int64_t sent = 0;
+  };
+  Bytes bytes() const;
+
   bool operator==(const SyncEvent&) const = default;
 };
 

@@ -5,9 +5,10 @@
 namespace quorvel {
 
 UploadWindow::UploadWindow(const Uploader& uploader, size_t concurrency, std::string libraryId,
-                           bool includeForgotten, const std::stop_token& stop)
+                           bool includeForgotten, const std::stop_token& stop, SentBytes& sent)
     : uploader_(uploader), concurrency_(concurrency), libraryId_(std::move(libraryId)),
-      includeForgotten_(includeForgotten), follow_(stop, std::function<void()>([this] { halt_.request_stop(); })) {}
+      includeForgotten_(includeForgotten), sent_(sent),
+      follow_(stop, std::function<void()>([this] { halt_.request_stop(); })) {}
 
 UploadWindow::~UploadWindow() {
   halt_.request_stop();  // the uploads still running end now
@@ -43,10 +44,11 @@ bool UploadWindow::busy() const {
   return unfinished_ > 0;
 }
 
-UploadWindow::Finished UploadWindow::take(bool wait) {
+UploadWindow::Finished UploadWindow::take(bool wait, std::chrono::milliseconds atMost) {
   Lock hold(mutex_);
   if (wait) {
-    finishedOne_.wait(hold.forWait(), [&]() REQUIRES(mutex_) { return !done_.empty() || unfinished_ == 0; });
+    finishedOne_.wait_for(hold.forWait(), atMost,
+                          [&]() REQUIRES(mutex_) { return !done_.empty() || unfinished_ == 0; });
   }
   Finished finished;
   while (!done_.empty()) {
@@ -65,7 +67,7 @@ void UploadWindow::work() {
     Job job = std::move(waiting_.front());
     waiting_.pop_front();
     hold.unlock();
-    Outcome outcome = uploader_.upload(job, libraryId_, includeForgotten_, halt_.get_token());
+    Outcome outcome = uploader_.upload(job, libraryId_, includeForgotten_, halt_.get_token(), &sent_);
     hold.lock();
     done_.emplace_back(std::move(job), std::move(outcome));
     finishedOne_.notify_one();

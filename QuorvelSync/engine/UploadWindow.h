@@ -4,10 +4,12 @@
 // takes the next job the moment it finishes one, whichever batch that job
 // came from: the uploads never wait for a batch's last file before the next
 // batch's first begins, and the next offer goes out while the window is still
-// full. What finished is handed back in the order it finished.
+// full. What finished is handed back in the order it finished. The bytes
+// the uploads send are added to the caller's count as they go.
 //
 // Thread safety: one caller adds and takes; the workers are its own.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -29,9 +31,10 @@ class UploadWindow {
   using Outcome = Uploader::Outcome;
   using Finished = std::vector<std::pair<Job, Outcome>>;
 
-  // With a `concurrency` of 0 nothing is uploaded: the jobs added are dropped.
+  // With a `concurrency` of 0 nothing is uploaded: the jobs added are
+  // dropped. The uploads add the bytes they send to `sent`, which outlives the window.
   UploadWindow(const Uploader& uploader, size_t concurrency, std::string libraryId, bool includeForgotten,
-               const std::stop_token& stop);
+               const std::stop_token& stop, SentBytes& sent);
   // Stops the uploads still running, whose outcomes nobody takes, and waits for them.
   ~UploadWindow();
   UploadWindow(const UploadWindow&) = delete;
@@ -44,8 +47,8 @@ class UploadWindow {
   // Whether some job added has not been handed back yet.
   bool busy() const EXCLUDES(mutex_);
   // What finished since the last call; with `wait`, waits until something
-  // has when some job is still unfinished.
-  Finished take(bool wait) EXCLUDES(mutex_);
+  // has when some job is still unfinished, or at most `atMost`.
+  Finished take(bool wait, std::chrono::milliseconds atMost = std::chrono::hours(24)) EXCLUDES(mutex_);
 
  private:
   void work() EXCLUDES(mutex_);
@@ -54,6 +57,7 @@ class UploadWindow {
   const size_t concurrency_;
   const std::string libraryId_;
   const bool includeForgotten_;
+  SentBytes& sent_;
   std::stop_source halt_;
   const std::stop_callback<std::function<void()>> follow_;
 

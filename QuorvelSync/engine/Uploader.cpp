@@ -49,16 +49,31 @@ std::optional<Uploader::Outcome> endOf(const std::exception_ptr& failure, bool m
   }
 }
 
+// The bytes of part `number` of a file of `size` in parts of `partBytes`; 0 for one outside it.
+int64_t partLength(int64_t number, int64_t partBytes, int64_t size) {
+  if (number < 1 || partBytes <= 0 || (number - 1) > (size - 1) / partBytes) return 0;
+  const int64_t offset = (number - 1) * partBytes;
+  return std::min(partBytes, size - offset);
+}
+
 }  // namespace
 
 Uploader::Outcome Uploader::Outcome::success(std::shared_ptr<const UploadSource> source, std::string mediaId,
                                              std::optional<CompleteBody::Multipart> multipart) {
   const int64_t bytes = source->candidate().size;
-  return {true, std::move(mediaId), bytes, std::move(multipart), {}, std::move(source)};
+  return {true, std::move(mediaId), bytes, std::move(multipart), {}, std::move(source), 0};
 }
 
 Uploader::Outcome Uploader::upload(const Job& job, const std::string& libraryId, bool includeForgotten,
-                                   const std::stop_token& stop) const {
+                                   const std::stop_token& stop, SentBytes* sent) const {
+  SentBytes own(sent);
+  Outcome outcome = uploadCounted(job, libraryId, includeForgotten, own, stop);
+  outcome.counted = own.count();
+  return outcome;
+}
+
+Uploader::Outcome Uploader::uploadCounted(const Job& job, const std::string& libraryId, bool includeForgotten,
+                                          SentBytes& sent, const std::stop_token& stop) const {
   std::shared_ptr<const UploadSource> source;
   try {
     source = UploadSource::open(job.candidate, store_.folders());
@@ -72,7 +87,7 @@ Uploader::Outcome Uploader::upload(const Job& job, const std::string& libraryId,
     if (!answer.mediaId) return Outcome::failed("no media id");
     if (!answer.url && !answer.multipart) return Outcome::failed("nothing to upload to");
     try {
-      return uploadWith(source, answer, stop);
+      return uploadWith(source, answer, sent, stop);
     } catch (...) {
       if (auto ended = endOf(std::current_exception(), mayRefresh, stop)) return *ended;
     }
@@ -100,20 +115,24 @@ std::optional<PrepareResult> Uploader::freshAnswer(const Job& job, const std::st
 }
 
 Uploader::Outcome Uploader::uploadWith(const std::shared_ptr<const UploadSource>& source, const PrepareResult& answer,
-                                       const std::stop_token& stop) const {
+                                       SentBytes& sent, const std::stop_token& stop) const {
   if (answer.url) {
     withRetries(retryWaits_, stop, [&] {
-      api_.putFile(*answer.url, source->whole(), answer.headers.value_or(std::map<std::string, std::string>{}), stop);
+      SentBytes::Attempt attempt(sent);
+      api_.putFile(*answer.url, source->whole(), answer.headers.value_or(std::map<std::string, std::string>{}), stop,
+                   attempt.bytes());
+      attempt.keep();
     });
     return Outcome::success(source, *answer.mediaId, std::nullopt);
   }
-  auto parts = uploadParts(*answer.multipart, *source, stop);
+  auto parts = uploadParts(*answer.multipart, *source, sent, stop);
   return Outcome::success(source, *answer.mediaId,
                           CompleteBody::Multipart{*answer.mediaId, answer.multipart->uploadId, std::move(parts)});
 }
 
 std::vector<CompleteBody::Part> Uploader::uploadParts(const PrepareResult::Multipart& multipart,
-                                                      const UploadSource& source, const std::stop_token& stop) const {
+                                                      const UploadSource& source, SentBytes& sent,
+                                                      const std::stop_token& stop) const {
   const Candidate& candidate = source.candidate();
   const std::map<int, std::string> saved = store_.parts(multipart.uploadId);
   const std::string name = lastComponent(candidate.path);
@@ -126,10 +145,11 @@ std::vector<CompleteBody::Part> Uploader::uploadParts(const PrepareResult::Multi
 
   auto parts = multipart.parts;
   std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.partNumber < b.partNumber; });
-  std::vector<CompleteBody::Part> sent;
+  std::vector<CompleteBody::Part> done;
   for (const auto& part : parts) {
     if (auto found = saved.find(static_cast<int>(part.partNumber)); found != saved.end()) {
-      sent.push_back({part.partNumber, found->second});
+      done.push_back({part.partNumber, found->second});
+      sent.add(partLength(part.partNumber, multipart.partBytes, candidate.size));
       continue;
     }
     if (!source.unchanged()) {
@@ -141,13 +161,17 @@ std::vector<CompleteBody::Part> Uploader::uploadParts(const PrepareResult::Multi
       throw SyncError::transient("part " + std::to_string(part.partNumber) + " lies outside the file");
     }
     const int64_t length = std::min(multipart.partBytes, candidate.size - offset);
-    const std::string etag =
-        withRetries(retryWaits_, stop, [&] { return api_.putPart(part.url, source.slice(offset, length), stop); });
+    const std::string etag = withRetries(retryWaits_, stop, [&] {
+      SentBytes::Attempt attempt(sent);
+      std::string accepted = api_.putPart(part.url, source.slice(offset, length), stop, attempt.bytes());
+      attempt.keep();
+      return accepted;
+    });
     store_.savePart(multipart.uploadId, static_cast<int>(part.partNumber), etag);
-    sent.push_back({part.partNumber, etag});
+    done.push_back({part.partNumber, etag});
     log_(name + ": part " + std::to_string(part.partNumber) + "/" + std::to_string(parts.size()));
   }
-  return sent;
+  return done;
 }
 
 void Uploader::dropParts(const std::string& uploadId, const std::string& path) const {

@@ -160,8 +160,10 @@ HttpRequest APIClient::storageRequest(const std::string& url) const {
 }
 
 void APIClient::putFile(const std::string& url, const FileSlice& file,
-                        const std::map<std::string, std::string>& headers, std::stop_token stop) const {
+                        const std::map<std::string, std::string>& headers, std::stop_token stop,
+                        SentBytes* sent) const {
   HttpRequest request = storageRequest(url);
+  request.sent = sent;
   for (const auto& [name, value] : headers) {
     if (!isHeaderField(name, value)) throw SyncError::refusedHere("bad upload header");
     request.headers.push_back(name + ": " + value);
@@ -176,8 +178,10 @@ std::string APIClient::putPart(const std::string& url, const std::string& data, 
   return partETag(send(request, stop));
 }
 
-std::string APIClient::putPart(const std::string& url, const FileSlice& part, std::stop_token stop) const {
+std::string APIClient::putPart(const std::string& url, const FileSlice& part, std::stop_token stop,
+                               SentBytes* sent) const {
   HttpRequest request = storageRequest(url);
+  request.sent = sent;
   request.bodyFile = part;
   return partETag(send(request, stop));
 }

@@ -53,12 +53,14 @@ class APIClient {
   // exactly `headers`. Headers that are not well-formed fields (a name that is
   // not an HTTP token, a control character such as CR, LF or NUL in a value)
   // refuse the upload here, as a bad URL does, before anything is sent.
+  // The bytes sent are counted in `sent`, when given, as they go.
   void putFile(const std::string& url, const FileSlice& file, const std::map<std::string, std::string>& headers,
-               std::stop_token stop = {}) const;
+               std::stop_token stop = {}, SentBytes* sent = nullptr) const;
   // Sends one part to a storage URL; returns its ETag exactly as received.
   std::string putPart(const std::string& url, const std::string& data, std::stop_token stop = {}) const;
   // The same for a slice of an open file, read as it is sent.
-  std::string putPart(const std::string& url, const FileSlice& part, std::stop_token stop = {}) const;
+  std::string putPart(const std::string& url, const FileSlice& part, std::stop_token stop = {},
+                      SentBytes* sent = nullptr) const;
 
   // A JSON request to the service: `path` is appended to the base URL; with
   // `auth` the bearer token is required. Returns the answer body as JSON, or

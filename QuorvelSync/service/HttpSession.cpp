@@ -72,6 +72,15 @@ struct Transfer {
   UploadThrottle* throttle = nullptr;
   std::optional<std::chrono::steady_clock::time_point> deadline;
   bool pastDeadline = false;
+  SentBytes* sent = nullptr;
+  curl_off_t counted = 0;  // of the body, the bytes added to `sent`
+
+  // Adds to `sent` what went out since the last look, `uploaded` in all.
+  void countSent(curl_off_t uploaded) {
+    if (!sent || uploaded <= counted) return;
+    sent->add(static_cast<int64_t>(uploaded - counted));
+    counted = uploaded;
+  }
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -132,8 +141,11 @@ size_t onUpload(char* buffer, size_t size, size_t count, void* user) {
 }
 
 // Called often while bytes move, and about once a second while none do.
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+// `uploaded` counts what libcurl has written to the connection, not what
+// the read callback handed it.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
   auto* transfer = static_cast<Transfer*>(user);
+  transfer->countSent(uploaded);
   if (transfer->stop.stop_requested()) return 1;
   if (transfer->deadline && std::chrono::steady_clock::now() >= *transfer->deadline) {
     transfer->pastDeadline = true;
@@ -283,6 +295,7 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &onUpload);
     curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
     transfer.throttle = request.throttle.get();
+    transfer.sent = request.sent;
     if (request.bodyFile) {
       // A file that ends before the slice does is found by the read itself,
       // which ends the transfer: no look at its size first.
@@ -311,6 +324,8 @@ HttpResponse HttpSession::perform(const HttpRequest& request, std::stop_token st
   }
 
   const CURLcode result = curl_easy_perform(curl);
+  curl_off_t uploaded = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK) transfer.countSent(uploaded);
   if (result != CURLE_OK) {
     if (transfer.tooLarge) {
       throw SyncError::transient("answer larger than " + std::to_string(options_.maxAnswerBytes) + " bytes");

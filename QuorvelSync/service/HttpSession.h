@@ -11,7 +11,10 @@
 // cancellation through the caller's stop token, and answer bodies refused
 // past `maxAnswerBytes` before anyone parses them. A request may also have a
 // deadline for the whole exchange: an answer that keeps trickling in slowly
-// enough to pass the inactivity limit still ends there.
+// enough to pass the inactivity limit still ends there. The bytes of a body
+// are counted as libcurl writes them to the connection (`sent`), whatever
+// the answer: taking back those of a failed request is the caller's
+// (SentBytes::Attempt).
 
 #include <cstdint>
 #include <map>
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "service/SentBytes.h"
 #include "service/UploadThrottle.h"
 
 namespace quorvel {
@@ -45,6 +49,7 @@ struct HttpRequest {
   std::optional<FileSlice> bodyFile;         // or read from an open file (PUT)
   std::shared_ptr<UploadThrottle> throttle;  // the body goes at its rate; none: as fast as it can
   std::optional<double> deadline;            // seconds the whole exchange may last; none: no limit but inactivity
+  SentBytes* sent = nullptr;                 // the body's bytes are added here as they go out to the network
 };
 
 struct HttpResponse {

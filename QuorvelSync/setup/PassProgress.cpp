@@ -1,6 +1,5 @@
 #include "setup/PassProgress.h"
 
-#include <cmath>
 #include <type_traits>
 
 #include "support/ByteCount.h"
@@ -8,17 +7,6 @@
 #include "support/Text.h"
 
 namespace quorvel {
-
-namespace {
-
-std::string duration(double seconds) {
-  const auto whole = static_cast<int64_t>(std::ceil(seconds));
-  if (whole < 60) return std::to_string(whole) + " s";
-  if (whole < 3600) return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
-  return std::to_string(whole / 3600) + " h " + std::to_string(whole % 3600 / 60) + " min";
-}
-
-}  // namespace
 
 PassProgress::PassProgress(Show show, std::function<Clock::time_point()> now)
     : show_(std::move(show)), now_(std::move(now)) {}
@@ -30,6 +18,7 @@ void PassProgress::event(const SyncEvent& event) {
 
 bool PassProgress::record(const SyncEvent& event) {
   bool phaseChanged = false;
+  bytes_.event(event, now_());
   std::visit(
       [&](const auto& value) REQUIRES(mutex_) {
         using Event = std::decay_t<decltype(value)>;
@@ -40,13 +29,10 @@ bool PassProgress::record(const SyncEvent& event) {
           readTotal_ = value.total;
         } else if constexpr (std::is_same_v<Event, SyncEvent::ToSend>) {
           phaseChanged = !sending_;
-          if (!sending_) sendingSince_ = now_();
           sending_ = true;
           toSend_ += value.count;
-          toSendBytes_ += value.bytes;
         } else if constexpr (std::is_same_v<Event, SyncEvent::Sent>) {
           settled_ += 1;
-          sentBytes_ += value.bytes;
         } else if constexpr (std::is_same_v<Event, SyncEvent::Checked>) {
           settled_ += value.alreadyThere + value.deletedThere;
         }
@@ -91,16 +77,7 @@ std::string PassProgress::textAt(Clock::time_point now) const {
   std::string line = readDone_ < readTotal_ ? "Read " + std::to_string(readDone_) + " of " +
                                                   counted(readTotal_, "file", "files") + "; sending "
                                             : "Sending ";
-  line += std::to_string(settled_) + " of " + std::to_string(toSend_) + ", " + byteCount(sentBytes_) + " sent";
-  const double elapsed = std::chrono::duration<double>(now - sendingSince_).count();
-  if (elapsed >= 1 && sentBytes_ > 0) {
-    const double speed = static_cast<double>(sentBytes_) / elapsed;
-    line += ", " + byteCount(static_cast<int64_t>(speed)) + "/s";
-    const auto left = static_cast<double>(toSendBytes_ - sentBytes_);
-    // Contents the library turns out to hold are never sent: no estimate once all are settled.
-    if (left > 0 && settled_ < toSend_) line += ", about " + duration(left / speed) + " left";
-  }
-  return line;
+  return line + std::to_string(settled_) + " of " + std::to_string(toSend_) + ", " + bytes_.figures(now).text();
 }
 
 void PassProgress::showIfDue(bool phaseChanged) {

@@ -1,7 +1,8 @@
 #pragma once
 // PassProgress: the one line a terminal shows while `sync`, `send` or `add`
 // works — counting a new folder's photos and videos, reading N of M files,
-// then sending N of M with the bytes sent, the speed and the time left — kept
+// then sending N of M with the bytes sent of all to send, the speed over the
+// last seconds and the time left (ByteProgress) — kept
 // from the engine's events and handed to `show` when its phase changes, and
 // otherwise at most every 100 ms (redrawing more often only costs the
 // terminal time).
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "engine/SyncReport.h"
+#include "setup/ByteProgress.h"
 #include "support/ThreadSafety.h"
 
 namespace quorvel {
@@ -64,11 +66,9 @@ class PassProgress {
   int64_t readDone_ GUARDED_BY(mutex_) = 0;
   int64_t readTotal_ GUARDED_BY(mutex_) = 0;
   bool sending_ GUARDED_BY(mutex_) = false;
-  Clock::time_point sendingSince_ GUARDED_BY(mutex_);
   int64_t toSend_ GUARDED_BY(mutex_) = 0;
-  int64_t toSendBytes_ GUARDED_BY(mutex_) = 0;
   int64_t settled_ GUARDED_BY(mutex_) = 0;  // sent, or found in the library
-  int64_t sentBytes_ GUARDED_BY(mutex_) = 0;
+  ByteProgress bytes_ GUARDED_BY(mutex_);
 };
 
 }  // namespace quorvel

@@ -16,10 +16,39 @@ const FolderInfo* findFolder(const std::vector<FolderInfo>& folders, const std::
 
 }  // namespace
 
-SenderActivity::SenderActivity(std::string stateDir, std::shared_ptr<SenderEvents> events)
-    : stateDir_(std::move(stateDir)), events_(events ? std::move(events) : std::make_shared<SenderEvents>()) {}
+SenderActivity::SenderActivity(std::string stateDir, std::shared_ptr<SenderEvents> events,
+                               std::function<Clock::time_point()> now)
+    : stateDir_(std::move(stateDir)), events_(events ? std::move(events) : std::make_shared<SenderEvents>()),
+      now_(std::move(now)) {}
 
-void SenderActivity::publish(SenderEvent::Value value) { events_->publish(std::move(value)); }
+void SenderActivity::publish(SenderEvent::Value value) {
+  // What a follower hears next comes after the bytes that went out before it.
+  if (progressHeld_ && !std::holds_alternative<SenderEvent::Progress>(value)) publishProgress(now_());
+  events_->publish(std::move(value));
+}
+
+bool SenderActivity::countBytes(const SyncEvent& event) {
+  const auto now = now_();
+  // A sending that begins with nothing outstanding counts from nothing.
+  if (std::holds_alternative<SyncEvent::ToSend>(event.value) && bytes_.settled()) bytes_.restart();
+  bytes_.event(event, now);
+  const bool unsent = std::holds_alternative<SyncEvent::Unsent>(event.value);
+  if (!unsent && !std::holds_alternative<SyncEvent::Uploading>(event.value)) return false;
+  if (unsent || !progressAt_ || now - *progressAt_ >= progressEvery || bytes_.settled()) publishProgress(now);
+  else progressHeld_ = true;
+  return true;
+}
+
+void SenderActivity::publishProgress(Clock::time_point now) {
+  progressHeld_ = false;
+  progressAt_ = now;
+  events_->publish(bytes_.figures(now));
+}
+
+ByteProgress::Figures SenderActivity::progress() const {
+  Lock hold(mutex_);
+  return bytes_.figures(now_());
+}
 
 void SenderActivity::sending(const std::string& who) {
   Lock hold(mutex_);
@@ -28,6 +57,7 @@ void SenderActivity::sending(const std::string& who) {
 
 void SenderActivity::engineEvent(const SyncEvent& event) {
   Lock hold(mutex_);
+  if (countBytes(event)) return;
   publish(SenderEvent::Value{event});
   count(event);
   if (const auto* failed = std::get_if<SyncEvent::PassFailed>(&event.value)) {
@@ -131,7 +161,7 @@ SenderEvent::Hello SenderActivity::hello() const {
 
 SenderActivity::Now SenderActivity::now() const {
   Lock hold(mutex_);
-  return Now{hello(), pass_, offline_ ? nextTry_ : std::nullopt};
+  return Now{hello(), pass_, offline_ ? nextTry_ : std::nullopt, bytes_.figures(now_())};
 }
 
 }  // namespace quorvel

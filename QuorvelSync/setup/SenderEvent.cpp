@@ -65,6 +65,11 @@ class Fields {
   }
   int64_t whole(const char* key, int64_t least, int64_t most) const { return wholeOf(at(key), key, least, most); }
   int64_t count(const char* key) const { return whole(key, 0, std::numeric_limits<int64_t>::max()); }
+  // A count a line from an older sender may lack: 0 then.
+  int64_t countOrNone(const char* key) const { return find(key) ? count(key) : 0; }
+  std::optional<int64_t> optionalCount(const char* key) const {
+    return find(key) ? std::optional(count(key)) : std::nullopt;
+  }
   uint64_t sequence(const char* key) const {
     const Json& value = at(key);
     if (value.is_number_unsigned()) return value.get<uint64_t>();
@@ -326,6 +331,23 @@ struct Form<SyncEvent::ToSend> {
   }
   static SyncEvent::ToSend read(const Fields& fields) { return {fields.count("count"), fields.count("bytes")}; }
 };
+// The engine's counts of bytes, which the sender folds into progress events:
+// a number of bytes, negative when some are taken back.
+template <typename Event>
+struct CountForm {
+  static void write(Line& line, const Event& event) { line["bytes"] = event.bytes; }
+  static Event read(const Fields& fields) {
+    return {fields.whole("bytes", -std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max())};
+  }
+};
+template <>
+struct Form<SyncEvent::Uploading> : CountForm<SyncEvent::Uploading> {
+  static constexpr const char* name = "uploading";
+};
+template <>
+struct Form<SyncEvent::Unsent> : CountForm<SyncEvent::Unsent> {
+  static constexpr const char* name = "unsent";
+};
 template <>
 struct Form<SyncEvent::Sent> {
   static constexpr const char* name = "sent";
@@ -344,9 +366,10 @@ struct Form<SyncEvent::Checked> {
   static void write(Line& line, const SyncEvent::Checked& event) {
     line["alreadyThere"] = event.alreadyThere;
     line["deletedThere"] = event.deletedThere;
+    line["bytes"] = event.bytes;
   }
   static SyncEvent::Checked read(const Fields& fields) {
-    return {fields.count("alreadyThere"), fields.count("deletedThere")};
+    return {fields.count("alreadyThere"), fields.count("deletedThere"), fields.countOrNone("bytes")};
   }
 };
 // A file the library refused, and one whose sending failed: a path and a reason.
@@ -355,8 +378,11 @@ struct FileForm {
   static void write(Line& line, const Event& event) {
     line["path"] = bytesLine(event.path);
     line["reason"] = bytesLine(event.reason);
+    line["bytes"] = event.bytes;
   }
-  static Event read(const Fields& fields) { return {fields.bytes("path"), fields.bytes("reason")}; }
+  static Event read(const Fields& fields) {
+    return {fields.bytes("path"), fields.bytes("reason"), fields.countOrNone("bytes")};
+  }
 };
 template <>
 struct Form<SyncEvent::Refused> : FileForm<SyncEvent::Refused> {
@@ -405,6 +431,20 @@ struct Form<SenderEvent::Hello> {
   static SenderEvent::Hello read(const Fields& fields) {
     return {fields.bytes("who"),           fields.count("pid"),           fields.bytes("stateDir"),
             fields.optionalMoment("pausedSince"), fields.optionalBytes("offline"), fields.optionalBytes("held")};
+  }
+};
+template <>
+struct Form<SenderEvent::Progress> {
+  static constexpr const char* name = "progress";
+  static void write(Line& line, const SenderEvent::Progress& event) {
+    line["sentBytes"] = event.sentBytes;
+    line["totalBytes"] = event.totalBytes;
+    line["bytesPerSecond"] = event.bytesPerSecond ? Line(*event.bytesPerSecond) : Line(nullptr);
+    line["secondsLeft"] = event.secondsLeft ? Line(*event.secondsLeft) : Line(nullptr);
+  }
+  static SenderEvent::Progress read(const Fields& fields) {
+    return {fields.count("sentBytes"), fields.count("totalBytes"), fields.optionalCount("bytesPerSecond"),
+            fields.optionalCount("secondsLeft")};
   }
 };
 template <>
@@ -551,6 +591,8 @@ std::string eventText(const SyncEvent& event) {
         else if constexpr (std::is_same_v<Event, SyncEvent::ToSend>)
           return "to send: " + counted(value.count, "file", "files") + " (" + byteCount(value.bytes) + ")";
         else if constexpr (std::is_same_v<Event, SyncEvent::Sent>) return sentText(value);
+        else if constexpr (std::is_same_v<Event, SyncEvent::Uploading>) return "uploading: " + byteCount(value.bytes);
+        else if constexpr (std::is_same_v<Event, SyncEvent::Unsent>) return "left unsent: " + byteCount(value.bytes);
         else if constexpr (std::is_same_v<Event, SyncEvent::Checked>) return checkedText(value);
         else if constexpr (std::is_same_v<Event, SyncEvent::Refused>)
           return "refused " + shownPath(value.path) + ": " + printable(value.reason);
@@ -586,6 +628,7 @@ std::string valueText(const SenderEvent::Value& value) {
           return "folder missing: " + shownPath(event.path);
         else if constexpr (std::is_same_v<Event, SenderEvent::FolderWaiting>)
           return "folder waits for your OK: " + shownPath(event.path);
+        else if constexpr (std::is_same_v<Event, SenderEvent::Progress>) return "sending: " + event.text();
         else {
           static_assert(std::is_same_v<Event, SenderEvent::Stopping>, "every event has its line");
           return "stopping";

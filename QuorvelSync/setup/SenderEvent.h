@@ -31,6 +31,7 @@
 #include <variant>
 
 #include "engine/SyncReport.h"
+#include "setup/ByteProgress.h"
 
 namespace quorvel {
 
@@ -107,9 +108,14 @@ struct SenderEvent {
   struct Stopping {
     bool operator==(const Stopping&) const = default;
   };
+  // The bytes of the sender's uploads: sent so far of all it has to send,
+  // the rate over the last seconds and the time left, a few times a second
+  // while they go (SenderActivity folds the engine's Uploading and Unsent
+  // counts into these, and publishes those counts no further).
+  using Progress = ByteProgress::Figures;
 
   using Value = std::variant<SyncEvent, Hello, Paused, Resumed, Offline, Online, Held, Released, FolderAdded,
-                             FolderRemoved, FolderMissing, FolderWaiting, Stopping>;
+                             FolderRemoved, FolderMissing, FolderWaiting, Stopping, Progress>;
 
   // A line holds at most this many bytes (no "\n"): room for a drop of ten
   // thousand files named by long paths, each with its reason.

@@ -237,10 +237,17 @@ nlohmann::json senderJson(const StatusReport& report) {
 
 nlohmann::json progressJson(int64_t done, int64_t of) { return {{"done", done}, {"of", of}}; }
 
-nlohmann::json passJson(const SenderActivity::PassCounts& pass) {
+// The bytes are those of the uploads going on, counted as they go out; a
+// pass with nothing to send has none.
+nlohmann::json passJson(const SenderActivity::Now& now) {
+  const SenderActivity::PassCounts& pass = now.pass;
+  const bool sending = pass.toSendBytes > 0;
+  nlohmann::json bytes = sending ? progressJson(now.bytes.sentBytes, now.bytes.totalBytes) : progressJson(0, 0);
+  bytes["perSecond"] = sending ? orNull(now.bytes.bytesPerSecond) : nlohmann::json(nullptr);
+  bytes["secondsLeft"] = sending ? orNull(now.bytes.secondsLeft) : nlohmann::json(nullptr);
   return {{"read", progressJson(pass.read, pass.toRead)},
           {"sent", progressJson(pass.sent, pass.toSend)},
-          {"bytes", progressJson(pass.sentBytes, pass.toSendBytes)}};
+          {"bytes", std::move(bytes)}};
 }
 
 }  // namespace
@@ -267,7 +274,7 @@ std::string StatusReport::json() const {
         {"libraryId", connected ? nlohmann::json(account.libraryId) : nlohmann::json(nullptr)},
         {"problem", account.problem.empty() ? nlohmann::json(nullptr) : nlohmann::json(account.problem)}}},
       {"sender", senderJson(*this)},
-      {"currentPass", passRunning && activity ? passJson(activity->pass) : nlohmann::json(nullptr)},
+      {"currentPass", passRunning && activity ? passJson(*activity) : nlohmann::json(nullptr)},
       {"paused", paused ? nlohmann::json{{"since", orNull(pausedSince)}} : nlohmann::json(nullptr)},
       {"uploads",
        {{"limit", uploads.limit.empty() ? nlohmann::json(nullptr) : nlohmann::json(uploads.limit)},

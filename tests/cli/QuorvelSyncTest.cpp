@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@
 #include "support/Process.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
+#include "support/Text.h"
 
 namespace quorvel {
 namespace {
@@ -823,7 +825,8 @@ TEST_F(QuorvelSyncTest, StatusJsonSaysWhatTheSenderDoes) {
     EXPECT_TRUE(folder["lastWalk"].is_number()) << folder;
     if (c.activity == "sending") {
       EXPECT_EQ(json["currentPass"]["sent"], (nlohmann::json{{"done", 0}, {"of", 1}})) << json["currentPass"];
-      EXPECT_EQ(json["currentPass"]["bytes"], (nlohmann::json{{"done", 0}, {"of", 2000}})) << json["currentPass"];
+      EXPECT_EQ(json["currentPass"]["bytes"]["of"], 2000) << json["currentPass"];
+      EXPECT_LE(json["currentPass"]["bytes"]["done"], 2000) << json["currentPass"];
     } else if (c.activity == "idle") {
       EXPECT_EQ(json["currentPass"], nullptr);
     }
@@ -864,6 +867,76 @@ TEST_F(QuorvelSyncTest, StatusGivesUpOnAServiceThatDoesNotAnswer) {
     EXPECT_EQ(json["account"]["state"], "offline");
     EXPECT_EQ(json["account"]["problem"], "the service did not answer within 1 s") << json["account"];
     EXPECT_EQ(json["sender"]["process"], throughDaemon ? "daemon" : "none");
+    if (daemon) EXPECT_EQ(daemon->stop().status, 0);
+  }
+}
+
+// The sizes a progress line says are sent ("12.4 MB of 20.0 MB sent"), one
+// for each time it was drawn, in the order drawn; in bytes, to the precision shown.
+std::vector<double> sentInLines(const std::string& terminal, const std::string& total) {
+  static const std::map<std::string, double> units{{"bytes", 1}, {"byte", 1}, {"kB", 1e3}, {"MB", 1e6}, {"GB", 1e9}};
+  std::vector<double> sent;
+  std::istringstream lines(terminal);
+  for (std::string line; std::getline(lines, line, '\r');) {
+    const auto of = line.find(" of " + total + " sent");
+    const auto comma = line.rfind(", ", of);
+    if (of == std::string::npos || comma == std::string::npos) continue;
+    std::istringstream size(line.substr(comma + 2, of - comma - 2));
+    double number = 0;
+    std::string unit;
+    if (size >> number >> unit && units.count(unit)) sent.push_back(number * units.at(unit));
+  }
+  return sent;
+}
+
+// Under the upload limit, a large file's progress line grows as its bytes
+// go, every second, with the rate and the time left; each drawing is one
+// line of the terminal that clears what a longer one left. The same when the
+// daemon sends it for the tool.
+TEST_F(QuorvelSyncTest, TheProgressLineCountsTheBytesAsTheyGo) {
+  ASSERT_EQ(run({"login"}).status, 0);
+  ASSERT_EQ(run({"add", photos}).status, 0);
+  ASSERT_EQ(run({"config", "uploadLimit", "1M"}).status, 0);
+  constexpr int kColumns = 80;
+  for (const bool throughTheDaemon : {false, true}) {
+    SCOPED_TRACE(throughTheDaemon ? "through the daemon" : "alone");
+    const auto daemon = throughTheDaemon ? startDaemon() : nullptr;
+    if (daemon) ASSERT_TRUE(daemon->serving()) << daemon->log();
+    const std::string big = dir / ("elsewhere/big" + std::to_string(throughTheDaemon) + ".mov");
+    test::writeSized(big, 20'000'000, throughTheDaemon ? 7 : 8);
+
+    test::TerminalProcess send(command({"send", big}), environment(), kColumns);
+    // The first line comes once the file is read; then it grows by a
+    // quarter of a second's bytes, again and again, each time well within a second.
+    double last = -1;
+    double step = 0;
+    const auto grown = [&](const std::string& output) {
+      const auto sent = sentInLines(output, "20.0 MB");
+      return !sent.empty() && sent.back() > last + step;
+    };
+    for (int time = 0; time < 8; ++time) {
+      ASSERT_TRUE(send.readUntil(grown, time == 0 ? std::chrono::milliseconds(kPatience) : 2000ms))
+          << "time " << time << ":\n" << printable(send.output());
+      last = sentInLines(send.output(), "20.0 MB").back();
+      step = 250'000;
+    }
+    EXPECT_LT(last, 19e6) << "the limit holds the upload back: these are bytes under way, not a file's end";
+
+    // What was drawn whole by now: a read may end inside a drawing.
+    std::string output = send.output();
+    output.resize(output.rfind("\x1b[K") + 3);
+    const std::string drawn = output.substr(output.rfind('\r'));
+    EXPECT_NE(drawn.find("/s, about "), std::string::npos) << printable(drawn);
+    EXPECT_TRUE(drawn.ends_with(" left\x1b[K")) << printable(drawn);
+    std::istringstream lines(output.substr(output.find('\r')));
+    for (std::string line; std::getline(lines, line, '\r');) {
+      if (!line.starts_with("Sending")) continue;  // "\n" after a line of its own: the terminal's "\r\n"
+      EXPECT_TRUE(line.ends_with("\x1b[K")) << "clears what a longer line left: " << printable(line);
+      EXPECT_LT(line.size() - 3, static_cast<size_t>(kColumns)) << printable(line);
+      EXPECT_EQ(line.find('\n'), std::string::npos) << printable(line);
+    }
+    ::kill(send.pid(), SIGINT);
+    EXPECT_EQ(send.finish().status, 1);
     if (daemon) EXPECT_EQ(daemon->stop().status, 0);
   }
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "engine/SyncEngine.h"
 #include "engine/UploadRecords.h"
@@ -112,6 +113,35 @@ class SyncEngineTest : public ::testing::Test {
   }
 
   int requests(const std::string& route) { return emulator.requests().value(route, 0); }
+
+  // The bytes the Uploading events told: in all, before the first Sent, and the most at any moment.
+  struct Told {
+    int64_t uploaded = 0;
+    int64_t beforeSent = 0;
+    int64_t most = 0;
+  };
+  // The bytes the engine's events told as to send and not as sent or settled otherwise.
+  int64_t unsettledBytes() {
+    std::lock_guard hold(mutex);
+    int64_t unsettled = 0;
+    for (const auto& event : events) unsettled += event.bytes().toSend - event.bytes().sent;
+    return unsettled;
+  }
+
+  Told toldBytes() {
+    std::lock_guard hold(mutex);
+    Told told;
+    bool sent = false;
+    for (const auto& event : events) {
+      sent |= std::holds_alternative<SyncEvent::Sent>(event.value);
+      if (const auto* uploading = std::get_if<SyncEvent::Uploading>(&event.value)) {
+        told.uploaded += uploading->bytes;
+        told.most = std::max(told.most, told.uploaded);
+        if (!sent) told.beforeSent += uploading->bytes;
+      }
+    }
+    return told;
+  }
 
   std::string digestOf(const std::string& path) { return MediaFiles::sha256(path); }
 
@@ -284,6 +314,7 @@ TEST_F(SyncEngineTest, PassingPrepareFailuresAreRetriedThenEndThePass) {
   }
   EXPECT_TRUE(logged("! library unreachable: temporary failure: HTTP 503; pass stopped"));
   EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 1);
+  EXPECT_EQ(unsettledBytes(), 0) << "what the failed pass did not send is told left unsent";
   EXPECT_EQ(keeper->active, 0);
 }
 
@@ -503,6 +534,58 @@ TEST_F(SyncEngineTest, ALinkSwappedInForAFileNeverSendsWhatItLeadsTo) {
   }
 }
 
+// The bytes told as they go add up to what reached the library: a request
+// sent again counts once, a file that failed not at all, and a file's Sent
+// comes after all of its bytes. A later request held up a second lets the
+// bytes be told while the upload is under way, before the end puts them right.
+TEST_F(SyncEngineTest, BytesSentAreToldOnceWhateverWasRetried) {
+  const json heldUp = {{"delayMs", 1000}, {"count", 1}};
+  const struct {
+    const char* name;
+    size_t size;
+    std::string route;
+    std::vector<json> faults;  // on the route, in the order its requests meet them
+    int requests;
+    int64_t uploaded;
+  } cases[] = {
+      {"a part sent again", 5000, "part", {{{"status", 500}, {"count", 2}}, {{"count", 1}}, heldUp}, 7, 5000},
+      {"a whole file sent again", 2000, "storage", {{{"status", 503}, {"count", 2}}}, 3, 2000},
+      {"a file that failed past its retries", 2000, "storage", {{{"status", 500}, {"count", 4}}}, 4, 0},
+  };
+  unsigned seed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::lock_guard hold(mutex);
+      events.clear();
+    }
+    const int before = requests(c.route);
+    photo(std::string(c.name) + ".jpg", c.size, ++seed);
+    for (json one : c.faults) {
+      one["route"] = c.route;
+      fault(one);
+    }
+    const SyncReport report = pass();
+    EXPECT_EQ(requests(c.route) - before, c.requests);
+    const Told told = toldBytes();
+    EXPECT_EQ(told.uploaded, c.uploaded);
+    EXPECT_LE(told.most, static_cast<int64_t>(c.size)) << "never more told than the file holds";
+    if (c.uploaded > 0) {
+      EXPECT_EQ(report.sent, 1);
+      EXPECT_EQ(told.beforeSent, c.uploaded);
+    } else {
+      EXPECT_EQ(report.failed, 1);
+      std::lock_guard hold(mutex);
+      const auto failed = std::find_if(events.begin(), events.end(), [](const SyncEvent& event) {
+        return std::holds_alternative<SyncEvent::Failed>(event.value);
+      });
+      ASSERT_NE(failed, events.end());
+      EXPECT_EQ(std::get<SyncEvent::Failed>(failed->value).bytes, static_cast<int64_t>(c.size))
+          << "its size is no longer to send";
+    }
+  }
+}
+
 TEST_F(SyncEngineTest, InterruptedMultipartUploadSendsOnlyTheMissingParts) {
   const std::string big = photo("big.mov", 3500, 5);
   // Parts 1 and 2 go through (a fault without a status answers normally);
@@ -513,11 +596,14 @@ TEST_F(SyncEngineTest, InterruptedMultipartUploadSendsOnlyTheMissingParts) {
   EXPECT_EQ(report.failed, 1);
   EXPECT_EQ(requests("part"), 6);
 
+  EXPECT_EQ(toldBytes().uploaded, 0) << "what the failed upload sent is taken back";
+
   // The back-off is long; make the content due at once, as the next offer would.
   store->setContent(digestOf(big), ContentState::pending);
   report = pass();
   EXPECT_EQ(report.sent, 1);
   EXPECT_TRUE(logged("big.mov: resuming, 2/4 parts already sent"));
+  EXPECT_EQ(toldBytes().uploaded, 3500) << "the parts sent before count as sent";
   EXPECT_EQ(requests("part"), 8) << "only parts 3 and 4 are sent again";
   ASSERT_EQ(emulator.media().size(), 1u);
   EXPECT_EQ(emulator.media()[0]["state"], "stored");
@@ -537,6 +623,8 @@ TEST_F(SyncEngineTest, CancellingDuringABatchRecordsNothingOfIt) {
   EXPECT_EQ(store->candidates(nowSeconds()).size(), 1u) << "still due";
   EXPECT_EQ(countEvents<SyncEvent::PassFailed>(), 0);
   EXPECT_EQ(keeper->active, 0);
+  EXPECT_EQ(countEvents<SyncEvent::Unsent>(), 1);
+  EXPECT_EQ(unsettledBytes(), 0) << "the file's bytes are told left unsent";
 }
 
 TEST_F(SyncEngineTest, SignedOutPassSendsNoFailureEvent) {

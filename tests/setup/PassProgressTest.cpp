@@ -35,22 +35,28 @@ TEST(PassProgress, ShowsAPhaseAtOnceAndOtherwiseAtMostEveryTenthOfASecond) {
   EXPECT_EQ(shown.lines, (std::vector<std::string>{
                              "Reading 0 of 3 files in /data/photos",
                              "Reading 2 of 3 files in /data/photos",
-                             "Sending 0 of 2, 0 bytes sent",
-                             "Read 0 of 1 file; sending 0 of 2, 0 bytes sent",
+                             "Sending 0 of 2, 0 bytes of 2.0 kB sent",
+                             "Read 0 of 1 file; sending 0 of 2, 0 bytes of 2.0 kB sent",
                          }));
 }
 
-TEST(PassProgress, SendingSaysItsSpeedAndTheTimeLeft) {
+TEST(PassProgress, SendingSaysTheBytesAsTheyGoItsSpeedAndTheTimeLeft) {
   Shown shown;
   shown.progress.event(reading(2, 2));
   shown.progress.event(SyncEvent{SyncEvent::ToSend{3, 3000}});
-  shown.now += 2s;
+  for (int i = 0; i < 4; ++i) {
+    shown.now += 250ms;
+    shown.progress.event(SyncEvent{SyncEvent::Uploading{100}});
+  }
+  EXPECT_EQ(shown.lines.back(), "Sending 0 of 3, 400 bytes of 3.0 kB sent, 400 bytes/s, about 7 s left");
+  shown.now += 250ms;
+  shown.progress.event(SyncEvent{SyncEvent::Uploading{600}});
   shown.progress.event(SyncEvent{SyncEvent::Sent{"/data/photos/a.jpg", 1000, "2026-12-25"}});
-  EXPECT_EQ(shown.lines.back(), "Sending 1 of 3, 1.0 kB sent, 500 bytes/s, about 4 s left");
-  // What the library already holds is settled without bytes: no estimate once everything is.
-  shown.now += 1s;
-  shown.progress.event(SyncEvent{SyncEvent::Checked{2, 0}});
-  EXPECT_EQ(shown.lines.back(), "Sending 3 of 3, 1.0 kB sent, 333 bytes/s");
+  EXPECT_EQ(shown.progress.text(), "Sending 1 of 3, 1.0 kB of 3.0 kB sent, 800 bytes/s, about 3 s left");
+  // What the library already holds needs no sending: nothing is left.
+  shown.now += 250ms;
+  shown.progress.event(SyncEvent{SyncEvent::Checked{2, 0, 2000}});
+  EXPECT_EQ(shown.lines.back(), "Sending 3 of 3, 1.0 kB of 1.0 kB sent, 666 bytes/s");
 }
 
 TEST(PassProgress, ACensusCountsWhatItFound) {

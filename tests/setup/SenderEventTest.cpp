@@ -72,9 +72,13 @@ std::vector<Event> everyKindOfEvent() {
       at(3, SyncEvent{SyncEvent::ToSend{8, 8'400'000}}),
       at(4, SyncEvent{SyncEvent::Sent{"/home/u/p/a.jpg", 1'048'576, "2026-12-25"}}),
       at(5, SyncEvent{SyncEvent::Sent{kLatin1Name, 0, ""}}),
-      at(6, SyncEvent{SyncEvent::Checked{3, 1}}),
-      at(8, SyncEvent{SyncEvent::Refused{kLatin1Name, "unsupported media type"}}),
-      at(9, SyncEvent{SyncEvent::Failed{"/home/u/p/b.jpg", "temporary failure: \xC3\xA9\xFF"}}),
+      at(6, SyncEvent{SyncEvent::Checked{3, 1, 4'000'000}}),
+      at(8, SyncEvent{SyncEvent::Refused{kLatin1Name, "unsupported media type", 12}}),
+      at(9, SyncEvent{SyncEvent::Failed{"/home/u/p/b.jpg", "temporary failure: \xC3\xA9\xFF", 0}}),
+      at(31, SyncEvent{SyncEvent::Uploading{-262'144}}),
+      at(34, SyncEvent{SyncEvent::Unsent{4'000'000}}),
+      at(32, Event::Progress{1'048'576, 20'000'000, 1'000'000, 19}),
+      at(33, Event::Progress{0, 0, std::nullopt, std::nullopt}),
       at(10, SyncEvent{SyncEvent::PassFinished{fullReport()}}),
       at(11, SyncEvent{SyncEvent::PassFinished{SyncReport{}}}),
       at(12, SyncEvent{SyncEvent::PassFailed{SyncError::transient("connection refused", 30)}}),
@@ -146,6 +150,19 @@ TEST(SenderEvent, LineStartsWithItsNumberTimeAndType) {
   EXPECT_EQ(ended["summary"], fullReport().summary());
   EXPECT_EQ(ended["sentByDay"]["2026-12-25"], 5);
   EXPECT_EQ(ended["skipped"][".CR2"], 12);
+
+  EXPECT_EQ(at(5, Event::Progress{1'048'576, 20'000'000, 1'000'000, 19}).json(),
+            R"({"seq":5,"time":"2027-01-04T17:40:00.123Z","type":"progress","sentBytes":1048576,)"
+            R"("totalBytes":20000000,"bytesPerSecond":1000000,"secondsLeft":19})");
+}
+
+// A sender from before the bytes were counted writes none: they read as 0.
+TEST(SenderEvent, BytesMissingFromAnOlderSenderReadAsNone) {
+  const std::string head = R"({"seq":1,"time":"2027-01-04T17:40:00.123Z",)";
+  EXPECT_EQ(Event::parse(head + R"("type":"checked","alreadyThere":2,"deletedThere":0})"),
+            at(1, SyncEvent{SyncEvent::Checked{2, 0, 0}}));
+  EXPECT_EQ(Event::parse(head + R"("type":"failed","path":"/a.jpg","reason":"reset"})"),
+            at(1, SyncEvent{SyncEvent::Failed{"/a.jpg", "reset", 0}}));
 }
 
 TEST(SenderEvent, FailedPassIsDecidedByTheSameKindAndCodes) {
@@ -226,6 +243,12 @@ TEST(SenderEvent, RefusesLinesThatAreNotEvents) {
       {head + R"("type":"pass-failed","kind":"transient","text":"x","retryAfter":1e999})", Reason::malformed},
       {head + R"("type":"pass-ended","sent":1})", Reason::malformed},
       {head + R"("type":"reading","folder":"/p","done":1,"total":[2]})", Reason::malformed},
+      {head + R"("type":"checked","alreadyThere":1,"deletedThere":0,"bytes":-5})", Reason::outOfRange},
+      {head + R"("type":"progress","sentBytes":1,"totalBytes":2,"bytesPerSecond":"fast","secondsLeft":null})",
+       Reason::malformed},
+      {head + R"("type":"progress","sentBytes":-1,"totalBytes":2,"bytesPerSecond":null,"secondsLeft":null})",
+       Reason::outOfRange},
+      {head + R"("type":"progress","totalBytes":2})", Reason::malformed},
       {head + R"("type":"hello","who":"app","pid":1,"stateDir":"/s","pausedSince":12})", Reason::malformed},
       {head + R"("type":"drop-ended")" + R"(,"dropped":[{"path":"/a","kind":"vanished"}]})", Reason::malformed},
       {head + R"("type":"online","x":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
@@ -288,6 +311,9 @@ TEST_F(SenderEventText, OneLineForPeopleInLocalTime) {
       {SyncEvent{SyncEvent::Refused{"/home/u/a\nb\x1B[2J\xFF.jpg", "no\r\n"}},
        "17:40:03 refused ~/a\\x0Ab\\x1B[2J\\xFF.jpg: no\\x0D\\x0A"},
       {Event::Stopping{}, "17:40:03 stopping"},
+      {Event::Progress{12'400'000, 40'000'000, 1'000'000, 28},
+       "17:40:03 sending: 12.4 MB of 40.0 MB sent, 1.0 MB/s, about 28 s left"},
+      {Event::Progress{0, 40'000'000, std::nullopt, std::nullopt}, "17:40:03 sending: 0 bytes of 40.0 MB sent"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ((Event{1, time, c.value}.text()), c.text);

@@ -1,7 +1,9 @@
 #include "support/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -42,8 +44,8 @@ std::vector<char*> pointers(std::vector<std::string>& words) {
 
 }  // namespace
 
-ProcessResult runInTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                            int columns) {
+TerminalProcess::TerminalProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                                 int columns) {
   std::vector<std::string> env = childEnvironment(environment);
   std::vector<std::string> args = argv;
   std::vector<char*> envp = pointers(env);
@@ -51,30 +53,64 @@ ProcessResult runInTerminal(const std::vector<std::string>& argv, const std::vec
   struct winsize size {};
   size.ws_row = 24;
   size.ws_col = static_cast<unsigned short>(columns);
-  int terminal = -1;
-  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
-  if (pid < 0) throw std::runtime_error("cannot open a pseudo-terminal");
-  if (pid == 0) {
+  pid_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("cannot open a pseudo-terminal");
+  if (pid_ == 0) {
     ::execve(argp[0], argp.data(), envp.data());
     ::_exit(127);
   }
-  ProcessResult result;
+}
+
+TerminalProcess::~TerminalProcess() {
+  if (ended_) return;
+  ::kill(pid_, SIGTERM);
+  finish();
+}
+
+bool TerminalProcess::readSome(std::chrono::milliseconds wait) {
+  struct pollfd ready {terminal_, POLLIN, 0};
+  const int polled = ::poll(&ready, 1, static_cast<int>(wait.count()));
+  if (polled < 0) return errno == EINTR;
+  if (polled == 0) return true;
   char buffer[4096];
-  for (;;) {
-    const ssize_t count = ::read(terminal, buffer, sizeof buffer);
-    if (count > 0) {
-      result.out.append(buffer, static_cast<size_t>(count));
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // EIO once the child has closed its side
-    }
+  const ssize_t count = ::read(terminal_, buffer, sizeof buffer);
+  if (count > 0) {
+    output_.append(buffer, static_cast<size_t>(count));
+    return true;
   }
-  ::close(terminal);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return count < 0 && errno == EINTR;  // EIO once the child has closed its side
+}
+
+bool TerminalProcess::readUntil(const std::function<bool(const std::string& output)>& done,
+                                std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!done(output_)) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !readSome(left)) return done(output_);
+  }
+  return true;
+}
+
+ProcessResult TerminalProcess::finish() {
+  ProcessResult result;
+  if (!ended_) {
+    while (readSome(std::chrono::milliseconds(1000))) {
+    }
+    ::close(terminal_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ended_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  result.status = status_;
+  result.out = output_;
   return result;
+}
+
+ProcessResult runInTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                            int columns) {
+  return TerminalProcess(argv, environment, columns).finish();
 }
 
 pid_t startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,

@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,5 +30,35 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
 // terminal: both outputs land in `out`, as the terminal received them.
 ProcessResult runInTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                             int columns = 200);
+
+// A process on a pseudo-terminal whose output is read as it comes. One that
+// is still running when this ends is sent SIGTERM and waited for.
+class TerminalProcess {
+ public:
+  TerminalProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                  int columns = 200);
+  ~TerminalProcess();
+  TerminalProcess(const TerminalProcess&) = delete;
+  TerminalProcess& operator=(const TerminalProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Everything the terminal received so far.
+  const std::string& output() const { return output_; }
+  // Reads until `done(output())` holds, the process closes the terminal, or
+  // `patience` has passed; whether `done` held.
+  bool readUntil(const std::function<bool(const std::string& output)>& done, std::chrono::milliseconds patience);
+  // Reads to the end and waits for the process: its status, and everything in `out`.
+  ProcessResult finish();
+
+ private:
+  // Reads what is there within `wait`; false once the terminal is closed.
+  bool readSome(std::chrono::milliseconds wait);
+
+  pid_t pid_ = -1;
+  int terminal_ = -1;
+  std::string output_;
+  bool ended_ = false;
+  int status_ = -1;
+};
 
 }  // namespace quorvel::test
