@@ -109,7 +109,7 @@ void SyncLoop::onNetworkChange(Pending& pending, PassHandle& handle) {
 }
 
 void SyncLoop::run(std::stop_token stop) {
-  auto pending = std::make_shared<Pending>();
+  const std::shared_ptr<Pending> pending = pending_;
   PassHandle handle;
   FolderWatcher watcher(
       folders_, [pending](const ChangedFolders& changes) { pending->addChanges(changes); }, timing_.watcherLatency,

@@ -105,6 +105,10 @@ class SyncLoop {
            std::function<void(double seconds)> onRetry = {});
 
   void run(std::stop_token stop);
+  // A pass that sends what is due, as soon as the loop may run one: contents
+  // another request put back to be sent (verify, retry-refused) go now, not
+  // at the rescan. From any thread.
+  void sendDue() { pending_->requestSend(); }
 
  private:
   class PassHandle;
@@ -171,6 +175,9 @@ class SyncLoop {
   const std::function<void(std::optional<NetworkHold>)> onHold_;
   const LogFunction log_;
   const std::function<void(double seconds)> onRetry_;
+  // The work for the next pass, from the watcher's, the poller's, the
+  // network's and the requests' threads.
+  const std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
 };
 
 }  // namespace quorvel

@@ -96,6 +96,7 @@ LoopSupervisor::Started LoopSupervisor::start(std::shared_ptr<SyncEngine> engine
   generation_ = run.generation;
   SenderCommands::Sender sender = session_.sender(std::move(engine), token);
   sender.activity = session_.activity();
+  sender.sendDue = [running = running_] { running->sendDue(); };
   commands_ = std::make_shared<const SenderCommands>(std::move(sender));
   session_.activity()->sending(setup_.who == RunLock::daemonHolder ? "daemon" : "app");
   std::jthread previous = std::move(thread_);
@@ -108,6 +109,21 @@ LoopSupervisor::Started LoopSupervisor::start(std::shared_ptr<SyncEngine> engine
     stopServing();
   });
   return Started::yes;
+}
+
+void LoopSupervisor::RunningLoop::sendDue() {
+  Lock hold(mutex_);
+  if (loop_) loop_->sendDue();
+}
+
+LoopSupervisor::RunningLoop::Guard::Guard(RunningLoop& running, SyncLoop& loop) : running_(running) {
+  Lock hold(running_.mutex_);
+  running_.loop_ = &loop;
+}
+
+LoopSupervisor::RunningLoop::Guard::~Guard() {
+  Lock hold(running_.mutex_);
+  running_.loop_ = nullptr;
 }
 
 void LoopSupervisor::stop() {
@@ -230,6 +246,7 @@ LoopSupervisor::LoopEnd LoopSupervisor::runLoop(const Run& run, const std::vecto
     };
     const auto onRetry = [this](double seconds) { session_.activity()->nextTry(nowSeconds() + seconds); };
     SyncLoop syncLoop(*run.engine, folders, run.timing, network, run.allowRestricted, onHold, log, onRetry);
+    const RunningLoop::Guard running(*running_, syncLoop);
     try {
       syncLoop.run(loopStop);
     } catch (const Cancelled&) {

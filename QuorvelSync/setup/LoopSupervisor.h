@@ -89,6 +89,29 @@ class LoopSupervisor {
   std::shared_ptr<const SenderCommands> commands() const EXCLUDES(mutex_);
 
  private:
+  // The loop running now, for the commands answered for the others to ask
+  // it for a pass (SyncLoop::sendDue); shared with them, since they may be
+  // held a moment longer than the supervisor lives.
+  class RunningLoop {
+   public:
+    void sendDue() EXCLUDES(mutex_);
+    // Names `loop` as the one running, for as long as the guard lives.
+    class Guard {
+     public:
+      Guard(RunningLoop& running, SyncLoop& loop);
+      ~Guard();
+      Guard(const Guard&) = delete;
+      Guard& operator=(const Guard&) = delete;
+
+     private:
+      RunningLoop& running_;
+    };
+
+   private:
+    Mutex mutex_;
+    SyncLoop* loop_ GUARDED_BY(mutex_) = nullptr;
+  };
+
   // Changes of the folder list and the end of a loop, which the supervisor's
   // thread waits for. Shared with the commands answered for the others, which
   // may be held a moment longer than the supervisor lives.
@@ -146,6 +169,7 @@ class LoopSupervisor {
   const Setup setup_;
   const Listener listener_;
   const std::shared_ptr<Wakeups> wakeups_ = std::make_shared<Wakeups>();
+  const std::shared_ptr<RunningLoop> running_ = std::make_shared<RunningLoop>();
 
   // Served from the supervisor's threads only, one after the other.
   std::unique_ptr<SenderEndpoint> endpoint_;

@@ -301,6 +301,7 @@ int SenderCommands::verify(const ControlRequest& request, CommandOutput& output,
   VerifyProgress progress(request, output);
   const auto report = engine().verify({*folders, request.rehash, request.dryRun}, stop, progress.function());
   progress.finish();
+  if (!report.dryRun && report.sentAgain > 0 && sender_.sendDue) sender_.sendDue();
   output.err(VerificationTexts::unreadText(report));
   output.out(request.json ? VerificationTexts::json(report) : VerificationTexts::text(report));
   return report.complete() ? ControlAnswer::success : ControlAnswer::failure;
@@ -394,6 +395,7 @@ StatusReport::Account SenderCommands::account(double deadline, const std::stop_t
 
 int SenderCommands::retryRefused(CommandOutput& output) const {
   const int64_t count = sender_.store->retryRefused();
+  if (count > 0 && sender_.sendDue) sender_.sendDue();
   output.out(counted(count, "refused file", "refused files") + (count == 1 ? " is" : " are") +
              " offered again at the next pass.\n");
   return ControlAnswer::success;

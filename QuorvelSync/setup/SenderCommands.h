@@ -64,6 +64,9 @@ class SenderCommands {
     std::function<bool(std::optional<double>& since)> paused{};
     // Seconds between two looks at a folder on a network share, for status.
     std::function<double()> sharePollEvery{};
+    // Asks the sender's loop for a pass that sends what is due now: what a
+    // command put back to be sent goes without waiting for the rescan.
+    std::function<void()> sendDue{};
     // What the sender does, for status: the app's and the daemon's; none
     // when the tool runs the command itself.
     std::shared_ptr<SenderActivity> activity{};

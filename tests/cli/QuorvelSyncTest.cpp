@@ -1982,6 +1982,8 @@ TEST_F(QuorvelSyncTest, VerifyRehashFindsBytesChangedUnderAKeptSizeAndTime) {
 // While the daemon sends, verify is its to carry out, with its own store and
 // engine: the same answer as alone, its progress drawn on the client's
 // terminal, and the lost photo put back for the daemon to send.
+// Verify carried out by the daemon answers as it would alone, and the daemon
+// sends what the library lost at once.
 TEST_F(QuorvelSyncTest, VerifyThroughTheDaemonAnswersAsItWouldAlone) {
   ASSERT_EQ(run({"login"}).status, 0);
   ASSERT_EQ(run({"add", photos}).status, 0);
@@ -2004,7 +2006,9 @@ TEST_F(QuorvelSyncTest, VerifyThroughTheDaemonAnswersAsItWouldAlone) {
   EXPECT_NE(onTerminal.out.find("\rVerifying " + photos + ": "), std::string::npos) << onTerminal.out;
   EXPECT_NE(onTerminal.out.find(lost + ": waiting to be sent (no longer in the library: sent again at the next pass)"),
             std::string::npos) << onTerminal.out;
-  EXPECT_EQ(run({"sync"}).out, "1 sent (2.0 kB), 0 already there\n");
+  // The daemon sends it again by itself, without waiting for its rescan (600 s).
+  EXPECT_TRUE(eventually([&] { return daemon->log().find("sent b.jpg (2.0 kB)") != std::string::npos; }))
+      << daemon->log();
   EXPECT_EQ(run({"verify"}).status, 0);
   EXPECT_EQ(daemon->stop().status, 0);
 }
