@@ -1,8 +1,10 @@
 #pragma once
 // Texts: every text the app shows a user, in one place, through Qt's tr() so
 // that a translation can replace them. Log lines are not here: they are not
-// translated. Counts are grouped as the locale groups them ("12,480"); paths
-// arrive already shortened ("~" for the home folder).
+// translated. Counts are grouped as the locale groups them ("12,480") and
+// pick their text's plural form (%Ln: the English catalog has its singulars
+// too); paths arrive already shortened ("~" for the home folder). Which
+// catalog speaks is Translations' choice.
 
 #include <QCoreApplication>
 #include <QString>
@@ -152,6 +154,9 @@ class Texts {
   static QString statusRowName();  // the status line's name for screen readers
   static QString showPanel();
   static QString appName();
+  // Said when there is no display to start on; its source text, for Translations::early() before Qt starts.
+  static QString needsDesktop();
+  static const char* const needsDesktopText;
 
   // The panel-growth test of the growTest launch option.
   static QString growTestLine(int number);

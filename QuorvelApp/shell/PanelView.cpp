@@ -493,7 +493,7 @@ void PanelView::refreshActivity() {
     line.row->setVisible(i < activity.size());
     if (i >= activity.size()) continue;
     const Activity& entry = activity[i];
-    setText(line.time, QLocale::system().toString(entry.date.time(), QLocale::ShortFormat));
+    setText(line.time, QLocale().toString(entry.date.time(), QLocale::ShortFormat));
     setText(line.text, entry.text);
     setColor(line.text, entry.isError ? style_.attention : style_.text);
   }

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
-#include <QLocale>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -77,11 +76,8 @@ std::vector<Case> cases() {
   };
 }
 
-int render(const std::string& folder) {
+int render(const std::string& folder, const QString& tag) {
   QDir().mkpath(QString::fromStdString(folder));
-  const QStringList languages = QLocale::system().uiLanguages();
-  const QString language = languages.isEmpty() ? "en" : QLocale(languages.first()).name().section('_', 0, 0);
-  const QString tag = language.isEmpty() || language == "C" ? "en" : language;
   Symbols::useThemeIcons(false);
   QTemporaryDir scratch;
   int written = 0;

@@ -22,6 +22,7 @@
 #include "SettingsWriter.h"
 #include "SingleInstance.h"
 #include "Snapshots.h"
+#include "Translations.h"
 #include "service/ClientVersion.h"
 #include "setup/StateFolder.h"
 
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Quorvel");
   QApplication::setDesktopFileName("quorvel");
   QApplication::setQuitOnLastWindowClosed(false);
+  const Translations::Choice language = Translations::fromEnvironment();
+  Translations::install(language);
+  // Arabic lays the panel, the menus and the dialogs out from the right.
+  QApplication::setLayoutDirection(language.locale.textDirection());
 
   if (snapshot) {
     // The same pictures on every machine: our style and font, not the desktop's.
@@ -102,7 +107,7 @@ int main(int argc, char** argv) {
     QFont font("DejaVu Sans");
     font.setPointSizeF(10);
     QApplication::setFont(font);
-    Snapshots::render(*snapshot);
+    Snapshots::render(*snapshot, language.tag);
     return 0;
   }
 
