@@ -13,7 +13,8 @@ namespace quorvel {
 
 namespace {
 
-QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+// A path or a name inside a sentence (Texts::path()).
+QString text(const std::string& utf8) { return Texts::path(utf8); }
 
 // A count as the user's locale groups it ("12,480"); the bare C locale, which
 // groups nothing, is read as English.
@@ -35,6 +36,13 @@ QString Texts::stateRebuilt() {
             "is sent twice.");
 }
 QString Texts::outside(const std::string& utf8) { return QString::fromStdString(printable(utf8)); }
+
+QString Texts::path(const std::string& utf8) {
+  const QString words = QString::fromStdString(utf8);
+  if (QLocale().textDirection() != Qt::RightToLeft) return words;
+  // Embedded left to right (Qt's text layout knows embeddings, not isolates).
+  return QChar(0x202A) + words + QChar(0x202C);
+}
 
 QString Texts::notYourOwn(const std::string& why) {
   return tr("Quorvel leaves this alone: %1.").arg(outside(why));
@@ -72,6 +80,8 @@ QString Texts::describe(const std::exception& error) {
   }
 }
 
+QString Texts::byteSize(int64_t bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+
 QString Texts::photosSent(int64_t count) {
   return tr("%Ln photos sent.", nullptr, counted(count));
 }
@@ -107,9 +117,9 @@ QString Texts::watching(const std::string& folder) { return tr("Watching %1.").a
 QString Texts::watchingFromNowOn(const std::string& folder) {
   return tr("Watching %1: only what arrives from now on.").arg(text(folder));
 }
-QString Texts::waitsForConfirmation(const std::string& folder, int64_t files, const std::string& size) {
+QString Texts::waitsForConfirmation(const std::string& folder, int64_t files, const QString& size) {
   return tr("%1: %Ln photos and videos, %2. Nothing is sent until you confirm.", nullptr, counted(files))
-      .arg(text(folder), text(size));
+      .arg(text(folder), size);
 }
 QString Texts::noLongerWatching(const std::string& folder) {
   return tr("No longer watching %1. Nothing was deleted.").arg(text(folder));
@@ -175,9 +185,9 @@ QString Texts::summaryDeletedBefore(int64_t count) {
   return tr("%Ln deleted from your library before, left alone", nullptr, counted(count));
 }
 QString Texts::confirmTitle() { return tr("Send the photos of this folder?"); }
-QString Texts::confirmBody(const std::string& folder, int64_t files, const std::string& size) {
+QString Texts::confirmBody(const std::string& folder, int64_t files, const QString& size) {
   return tr("%1 holds %Ln photos and videos (%2). Nothing is sent until you choose.", nullptr, counted(files))
-      .arg(text(folder), text(size));
+      .arg(text(folder), size);
 }
 QString Texts::sendThemAll() { return tr("Send them all"); }
 QString Texts::onlyFromNowOn() { return tr("Only what arrives from now on"); }

@@ -23,6 +23,9 @@ class Texts {
   // it: its control characters and the marks that reorder text written as
   // \xHH (support/Text.h printable()). The labels draw plain text, never rich text.
   static QString outside(const std::string& utf8);
+  // A path (or a name) as a label or a sentence shows it: in a right-to-left
+  // language it is kept left to right, so that "~/Pictures" keeps its order.
+  static QString path(const std::string& utf8);
 
   // The state file.
   static QString stateRebuilt();
@@ -42,6 +45,9 @@ class Texts {
   // Any error: a SyncError by its kind (the key store's own words stay in the log), another by its message.
   static QString describe(const std::exception& error);
 
+  // A size as a file manager shows it, in decimal units and the locale's digits ("41.0 GB", "41,0 GB").
+  static QString byteSize(int64_t bytes);
+
   // Results of a pass or a drop.
   static QString photosSent(int64_t count);
   static QString alreadyInLibrary(int64_t count);
@@ -60,7 +66,7 @@ class Texts {
   static QString overlaps(const std::string& folder, const std::string& watched);
   static QString watching(const std::string& folder);
   static QString watchingFromNowOn(const std::string& folder);
-  static QString waitsForConfirmation(const std::string& folder, int64_t files, const std::string& size);
+  static QString waitsForConfirmation(const std::string& folder, int64_t files, const QString& size);
   static QString noLongerWatching(const std::string& folder);
   static QString noSuchFolder(const std::string& folder);
   static QString notAFolder(const std::string& folder);
@@ -111,7 +117,7 @@ class Texts {
   static QString summaryAlreadyThere(int64_t count);
   static QString summaryDeletedBefore(int64_t count);
   static QString confirmTitle();
-  static QString confirmBody(const std::string& folder, int64_t files, const std::string& size);
+  static QString confirmBody(const std::string& folder, int64_t files, const QString& size);
   static QString sendThemAll();
   static QString onlyFromNowOn();
   static QString dontWatch();

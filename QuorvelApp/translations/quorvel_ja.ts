@@ -85,12 +85,12 @@
     </message>
     <message>
         <source>From %1. File them in an album?</source>
-        <translation>%1 の写真です。アルバムに整理しますか?</translation>
+        <translation>%1 の写真です。アルバムに整理しますか？</translation>
     </message>
     <message numerus="yes">
         <source>From %Ln days, the latest %1. File them in an album?</source>
         <translation>
-            <numerusform>%Ln 日分の写真です (最新は %1)。アルバムに整理しますか?</numerusform>
+            <numerusform>%Ln 日分の写真です (最新は %1)。アルバムに整理しますか？</numerusform>
         </translation>
     </message>
     <message>
@@ -281,7 +281,7 @@
     </message>
     <message>
         <source>Send the photos of this folder?</source>
-        <translation>このフォルダの写真を送信しますか?</translation>
+        <translation>このフォルダの写真を送信しますか？</translation>
     </message>
     <message numerus="yes">
         <source>%1 holds %Ln photos and videos (%2). Nothing is sent until you choose.</source>
