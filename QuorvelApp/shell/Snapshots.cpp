@@ -1,6 +1,9 @@
 #include "Snapshots.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QFont>
+#include <QStyleFactory>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
@@ -74,6 +77,14 @@ std::vector<Case> cases() {
       {"icloud", with({.phase = P{P::Sending{12}}, .folders = {documents}, .downloading = 40, .deferred = 212})},
       {"icloud-one", with({.phase = P{P::Idle{}}, .folders = {documents}, .downloading = 1})},
   };
+}
+
+void useFixedLook() {
+  // The same pictures on every machine: our style and font, not the desktop's.
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QFont font("DejaVu Sans");
+  font.setPointSizeF(10);
+  QApplication::setFont(font);
 }
 
 int render(const std::string& folder, const QString& tag) {

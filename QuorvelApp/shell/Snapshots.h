@@ -20,6 +20,10 @@ struct Case {
 
 std::vector<Case> cases();
 
+// The look of the pictures, the same on every machine: Qt's Fusion style and
+// DejaVu Sans at 10 points, for the whole application.
+void useFixedLook();
+
 // Writes the 32 pictures into `folder`, named by the tag of the language
 // they speak ("en-light-signed-out.png", "de-dark-idle.png", ...); returns
 // how many were written. Failures skip a picture and go on.

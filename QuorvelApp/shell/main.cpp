@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFont>
 #include <QSocketNotifier>
-#include <QStyleFactory>
 
 #include <cstdlib>
 #include <iostream>
@@ -102,11 +100,7 @@ int main(int argc, char** argv) {
   QApplication::setLayoutDirection(language.locale.textDirection());
 
   if (snapshot) {
-    // The same pictures on every machine: our style and font, not the desktop's.
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QFont font("DejaVu Sans");
-    font.setPointSizeF(10);
-    QApplication::setFont(font);
+    Snapshots::useFixedLook();
     Snapshots::render(*snapshot, language.tag);
     return 0;
   }
