@@ -80,7 +80,10 @@ QString Texts::describe(const std::exception& error) {
   }
 }
 
-QString Texts::byteSize(int64_t bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+QString Texts::byteSize(int64_t bytes) {
+  // A no-break space: a wrapped line never parts the number from its unit.
+  return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat).replace(' ', QChar::Nbsp);
+}
 
 QString Texts::photosSent(int64_t count) {
   return tr("%Ln photos sent.", nullptr, counted(count));

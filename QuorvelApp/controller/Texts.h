@@ -45,7 +45,8 @@ class Texts {
   // Any error: a SyncError by its kind (the key store's own words stay in the log), another by its message.
   static QString describe(const std::exception& error);
 
-  // A size as a file manager shows it, in decimal units and the locale's digits ("41.0 GB", "41,0 GB").
+  // A size as a file manager shows it, in decimal units and the locale's digits ("41.0 GB", "41,0 GB"),
+  // its number and unit held together.
   static QString byteSize(int64_t bytes);
 
   // Results of a pass or a drop.

@@ -133,7 +133,7 @@ TEST(Catalogs, PluralFormsByCount) {
 TEST(Catalogs, NumbersSizesAndDaysInTheLanguage) {
   Translations::install(Translations::of("de"));
   EXPECT_EQ(Texts::photosSent(12480), "12.480 Fotos gesendet.");
-  EXPECT_EQ(Texts::byteSize(41'000'000'000), "41,0 GB");
+  EXPECT_EQ(Texts::byteSize(41'000'000'000), "41,0\u00A0GB");
   EXPECT_EQ(Announcer::dayName("2025-03-03"), "Montag, 3. März 2025");
   Translations::install(Translations::of("fr"));
   EXPECT_EQ(Announcer::dayName("2025-03-03"), "lundi 3 mars 2025");
