@@ -34,6 +34,7 @@ QString catalogOf(const QString& name) {
   return Translations::tags().contains(language) ? language : QString();
 }
 
+// The translators installed on the application now (none before install()).
 struct Installed {
   std::unique_ptr<QTranslator> app;
   std::unique_ptr<QTranslator> qt;

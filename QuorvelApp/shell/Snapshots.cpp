@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFont>
-#include <QStyleFactory>
 #include <QDir>
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QUuid>
 

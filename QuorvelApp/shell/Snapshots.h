@@ -1,8 +1,9 @@
 #pragma once
 // Snapshots: the panel drawn in sixteen fixed states, light then dark, at
 // scale 2, in the language the app speaks, as PNG files (`quorvel -snapshot
-// DIR`) — the review picture of the panel. Each state comes from a preview controller set straight from its
-// case: no preference, state file, token or network of the user is touched.
+// DIR`) — the review picture of the panel. Each state comes from a preview
+// controller set straight from its case: no preference, state file, token or
+// network of the user is touched.
 
 #include <QString>
 

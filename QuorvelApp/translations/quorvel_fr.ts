@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Quorvel leaves this alone: %1.</source>
-        <translation>Quorvel n’y touche pas : %1.</translation>
+        <translation>Quorvel n’y touche pas&#xa0;: %1.</translation>
     </message>
     <message>
         <source>Quorvel cannot save its memory of what was sent on this computer. It will start again at the next launch.</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Nothing was sent: %1.</source>
-        <translation>Rien n’a été envoyé : %1.</translation>
+        <translation>Rien n’a été envoyé&#xa0;: %1.</translation>
     </message>
     <message>
         <source>This computer was disconnected from the web. Connect it again to keep sending.</source>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Quorvel is already sending for this computer (%1): this app shows what is sent and sends nothing itself until that stops.</source>
-        <translation>Quorvel envoie déjà pour cet ordinateur (%1) : cette app montre ce qui est envoyé et n’envoie rien elle-même tant que cela dure.</translation>
+        <translation>Quorvel envoie déjà pour cet ordinateur (%1)&#xa0;: cette app montre ce qui est envoyé et n’envoie rien elle-même tant que cela dure.</translation>
     </message>
     <message numerus="yes">
         <source>%Ln photos sent.</source>
@@ -60,8 +60,8 @@
     <message numerus="yes">
         <source>%Ln deleted from your library before: left alone.</source>
         <translation>
-            <numerusform>%Ln supprimée auparavant de votre photothèque : laissée de côté.</numerusform>
-            <numerusform>%Ln supprimées auparavant de votre photothèque : laissées de côté.</numerusform>
+            <numerusform>%Ln supprimée auparavant de votre photothèque&#xa0;: laissée de côté.</numerusform>
+            <numerusform>%Ln supprimées auparavant de votre photothèque&#xa0;: laissées de côté.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -80,7 +80,7 @@
     </message>
     <message>
         <source>Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…).</source>
-        <translation>Rien à envoyer : Quorvel prend les photos et vidéos (JPEG, HEIC, PNG, MOV, MP4…).</translation>
+        <translation>Rien à envoyer&#xa0;: Quorvel prend les photos et vidéos (JPEG, HEIC, PNG, MOV, MP4…).</translation>
     </message>
     <message numerus="yes">
         <source>%Ln photos sent to Quorvel</source>
@@ -91,13 +91,13 @@
     </message>
     <message>
         <source>From %1. File them in an album?</source>
-        <translation>Du %1. Les classer dans un album ?</translation>
+        <translation>Du %1. Les classer dans un album&#xa0;?</translation>
     </message>
     <message numerus="yes">
         <source>From %Ln days, the latest %1. File them in an album?</source>
         <translation>
-            <numerusform>De %Ln jour, le dernier le %1. Les classer dans un album ?</numerusform>
-            <numerusform>De %Ln jours, le dernier le %1. Les classer dans un album ?</numerusform>
+            <numerusform>De %Ln jour, le dernier le %1. Les classer dans un album&#xa0;?</numerusform>
+            <numerusform>De %Ln jours, le dernier le %1. Les classer dans un album&#xa0;?</numerusform>
         </translation>
     </message>
     <message>
@@ -114,13 +114,13 @@
     </message>
     <message>
         <source>Watching %1: only what arrives from now on.</source>
-        <translation>%1 est surveillé : seulement ce qui arrive désormais.</translation>
+        <translation>%1 est surveillé&#xa0;: seulement ce qui arrive désormais.</translation>
     </message>
     <message numerus="yes">
         <source>%1: %Ln photos and videos, %2. Nothing is sent until you confirm.</source>
         <translation>
-            <numerusform>%1 : %Ln photo ou vidéo, %2. Rien n’est envoyé avant votre confirmation.</numerusform>
-            <numerusform>%1 : %Ln photos et vidéos, %2. Rien n’est envoyé avant votre confirmation.</numerusform>
+            <numerusform>%1&#xa0;: %Ln photo ou vidéo, %2. Rien n’est envoyé avant votre confirmation.</numerusform>
+            <numerusform>%1&#xa0;: %Ln photos et vidéos, %2. Rien n’est envoyé avant votre confirmation.</numerusform>
         </translation>
     </message>
     <message>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Your keyring did not keep the key: it is kept in %1 instead, readable by you only.</source>
-        <translation>Votre trousseau n’a pas gardé la clé : elle est gardée dans %1, lisible par vous seul.</translation>
+        <translation>Votre trousseau n’a pas gardé la clé&#xa0;: elle est gardée dans %1, lisible par vous seul.</translation>
     </message>
     <message>
         <source>The key of this computer could not be saved, so it is not connected. Try again.</source>
@@ -165,15 +165,15 @@
     </message>
     <message>
         <source>Paused: the computer is on battery and low.</source>
-        <translation>En pause : l’ordinateur est sur batterie, presque vide.</translation>
+        <translation>En pause&#xa0;: l’ordinateur est sur batterie, presque vide.</translation>
     </message>
     <message>
         <source>Power is back: sending again.</source>
-        <translation>Le courant est revenu : l’envoi reprend.</translation>
+        <translation>Le courant est revenu&#xa0;: l’envoi reprend.</translation>
     </message>
     <message>
         <source>Could not change the start at login: %1</source>
-        <translation>Impossible de changer le démarrage à l’ouverture de session : %1</translation>
+        <translation>Impossible de changer le démarrage à l’ouverture de session&#xa0;: %1</translation>
     </message>
     <message numerus="yes">
         <source>Trying %Ln refused files again.</source>
@@ -242,7 +242,7 @@
     </message>
     <message>
         <source>Connect this computer to your account: a page opens in your browser to approve it.</source>
-        <translation>Connectez cet ordinateur à votre compte : une page s’ouvre dans votre navigateur pour l’approuver.</translation>
+        <translation>Connectez cet ordinateur à votre compte&#xa0;: une page s’ouvre dans votre navigateur pour l’approuver.</translation>
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
@@ -254,7 +254,7 @@
     </message>
     <message>
         <source>Approve this code on the page that just opened:</source>
-        <translation>Approuvez ce code sur la page qui vient de s’ouvrir :</translation>
+        <translation>Approuvez ce code sur la page qui vient de s’ouvrir&#xa0;:</translation>
     </message>
     <message>
         <source>Open the page again</source>
@@ -295,7 +295,7 @@
     </message>
     <message>
         <source>Send the photos of this folder?</source>
-        <translation>Envoyer les photos de ce dossier ?</translation>
+        <translation>Envoyer les photos de ce dossier&#xa0;?</translation>
     </message>
     <message numerus="yes">
         <source>%1 holds %Ln photos and videos (%2). Nothing is sent until you choose.</source>
@@ -329,11 +329,11 @@
     </message>
     <message>
         <source>Paused: this network is metered (a phone hotspot, for example). Nothing is sent until you are on another one.</source>
-        <translation>En pause : ce réseau est limité (un partage de connexion, par exemple). Rien n’est envoyé tant que vous n’êtes pas sur un autre.</translation>
+        <translation>En pause&#xa0;: ce réseau est limité (un partage de connexion, par exemple). Rien n’est envoyé tant que vous n’êtes pas sur un autre.</translation>
     </message>
     <message>
         <source>Paused: Low Data Mode is on for this network. Nothing is sent until you are on another one.</source>
-        <translation>En pause : le mode données réduites est activé pour ce réseau. Rien n’est envoyé tant que vous n’êtes pas sur un autre.</translation>
+        <translation>En pause&#xa0;: le mode données réduites est activé pour ce réseau. Rien n’est envoyé tant que vous n’êtes pas sur un autre.</translation>
     </message>
     <message>
         <source>Send anyway</source>
@@ -357,8 +357,8 @@
     <message numerus="yes">
         <source>%Ln more are waiting: they come a few at a time, and only while your disk has room.</source>
         <translation>
-            <numerusform>%Ln autre en attente : ils arrivent quelques-uns à la fois, et seulement tant que votre disque a de la place.</numerusform>
-            <numerusform>%Ln autres en attente : ils arrivent quelques-uns à la fois, et seulement tant que votre disque a de la place.</numerusform>
+            <numerusform>%Ln autre en attente&#xa0;: ils arrivent quelques-uns à la fois, et seulement tant que votre disque a de la place.</numerusform>
+            <numerusform>%Ln autres en attente&#xa0;: ils arrivent quelques-uns à la fois, et seulement tant que votre disque a de la place.</numerusform>
         </translation>
     </message>
     <message>
@@ -379,21 +379,21 @@
     </message>
     <message>
         <source>%1 is not there: deleted, or its disk is not connected. Quorvel goes on when it is back.</source>
-        <translation>%1 est absent : supprimé, ou son disque n’est pas branché. Quorvel reprend dès son retour.</translation>
+        <translation>%1 est absent&#xa0;: supprimé, ou son disque n’est pas branché. Quorvel reprend dès son retour.</translation>
     </message>
     <message>
         <source>Not there: waiting for it to come back</source>
-        <translation>Absent : en attente de son retour</translation>
+        <translation>Absent&#xa0;: en attente de son retour</translation>
     </message>
     <message>
         <source>On a network share: looked at every second for what other computers put there</source>
-        <translation>Sur un partage réseau : examiné chaque seconde pour ce que d’autres ordinateurs y déposent</translation>
+        <translation>Sur un partage réseau&#xa0;: examiné chaque seconde pour ce que d’autres ordinateurs y déposent</translation>
     </message>
     <message numerus="yes">
         <source>On a network share: looked at every %Ln seconds for what other computers put there</source>
         <translation>
-            <numerusform>Sur un partage réseau : examiné toutes les %Ln seconde pour ce que d’autres ordinateurs y déposent</numerusform>
-            <numerusform>Sur un partage réseau : examiné toutes les %Ln secondes pour ce que d’autres ordinateurs y déposent</numerusform>
+            <numerusform>Sur un partage réseau&#xa0;: examiné toutes les %Ln seconde pour ce que d’autres ordinateurs y déposent</numerusform>
+            <numerusform>Sur un partage réseau&#xa0;: examiné toutes les %Ln secondes pour ce que d’autres ordinateurs y déposent</numerusform>
         </translation>
     </message>
     <message>
@@ -446,7 +446,7 @@
     </message>
     <message>
         <source>Timetable: %1</source>
-        <translation>Horaires : %1</translation>
+        <translation>Horaires&#xa0;: %1</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -474,7 +474,7 @@
     </message>
     <message>
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
-        <translation>Ligne de test %1 : une longue ligne d’activité qui tient sur deux lignes dans le panneau, pour l’agrandir.</translation>
+        <translation>Ligne de test %1&#xa0;: une longue ligne d’activité qui tient sur deux lignes dans le panneau, pour l’agrandir.</translation>
     </message>
 </context>
 <context>
