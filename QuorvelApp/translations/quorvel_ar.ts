@@ -290,7 +290,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>يفتح Quorvel عند تسجيل الدخول ليواصل الإرسال في الخلفية. يمكنك إيقاف ذلك من القائمة ⚙︎.</translation>
+        <translation>يفتح Quorvel عند تسجيل الدخول ليواصل الإرسال في الخلفية. يمكنك إيقاف ذلك من القائمة&#xa0;⚙︎.</translation>
     </message>
     <message>
         <source>Connect this computer</source>

@@ -246,7 +246,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>Quorvel startet bei der Anmeldung, um im Hintergrund weiter zu senden. Das können Sie im Menü ⚙︎ ausschalten.</translation>
+        <translation>Quorvel startet bei der Anmeldung, um im Hintergrund weiter zu senden. Das können Sie im Menü&#xa0;⚙︎&#xa0;ausschalten.</translation>
     </message>
     <message>
         <source>Connect this computer</source>

@@ -246,7 +246,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>Quorvel se abre al iniciar sesión para seguir enviando en segundo plano. Puedes desactivarlo en el menú ⚙︎.</translation>
+        <translation>Quorvel se abre al iniciar sesión para seguir enviando en segundo plano. Puedes desactivarlo en el menú&#xa0;⚙︎.</translation>
     </message>
     <message>
         <source>Connect this computer</source>

@@ -246,7 +246,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>Quorvel s’ouvre à l’ouverture de session pour continuer l’envoi en arrière-plan. Vous pouvez le désactiver dans le menu ⚙︎.</translation>
+        <translation>Quorvel s’ouvre à l’ouverture de session pour continuer l’envoi en arrière-plan. Vous pouvez le désactiver dans le menu&#xa0;⚙︎.</translation>
     </message>
     <message>
         <source>Connect this computer</source>

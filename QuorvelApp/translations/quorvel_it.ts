@@ -246,7 +246,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>Quorvel si apre all’accesso, per continuare a inviare in background. Puoi disattivarlo nel menu ⚙︎.</translation>
+        <translation>Quorvel si apre all’accesso, per continuare a inviare in background. Puoi disattivarlo nel menu&#xa0;⚙︎.</translation>
     </message>
     <message>
         <source>Connect this computer</source>

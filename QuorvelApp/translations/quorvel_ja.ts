@@ -235,7 +235,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>Quorvel はログイン時に開き、バックグラウンドで送信を続けます。これは ⚙︎ メニューでオフにできます。</translation>
+        <translation>Quorvel はログイン時に開き、バックグラウンドで送信を続けます。これは&#xa0;⚙︎&#xa0;メニューでオフにできます。</translation>
     </message>
     <message>
         <source>Connect this computer</source>

@@ -246,7 +246,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>Quorvel opent bij het aanmelden, om op de achtergrond te blijven versturen. Je kunt dit uitzetten in het menu ⚙︎.</translation>
+        <translation>Quorvel opent bij het aanmelden, om op de achtergrond te blijven versturen. Je kunt dit uitzetten in het menu&#xa0;⚙︎.</translation>
     </message>
     <message>
         <source>Connect this computer</source>

@@ -257,7 +257,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>Quorvel otwiera się po zalogowaniu, by dalej wysyłać w tle. Możesz to wyłączyć w menu ⚙︎.</translation>
+        <translation>Quorvel otwiera się po zalogowaniu, by dalej wysyłać w tle. Możesz to wyłączyć w menu&#xa0;⚙︎.</translation>
     </message>
     <message>
         <source>Connect this computer</source>

@@ -246,7 +246,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>O Quorvel abre quando você entra, para continuar enviando em segundo plano. Você pode desativar isso no menu ⚙︎.</translation>
+        <translation>O Quorvel abre quando você entra, para continuar enviando em segundo plano. Você pode desativar isso no menu&#xa0;⚙︎.</translation>
     </message>
     <message>
         <source>Connect this computer</source>

@@ -257,7 +257,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>Quorvel открывается при входе в систему, чтобы отправлять в фоне. Это можно отключить в меню ⚙︎.</translation>
+        <translation>Quorvel открывается при входе в систему, чтобы отправлять в фоне. Это можно отключить в меню&#xa0;⚙︎.</translation>
     </message>
     <message>
         <source>Connect this computer</source>

@@ -235,7 +235,7 @@
     </message>
     <message>
         <source>Quorvel opens when you log in, to keep sending in the background. You can turn this off in the ⚙︎ menu.</source>
-        <translation>Quorvel 会在您登录时打开，以便在后台继续发送。您可以在 ⚙︎ 菜单中关闭此功能。</translation>
+        <translation>Quorvel 会在您登录时打开，以便在后台继续发送。您可以在&#xa0;⚙︎&#xa0;菜单中关闭此功能。</translation>
     </message>
     <message>
         <source>Connect this computer</source>
