@@ -329,7 +329,7 @@
     </message>
     <message>
         <source>Paused: this network is metered (a phone hotspot, for example). Nothing is sent until you are on another one.</source>
-        <translation>Gepauzeerd: dit netwerk is een netwerk met datalimiet (bijvoorbeeld een hotspot van een telefoon). Er wordt niets verstuurd tot je op een ander netwerk zit.</translation>
+        <translation>Gepauzeerd: dit netwerk heeft een datalimiet (bijvoorbeeld de hotspot van een telefoon). Er wordt niets verstuurd tot je op een ander netwerk zit.</translation>
     </message>
     <message>
         <source>Paused: Low Data Mode is on for this network. Nothing is sent until you are on another one.</source>
