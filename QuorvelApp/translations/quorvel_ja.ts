@@ -99,7 +99,7 @@
     </message>
     <message>
         <source>%1 is inside or around %2, already watched.</source>
-        <translation>%1 はすでに監視中の %2 の内側または外側にあります。</translation>
+        <translation>%1 と、すでに監視中の %2 は入れ子になっています。</translation>
     </message>
     <message>
         <source>Watching %1.</source>
