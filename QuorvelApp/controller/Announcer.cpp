@@ -1,6 +1,7 @@
 #include "Announcer.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QUrlQuery>
 
 #include <unicode/dtptngen.h>
@@ -66,12 +67,14 @@ QString Announcer::dayName(const std::string& day) {
     return QString::fromStdString(day);
   }
   const bool thisYear = day.substr(0, 4) == QDate::currentDate().toString("yyyy").toStdString();
+  // The app's language (Translations), not ICU's own idea of the environment's.
+  const icu::Locale locale(QLocale().name().toStdString().c_str());
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(icu::Locale::getDefault(), status));
+      icu::DateTimePatternGenerator::createInstance(locale, status));
   if (U_FAILURE(status)) return QString::fromStdString(day);
   const icu::UnicodeString pattern =
       generator->getBestPattern(icu::UnicodeString(thisYear ? "EEEEdMMMM" : "EEEEdMMMMyyyy"), status);
-  icu::SimpleDateFormat format(pattern, icu::Locale::getDefault(), status);
+  icu::SimpleDateFormat format(pattern, locale, status);
   if (U_FAILURE(status)) return QString::fromStdString(day);
   icu::UnicodeString result;
   format.format(date, result);

@@ -2,6 +2,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/UploadLimit.h"
 #include "state/SyncError.h"
 #include "support/Text.h"
@@ -10,13 +13,20 @@ namespace quorvel {
 
 namespace {
 
-QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+// A path or a name inside a sentence (Texts::path()).
+QString text(const std::string& utf8) { return Texts::path(utf8); }
 
 // A count as the user's locale groups it ("12,480"); the bare C locale, which
 // groups nothing, is read as English.
 QString grouped(int64_t count) {
   const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
   return locale.toString(static_cast<qlonglong>(count));
+}
+
+// The count that picks a text's plural form and fills its %Ln (grouped as
+// the default locale groups it): tr() takes an int.
+int counted(int64_t count) {
+  return static_cast<int>(std::clamp<int64_t>(count, 0, std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -26,6 +36,13 @@ QString Texts::stateRebuilt() {
             "is sent twice.");
 }
 QString Texts::outside(const std::string& utf8) { return QString::fromStdString(printable(utf8)); }
+
+QString Texts::path(const std::string& utf8) {
+  const QString words = QString::fromStdString(utf8);
+  if (QLocale().textDirection() != Qt::RightToLeft) return words;
+  // Embedded left to right (Qt's text layout knows embeddings, not isolates).
+  return QChar(0x202A) + words + QChar(0x202C);
+}
 
 QString Texts::notYourOwn(const std::string& why) {
   return tr("Quorvel leaves this alone: %1.").arg(outside(why));
@@ -63,23 +80,34 @@ QString Texts::describe(const std::exception& error) {
   }
 }
 
-QString Texts::photosSent(int64_t count) {
-  return count == 1 ? tr("1 photo sent.") : tr("%1 photos sent.").arg(grouped(count));
+QString Texts::byteSize(int64_t bytes) {
+  // A no-break space: a wrapped line never parts the number from its unit.
+  return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat).replace(' ', QChar::Nbsp);
 }
-QString Texts::alreadyInLibrary(int64_t count) { return tr("%1 already in your library.").arg(grouped(count)); }
-QString Texts::deletedBefore(int64_t count) { return tr("%1 deleted from your library before: left alone.").arg(grouped(count)); }
-QString Texts::notSentThisTime(int64_t count) { return tr("%1 not sent this time, tried again later.").arg(grouped(count)); }
-QString Texts::refusedByQuorvel(int64_t count) { return tr("%1 refused by Quorvel (format or size).").arg(grouped(count)); }
+
+QString Texts::photosSent(int64_t count) {
+  return tr("%Ln photos sent.", nullptr, counted(count));
+}
+QString Texts::alreadyInLibrary(int64_t count) { return tr("%Ln already in your library.", nullptr, counted(count)); }
+QString Texts::deletedBefore(int64_t count) {
+  return tr("%Ln deleted from your library before: left alone.", nullptr, counted(count));
+}
+QString Texts::notSentThisTime(int64_t count) {
+  return tr("%Ln not sent this time, tried again later.", nullptr, counted(count));
+}
+QString Texts::refusedByQuorvel(int64_t count) {
+  return tr("%Ln refused by Quorvel (format or size).", nullptr, counted(count));
+}
 QString Texts::nothingToSend() {
   return tr("Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…).");
 }
 
 QString Texts::announcementTitle(int64_t count) {
-  return count == 1 ? tr("1 photo sent to Quorvel") : tr("%1 photos sent to Quorvel").arg(grouped(count));
+  return tr("%Ln photos sent to Quorvel", nullptr, counted(count));
 }
 QString Texts::announcementBody(const QString& day) { return tr("From %1. File them in an album?").arg(day); }
 QString Texts::announcementBody(int64_t days, const QString& latestDay) {
-  return tr("From %1 days, the latest %2. File them in an album?").arg(grouped(days), latestDay);
+  return tr("From %Ln days, the latest %1. File them in an album?", nullptr, counted(days)).arg(latestDay);
 }
 
 QString Texts::accessDenied(const std::string& folder) {
@@ -92,8 +120,9 @@ QString Texts::watching(const std::string& folder) { return tr("Watching %1.").a
 QString Texts::watchingFromNowOn(const std::string& folder) {
   return tr("Watching %1: only what arrives from now on.").arg(text(folder));
 }
-QString Texts::waitsForConfirmation(const std::string& folder, int64_t files, const std::string& size) {
-  return tr("%1: %2 photos and videos, %3. Nothing is sent until you confirm.").arg(text(folder), grouped(files), text(size));
+QString Texts::waitsForConfirmation(const std::string& folder, int64_t files, const QString& size) {
+  return tr("%1: %Ln photos and videos, %2. Nothing is sent until you confirm.", nullptr, counted(files))
+      .arg(text(folder), size);
 }
 QString Texts::noLongerWatching(const std::string& folder) {
   return tr("No longer watching %1. Nothing was deleted.").arg(text(folder));
@@ -118,16 +147,18 @@ QString Texts::powerIsBack() { return tr("Power is back: sending again."); }
 QString Texts::startAtLoginFailed(const std::string& reason) {
   return tr("Could not change the start at login: %1").arg(text(reason));
 }
-QString Texts::tryingRefused(int64_t count) { return tr("Trying %1 refused files again.").arg(grouped(count)); }
+QString Texts::tryingRefused(int64_t count) {
+  return tr("Trying %Ln refused files again.", nullptr, counted(count));
+}
 
 QString Texts::statusConnecting() { return tr("Connecting…"); }
 QString Texts::statusReading(int64_t done, int64_t total) {
   return tr("Reading %1 of %2").arg(grouped(done), grouped(total));
 }
 QString Texts::statusHeldByNetwork() { return tr("Paused (network)"); }
-QString Texts::statusSending(int64_t left) { return tr("Sending, %1 left").arg(grouped(left)); }
+QString Texts::statusSending(int64_t left) { return tr("Sending, %Ln left", nullptr, counted(left)); }
 QString Texts::statusSendingLimited(int64_t left, int64_t bytesPerSecond) {
-  return tr("Sending, %1 left · limited to %2").arg(grouped(left), uploadRate(bytesPerSecond));
+  return tr("Sending, %Ln left · limited to %1", nullptr, counted(left)).arg(uploadRate(bytesPerSecond));
 }
 QString Texts::statusOffline() { return tr("Offline"); }
 QString Texts::statusNotConnected() { return tr("Not connected"); }
@@ -151,20 +182,22 @@ QString Texts::cancel() { return tr("Cancel"); }
 QString Texts::waitingForApproval() { return tr("Waiting for the approval…"); }
 QString Texts::savingKey() { return tr("Saving the key in your keyring…"); }
 
-QString Texts::summarySent(int64_t count) { return tr("%1 sent to your library").arg(grouped(count)); }
-QString Texts::summaryAlreadyThere(int64_t count) { return tr("%1 already in your library").arg(grouped(count)); }
+QString Texts::summarySent(int64_t count) { return tr("%Ln sent to your library", nullptr, counted(count)); }
+QString Texts::summaryAlreadyThere(int64_t count) { return tr("%Ln already in your library", nullptr, counted(count)); }
 QString Texts::summaryDeletedBefore(int64_t count) {
-  return tr("%1 deleted from your library before, left alone").arg(grouped(count));
+  return tr("%Ln deleted from your library before, left alone", nullptr, counted(count));
 }
 QString Texts::confirmTitle() { return tr("Send the photos of this folder?"); }
-QString Texts::confirmBody(const std::string& folder, int64_t files, const std::string& size) {
-  return tr("%1 holds %2 photos and videos (%3). Nothing is sent until you choose.")
-      .arg(text(folder), grouped(files), text(size));
+QString Texts::confirmBody(const std::string& folder, int64_t files, const QString& size) {
+  return tr("%1 holds %Ln photos and videos (%2). Nothing is sent until you choose.", nullptr, counted(files))
+      .arg(text(folder), size);
 }
 QString Texts::sendThemAll() { return tr("Send them all"); }
 QString Texts::onlyFromNowOn() { return tr("Only what arrives from now on"); }
 QString Texts::dontWatch() { return tr("Don't watch this folder"); }
-QString Texts::moreFoldersWaiting(int64_t count) { return tr("%1 more folders are waiting for your OK.").arg(grouped(count)); }
+QString Texts::moreFoldersWaiting(int64_t count) {
+  return tr("%Ln more folders are waiting for your OK.", nullptr, counted(count));
+}
 QString Texts::countingPhotos(const std::string& folder) { return tr("Counting the photos in %1…").arg(text(folder)); }
 QString Texts::meteredNotice() {
   return tr("Paused: this network is metered (a phone hotspot, for example). Nothing is sent until you are on another "
@@ -178,9 +211,12 @@ QString Texts::deniedNotice(const std::string& folder) {
   return tr("The system has not given Quorvel access to %1. Nothing in it can be read.").arg(text(folder));
 }
 QString Texts::checkAgain() { return tr("Check again"); }
-QString Texts::downloading(int64_t count) { return tr("Downloading %1 files from the cloud…").arg(grouped(count)); }
+QString Texts::downloading(int64_t count) {
+  return tr("Downloading %Ln files from the cloud…", nullptr, counted(count));
+}
 QString Texts::downloadsWaiting(int64_t count) {
-  return tr("%1 more are waiting: they come a few at a time, and only while your disk has room.").arg(grouped(count));
+  return tr("%Ln more are waiting: they come a few at a time, and only while your disk has room.", nullptr,
+            counted(count));
 }
 QString Texts::watchedFolders() { return tr("Watched folders"); }
 QString Texts::noFolderYet() {
@@ -196,8 +232,8 @@ QString Texts::folderMissing(const std::string& path) {
 QString Texts::folderMissingNote() { return tr("Not there: waiting for it to come back"); }
 QString Texts::folderPolled(int seconds) {
   return seconds == 1 ? tr("On a network share: looked at every second for what other computers put there")
-                      : tr("On a network share: looked at every %1 seconds for what other computers put there")
-                            .arg(grouped(seconds));
+                      : tr("On a network share: looked at every %Ln seconds for what other computers put there",
+                           nullptr, seconds);
 }
 QString Texts::addFolder() { return tr("Add a folder…"); }
 QString Texts::recentActivity() { return tr("Recent activity"); }
@@ -219,6 +255,10 @@ QString Texts::statusRowName() { return tr("Status"); }
 QString Texts::quit() { return tr("Quit Quorvel"); }
 QString Texts::showPanel() { return tr("Show Quorvel"); }
 QString Texts::appName() { return tr("Quorvel"); }
+
+const char* const Texts::needsDesktopText =
+    QT_TRANSLATE_NOOP("Texts", "Quorvel needs a graphical desktop; on a server use quorvel-sync");
+QString Texts::needsDesktop() { return tr(needsDesktopText); }
 
 QString Texts::growTestLine(int number) {
   return tr("Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.")

@@ -1,8 +1,10 @@
 #pragma once
 // Texts: every text the app shows a user, in one place, through Qt's tr() so
 // that a translation can replace them. Log lines are not here: they are not
-// translated. Counts are grouped as the locale groups them ("12,480"); paths
-// arrive already shortened ("~" for the home folder).
+// translated. Counts are grouped as the locale groups them ("12,480") and
+// pick their text's plural form (%Ln: the English catalog has its singulars
+// too); paths arrive already shortened ("~" for the home folder). Which
+// catalog speaks is Translations' choice.
 
 #include <QCoreApplication>
 #include <QString>
@@ -21,6 +23,9 @@ class Texts {
   // it: its control characters and the marks that reorder text written as
   // \xHH (support/Text.h printable()). The labels draw plain text, never rich text.
   static QString outside(const std::string& utf8);
+  // A path (or a name) as a label or a sentence shows it: in a right-to-left
+  // language it is kept left to right, so that "~/Pictures" keeps its order.
+  static QString path(const std::string& utf8);
 
   // The state file.
   static QString stateRebuilt();
@@ -40,6 +45,10 @@ class Texts {
   // Any error: a SyncError by its kind (the key store's own words stay in the log), another by its message.
   static QString describe(const std::exception& error);
 
+  // A size as a file manager shows it, in decimal units and the locale's digits ("41.0 GB", "41,0 GB"),
+  // its number and unit held together.
+  static QString byteSize(int64_t bytes);
+
   // Results of a pass or a drop.
   static QString photosSent(int64_t count);
   static QString alreadyInLibrary(int64_t count);
@@ -58,7 +67,7 @@ class Texts {
   static QString overlaps(const std::string& folder, const std::string& watched);
   static QString watching(const std::string& folder);
   static QString watchingFromNowOn(const std::string& folder);
-  static QString waitsForConfirmation(const std::string& folder, int64_t files, const std::string& size);
+  static QString waitsForConfirmation(const std::string& folder, int64_t files, const QString& size);
   static QString noLongerWatching(const std::string& folder);
   static QString noSuchFolder(const std::string& folder);
   static QString notAFolder(const std::string& folder);
@@ -109,7 +118,7 @@ class Texts {
   static QString summaryAlreadyThere(int64_t count);
   static QString summaryDeletedBefore(int64_t count);
   static QString confirmTitle();
-  static QString confirmBody(const std::string& folder, int64_t files, const std::string& size);
+  static QString confirmBody(const std::string& folder, int64_t files, const QString& size);
   static QString sendThemAll();
   static QString onlyFromNowOn();
   static QString dontWatch();
@@ -152,6 +161,9 @@ class Texts {
   static QString statusRowName();  // the status line's name for screen readers
   static QString showPanel();
   static QString appName();
+  // Said when there is no display to start on; its source text, for Translations::early() before Qt starts.
+  static QString needsDesktop();
+  static const char* const needsDesktopText;
 
   // The panel-growth test of the growTest launch option.
   static QString growTestLine(int number);

@@ -99,9 +99,10 @@ void WatchedFolders::intakeOutcome(const std::string& path, const FolderIntake::
       activity_.note(Texts::watching(shortPath(path)), false);
       break;
     case Kind::needsConfirmation: {
-      const std::string size = byteCount(outcome.count.bytes);
-      activity_.note(Texts::waitsForConfirmation(shortPath(path), outcome.count.files, size), false);
-      Log::info("folder waits for confirmation: " + counted(outcome.count.files, "file", "files") + ", " + size);
+      activity_.note(
+          Texts::waitsForConfirmation(shortPath(path), outcome.count.files, Texts::byteSize(outcome.count.bytes)), false);
+      Log::info("folder waits for confirmation: " + counted(outcome.count.files, "file", "files") + ", " +
+                byteCount(outcome.count.bytes));
       break;
     }
     case Kind::accessDenied:

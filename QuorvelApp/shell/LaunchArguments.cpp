@@ -10,6 +10,8 @@
 #include <iostream>
 #include <string_view>
 
+#include "Texts.h"
+#include "Translations.h"
 #include "setup/Preferences.h"
 
 namespace quorvel::LaunchArguments {
@@ -54,7 +56,8 @@ bool waylandSocketThere() {
   return ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
-constexpr const char* kNeedsDesktop = "Quorvel needs a graphical desktop; on a server use quorvel-sync";
+// In the user's language, though Qt has not started.
+std::string needsDesktop() { return Translations::early(Texts::needsDesktopText).toStdString(); }
 
 // What Qt said while it started, held by the one QtStart there is.
 std::vector<std::string> heldLines;
@@ -67,7 +70,7 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext&, const QString&
   }
   // Qt ends here (it would abort): for want of a display, say so in one line.
   if (text.find("platform plugin") != std::string::npos) {
-    std::cerr << kNeedsDesktop << "\n";
+    std::cerr << needsDesktop() << "\n";
   } else {
     for (const auto& line : heldLines) std::cerr << line << "\n";
     std::cerr << text << "\n";
@@ -134,7 +137,7 @@ std::string missingDisplay(const std::vector<std::string>& arguments) {
     // Qt's own choice: Wayland where its socket is there, else X11.
     named = waylandSocketThere() || x11Named;
   }
-  return named ? "" : kNeedsDesktop;
+  return named ? "" : needsDesktop();
 }
 
 }  // namespace quorvel::LaunchArguments

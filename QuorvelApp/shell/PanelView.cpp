@@ -16,7 +16,6 @@
 
 #include "Symbols.h"
 #include "Texts.h"
-#include "support/ByteCount.h"
 
 namespace quorvel {
 
@@ -48,7 +47,7 @@ class Card : public QWidget {
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-QString shortPath(const std::string& path) { return text(SyncController::shortPath(path)); }
+QString shortPath(const std::string& path) { return Texts::path(SyncController::shortPath(path)); }
 
 int heightOf(QLayout* layout, int width) {
   return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
@@ -378,7 +377,7 @@ void PanelView::refreshConfirmation() {
   const FolderInfo& first = awaiting.front();
   cardPath_ = first.path;
   setText(cardBody_, Texts::confirmBody(SyncController::shortPath(first.path), first.foundFiles.value_or(0),
-                                        byteCount(first.foundBytes.value_or(0))));
+                                        Texts::byteSize(first.foundBytes.value_or(0))));
   cardMore_->setVisible(awaiting.size() >= 2);
   if (awaiting.size() >= 2) setText(cardMore_, Texts::moreFoldersWaiting(static_cast<int64_t>(awaiting.size()) - 1));
 }
@@ -493,7 +492,7 @@ void PanelView::refreshActivity() {
     line.row->setVisible(i < activity.size());
     if (i >= activity.size()) continue;
     const Activity& entry = activity[i];
-    setText(line.time, QLocale::system().toString(entry.date.time(), QLocale::ShortFormat));
+    setText(line.time, QLocale().toString(entry.date.time(), QLocale::ShortFormat));
     setText(line.text, entry.text);
     setColor(line.text, entry.isError ? style_.attention : style_.text);
   }
@@ -576,6 +575,9 @@ QLabel* PanelView::label(const QString& text, const QFont& font, const QColor& c
   label->setFont(font);
   label->setWordWrap(wrap);
   label->setTextFormat(Qt::PlainText);
+  // A label aligns by its own text's direction: a path or the product's name
+  // alone would stand on the left of a right-to-left panel.
+  if (isRightToLeft()) label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   setColor(label, color);
   return label;
 }

@@ -1,10 +1,12 @@
 #include "Snapshots.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFont>
 #include <QImage>
-#include <QLocale>
 #include <QPixmap>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -77,11 +79,16 @@ std::vector<Case> cases() {
   };
 }
 
-int render(const std::string& folder) {
+void useFixedLook() {
+  // The same pictures on every machine: our style and font, not the desktop's.
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QFont font("DejaVu Sans");
+  font.setPointSizeF(10);
+  QApplication::setFont(font);
+}
+
+int render(const std::string& folder, const QString& tag) {
   QDir().mkpath(QString::fromStdString(folder));
-  const QStringList languages = QLocale::system().uiLanguages();
-  const QString language = languages.isEmpty() ? "en" : QLocale(languages.first()).name().section('_', 0, 0);
-  const QString tag = language.isEmpty() || language == "C" ? "en" : language;
   Symbols::useThemeIcons(false);
   QTemporaryDir scratch;
   int written = 0;

@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFont>
 #include <QSocketNotifier>
-#include <QStyleFactory>
 
 #include <cstdlib>
 #include <iostream>
@@ -22,6 +20,7 @@
 #include "SettingsWriter.h"
 #include "SingleInstance.h"
 #include "Snapshots.h"
+#include "Translations.h"
 #include "service/ClientVersion.h"
 #include "setup/StateFolder.h"
 
@@ -95,14 +94,14 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Quorvel");
   QApplication::setDesktopFileName("quorvel");
   QApplication::setQuitOnLastWindowClosed(false);
+  const Translations::Choice language = Translations::fromEnvironment();
+  Translations::install(language);
+  // Arabic lays the panel, the menus and the dialogs out from the right.
+  QApplication::setLayoutDirection(language.locale.textDirection());
 
   if (snapshot) {
-    // The same pictures on every machine: our style and font, not the desktop's.
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QFont font("DejaVu Sans");
-    font.setPointSizeF(10);
-    QApplication::setFont(font);
-    Snapshots::render(*snapshot);
+    Snapshots::useFixedLook();
+    Snapshots::render(*snapshot, language.tag);
     return 0;
   }
 

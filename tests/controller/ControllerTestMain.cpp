@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Log.h"
+#include "Translations.h"
 
 int main(int argc, char** argv) {
   const bool listing = argc > 1 && std::string(argv[1]).starts_with("--gtest_list_tests");
@@ -34,10 +35,13 @@ int main(int argc, char** argv) {
   if (!mkdtemp(home)) return 1;
   setenv("HOME", home, 1);
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) unsetenv(name);
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
   setenv("LANG", "en_GB.UTF-8", 1);
   quorvel::Log::useFile(std::string(home) + "/log/Quorvel.log");
 
   QCoreApplication app(argc, argv);
+  // English, as a user whose locale is en_GB reads it (the English catalog gives the singulars).
+  quorvel::Translations::install(quorvel::Translations::fromEnvironment());
   ::testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
   quorvel::Log::flush();

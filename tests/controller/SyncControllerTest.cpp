@@ -394,7 +394,8 @@ TEST_F(ControllerTest, FoldersAreCountedConfirmedAndRemoved) {
   EXPECT_EQ(c.counting(), std::vector<std::string>{photos});
   c.addFolders({photos});  // still being counted: nothing happens
   ASSERT_TRUE(waitUntil([&] { return c.counting().empty(); }));
-  EXPECT_EQ(lines().front(), photos + ": 2 photos and videos, 20 bytes. Nothing is sent until you confirm.");
+  // The size keeps its number and unit together (a no-break space).
+  EXPECT_EQ(lines().front(), photos + ": 2 photos and videos, 20\u00A0bytes. Nothing is sent until you confirm.");
   ASSERT_EQ(c.awaiting().size(), 1u);
   EXPECT_EQ(c.awaiting()[0].path, photos);
   EXPECT_FALSE(c.loopRunning());

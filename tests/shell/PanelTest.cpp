@@ -114,8 +114,9 @@ TEST(Panel, SectionsFollowTheState) {
   {
     Previewed two({.phase = P{P::Idle{}}, .account = "a@b", .folders = {"/x", "/y"},
                    .awaiting = {waiting("/x"), waiting("/y")}});
-    EXPECT_TRUE(two.texts().contains("1 more folders are waiting for your OK."));
-    EXPECT_TRUE(two.texts().contains("/x holds 3 photos and videos (3.0 kB). Nothing is sent until you choose."));
+    EXPECT_TRUE(two.texts().contains("1 more folder is waiting for your OK."));
+    EXPECT_TRUE(
+        two.texts().contains("/x holds 3 photos and videos (3.0\u00A0kB). Nothing is sent until you choose."));
   }
   {
     Previewed noAccount({P{P::SignedOut{}}});

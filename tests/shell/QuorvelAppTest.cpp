@@ -118,6 +118,23 @@ TEST_F(QuorvelAppTest, ACommandLineThatCannotRunIsAnsweredInOneLine) {
   EXPECT_FALSE(fs::exists(home + "/.local"));
 }
 
+// The language of the environment speaks from the first line, and names the snapshots.
+TEST_F(QuorvelAppTest, TheEnvironmentsLanguageSpeaksAndNamesTheSnapshots) {
+  auto german = environment("");
+  german.insert(german.end(), {"DISPLAY=", "WAYLAND_DISPLAY=", "LANGUAGE=de", "LANG=en_US.UTF-8"});
+  const auto refused = runProcess({QUORVEL_APP_PATH}, german, dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "Quorvel braucht eine grafische Oberfläche; auf einem Server verwenden Sie quorvel-sync\n");
+
+  auto japanese = environment("offscreen");
+  japanese.push_back("LANG=ja_JP.UTF-8");
+  const std::string out = dir / "snapshots";
+  const auto run = runProcess({QUORVEL_APP_PATH, "-snapshot", out}, japanese, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(out + "/ja-light-signed-out.png"));
+  EXPECT_TRUE(fs::exists(out + "/ja-dark-icloud-one.png"));
+}
+
 TEST_F(QuorvelAppTest, SnapshotsWriteAPictureOfEachCaseAndTouchNothingOfTheUser) {
   const std::string out = dir / "snapshots";
   const auto run = runProcess({QUORVEL_APP_PATH, "-snapshot", out}, environment("offscreen"), dir.path());
