@@ -139,8 +139,17 @@ SyncReport SyncEngine::pass(const std::optional<ChangedFolders>& folders, const 
   } catch (...) {
     rememberFailure(std::current_exception());
     store_->cutBackLog();
+    announceStopped(passId);
     closeReport(passId);
     throw;
+  }
+}
+
+void SyncEngine::announceStopped(const std::string& passId) {
+  SyncReport stopped;
+  addSending(stopped, passId);
+  if (stopped.wentThrough() + stopped.failed + stopped.refused > 0) {
+    events_.announce(SyncEvent{SyncEvent::PassStopped{stopped}});
   }
 }
 

@@ -136,6 +136,14 @@ struct SyncEvent {
     SyncError error;
     bool operator==(const PassFailed&) const = default;
   };
+  // A pass that ended early — stopped (a pause, a folder removed, a network
+  // hold), or failed, in which case its PassFailed follows — with what it had
+  // done until then. Only a pass that had sent, checked or tried anything says
+  // so; the files it sent were each heard as Sent.
+  struct PassStopped {
+    SyncReport report;
+    bool operator==(const PassStopped&) const = default;
+  };
   struct DropFinished {
     SyncReport report;
     bool operator==(const DropFinished&) const = default;
@@ -144,7 +152,8 @@ struct SyncEvent {
     bool operator==(const PassStarted&) const = default;
   };
 
-  std::variant<Reading, ToSend, Sent, Checked, PassFinished, PassFailed, DropFinished, PassStarted, Refused, Failed>
+  std::variant<Reading, ToSend, Sent, Checked, PassFinished, PassFailed, DropFinished, PassStarted, Refused, Failed,
+               PassStopped>
       value;
   bool operator==(const SyncEvent&) const = default;
 };
