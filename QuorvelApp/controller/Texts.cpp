@@ -136,6 +136,10 @@ QString Texts::statusUpToDate() { return tr("Up to date"); }
 QString Texts::statusNoFolder() { return tr("No folder"); }
 QString Texts::statusPausedBattery() { return tr("Paused (battery)"); }
 QString Texts::statusPaused() { return tr("Paused"); }
+QString Texts::statusWithWaiting(const QString& status, int64_t waiting) {
+  if (waiting <= 0) return status;
+  return waiting == 1 ? tr("%1 — 1 file waits").arg(status) : tr("%1 — %2 files wait").arg(status, grouped(waiting));
+}
 
 QString Texts::signedOutPitch() { return tr("Send the photos of your folders to your Quorvel library, as they arrive."); }
 QString Texts::signedOutHow() {

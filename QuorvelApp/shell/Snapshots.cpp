@@ -10,7 +10,6 @@
 
 #include "Log.h"
 #include "PanelView.h"
-#include "Symbols.h"
 #include "Texts.h"
 #include "service/ProductionAPI.h"
 #include "support/Paths.h"
@@ -59,7 +58,7 @@ std::vector<Case> cases() {
                         .activity = {line(Texts::photosSent(12)),
                                      line(Texts::watching(SyncController::shortPath(card)), 600)}})},
       {"idle", with({.phase = P{P::Idle{}}, .folders = {volume}, .activity = {line(Texts::photosSent(528))}})},
-      {"paused", with({.phase = P{P::Paused{}}, .folders = {volume}, .activity = {line(Texts::pausedOnBattery())}})},
+      {"paused", with({.phase = P{P::Paused{}}, .folders = {volume}, .activity = {line(Texts::pausedOnBattery())}, .waiting = 285})},
       {"confirm-folder", with({.phase = P{P::Idle{}}, .folders = {volume},
                                .awaiting = {waiting(volume, 12480, 41'000'000'000)}})},
       {"confirm-one-big-file", with({.phase = P{P::Idle{}}, .folders = {movies},
@@ -82,7 +81,6 @@ int render(const std::string& folder) {
   const QStringList languages = QLocale::system().uiLanguages();
   const QString language = languages.isEmpty() ? "en" : QLocale(languages.first()).name().section('_', 0, 0);
   const QString tag = language.isEmpty() || language == "C" ? "en" : language;
-  Symbols::useThemeIcons(false);
   QTemporaryDir scratch;
   int written = 0;
   for (const PanelStyle& style : {PanelStyle::light(), PanelStyle::darkStyle()}) {

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFont>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <QStyleFactory>
 
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Quorvel");
   QApplication::setDesktopFileName("quorvel");
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every window's icon: the panel, the folder chooser, any message.
+  QApplication::setWindowIcon(QIcon(":/install/quorvel.svg"));
 
   if (snapshot) {
     // The same pictures on every machine: our style and font, not the desktop's.
@@ -112,6 +116,10 @@ int main(int argc, char** argv) {
   ControllerSetup setup;
   setup.preferences = std::move(preferences);
   setup.launchCommand = QCoreApplication::applicationFilePath().toStdString();
+  // Web pages and folders open as the desktop opens them (through its portal where there is one).
+  setup.openUrl = [](const QUrl& url) {
+    if (!QDesktopServices::openUrl(url)) Log::info("! cannot open " + url.toString().toStdString());
+  };
   AppDelegate delegate(std::move(setup));
   QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
   quitOnSignals(app);
