@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   starting.reset();
   QApplication::setApplicationName("Quorvel");
-  QApplication::setDesktopFileName("quorvel");
+  QApplication::setDesktopFileName("app.quorvel.Quorvel");
   QApplication::setQuitOnLastWindowClosed(false);
   // Every window's icon: the panel, the folder chooser, any message.
   QApplication::setWindowIcon(QIcon(":/install/quorvel.svg"));
