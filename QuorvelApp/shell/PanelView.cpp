@@ -1,6 +1,7 @@
 #include "PanelView.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -120,9 +121,14 @@ void PanelView::refresh() {
   const PanelModel model = PanelModel::of(controller_);
   refreshHeader(model);
   const Phase& phase = controller_.phase();
-  signedOut_->setVisible(phase.is<Phase::SignedOut>());
-  connecting_->setVisible(phase.is<Phase::Connecting>());
-  working_->setVisible(!phase.is<Phase::SignedOut>() && !phase.is<Phase::Connecting>());
+  QWidget* shown = phase.is<Phase::SignedOut>()    ? signedOut_
+                   : phase.is<Phase::Connecting>() ? connecting_
+                                                   : working_;
+  // The focus in a section that gives way goes to the new section's first
+  // control (Qt would move it on to whatever comes next, the footer's last).
+  const QWidget* focused = QApplication::focusWidget();
+  const bool focusLeaves = focused && shown->isHidden() && middleContent_->isAncestorOf(focused);
+  for (QWidget* section : {signedOut_, connecting_, working_}) section->setVisible(section == shown);
   if (!signedOut_->isHidden()) refreshSignedOut();
   if (!connecting_->isHidden()) refreshConnecting();
   if (!working_->isHidden()) refreshWorkingView(model);
@@ -130,6 +136,7 @@ void PanelView::refresh() {
   refreshMenu();
   fitHeight();
   if (std::exchange(tabsOutOfOrder_, false)) orderTabs();
+  if (focusLeaves) focusFirstIn(shown);
   refreshing_ = false;
 }
 
@@ -607,6 +614,16 @@ void PanelView::fitHeight() {
   if (total == height() && minimumHeight() == total) return;
   setFixedHeight(total);
   emit resized();
+}
+
+void PanelView::focusFirstIn(QWidget* section) {
+  std::vector<QWidget*> widgets;
+  collectInOrder(section->layout(), widgets);
+  for (QWidget* widget : widgets) {
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && widget->isEnabled()) {
+      return widget->setFocus(Qt::TabFocusReason);
+    }
+  }
 }
 
 void PanelView::orderTabs() {

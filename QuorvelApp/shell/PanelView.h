@@ -108,6 +108,8 @@ class PanelView : public QWidget {
   // Tab goes through the controls in reading order, top to bottom; the
   // toolkit's own order is the order widgets joined the panel.
   void orderTabs();
+  // Gives the focus to the first control of `section`, if it has one.
+  void focusFirstIn(QWidget* section);
   int contentWidth() const;
 
   QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wrap = true);

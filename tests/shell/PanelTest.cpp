@@ -521,6 +521,30 @@ TEST(Panel, TabFollowsTheReadingOrder) {
             "Stop watching ~/A | Stop watching ~/B | Stop watching ~/C | Add a folder… | Pause | Open Quorvel | Settings");
 }
 
+// When the section that has the focus gives way to another, the focus goes to
+// the new section's first control, not to the footer's last.
+TEST(Panel, TheFocusMovesOnToTheSectionShownNext) {
+  QTemporaryDir scratch;
+  auto controller = ControllerPreview::make({Phase{Phase::Connecting{"ABCD-EFGH", "https://quorvel.app/device"}}},
+                                            scratch.path().toStdString());
+  PanelWindow window(*controller, PanelStyle::light());
+  window.show();
+  window.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window.isActiveWindow());
+  QPushButton* again = nullptr;
+  for (auto* button : window.findChildren<QPushButton*>()) {
+    if (button->text() == "Open the page again") again = button;
+  }
+  ASSERT_NE(again, nullptr);
+  again->setFocus();
+  controller->cancelConnect();
+  window.view().refresh();
+  const auto* focused = qobject_cast<QPushButton*>(window.focusWidget());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->text().toStdString(), "Connect this computer");
+}
+
 // A click on a folder's row opens the folder; its remove button keeps its own click.
 TEST(Panel, AClickOnAFolderRowOpensIt) {
   QTemporaryDir scratch;
