@@ -14,6 +14,7 @@ std::unique_ptr<SyncController> ControllerPreview::make(const State& state, cons
   setup.preferences.override(PreferenceKey::apiURL, ProductionAPI::current);
   if (state.uploadLimit) setup.preferences.override(PreferenceKey::uploadLimit, *state.uploadLimit);
   setup.tokens = std::make_shared<FileTokenStore>(scratchFolder);
+  setup.openUrl = state.openUrl ? state.openUrl : [](const QUrl&) {};
   auto controller = std::make_unique<SyncController>(std::move(setup));
   SyncController& c = *controller;
   c.phase_ = state.phase;
@@ -28,6 +29,7 @@ std::unique_ptr<SyncController> ControllerPreview::make(const State& state, cons
   c.folders_->missing_ = state.missing;
   c.passes_->downloadingFromCloud_ = state.downloading;
   c.passes_->downloadsDeferred_ = state.deferred;
+  c.passes_->waiting_ = state.waiting;
   return controller;
 }
 

@@ -29,6 +29,8 @@ class ControllerPreview {
     std::optional<NetworkHold> networkHold{};
     int64_t downloading = 0;
     int64_t deferred = 0;
+    int64_t waiting = 0;  // contents waiting to be sent
+    std::function<void(const QUrl&)> openUrl{};  // what the panel asks to open; none: nothing opens
     std::optional<std::string> uploadLimit{};  // as the preference says it
   };
 

@@ -27,7 +27,7 @@ void NotificationRouter::install(Opener open) {
 void NotificationRouter::post(const QString& title, const QString& body, const QString& url) {
   QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, "Notify");
   const QStringList actions{"default", tr("Open")};
-  const QVariantMap hints{{"desktop-entry", QString("quorvel")}, {"urgency", QVariant::fromValue<uchar>(1)}};
+  const QVariantMap hints{{"desktop-entry", QString("app.quorvel.Quorvel")}, {"urgency", QVariant::fromValue<uchar>(1)}};
   call << QString("Quorvel") << uint(0) << QString("quorvel") << title << body << actions << hints << int(-1);
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, url](QDBusPendingCallWatcher* finished) {

@@ -47,6 +47,8 @@ void PassStatus::handle(const SyncEvent& event) {
           update(passDeletedThere_, passDeletedThere_ + value.deletedThere);
         } else if constexpr (std::is_same_v<Event, SyncEvent::PassFinished>) {
           passFinished(value.report);
+        } else if constexpr (std::is_same_v<Event, SyncEvent::PassStopped>) {
+          passStopped(value.report);
         } else if constexpr (std::is_same_v<Event, SyncEvent::PassFailed>) {
           passFailed(value.error);
         } else if constexpr (std::is_same_v<Event, SyncEvent::DropFinished>) {
@@ -94,8 +96,18 @@ void PassStatus::passFinished(const SyncReport& report) {
     case Resting::untouched: break;
   }
   folders_.passRead(report);
+  readCounts();
   update(downloadsDeferred_, report.scanned.downloadsDeferred);
   update(downloadingFromCloud_, report.scanned.downloading - report.scanned.downloadsDeferred);
+  noteResults(report);
+}
+
+void PassStatus::passStopped(const SyncReport& report) {
+  // Its status is what stopped it (paused, offline) or the next pass's: only its results count here.
+  passRunning_ = false;
+  readingNow_.reset();
+  refreshTimer_.stop();
+  readCounts();
   noteResults(report);
 }
 
@@ -103,6 +115,7 @@ void PassStatus::passFailed(const SyncError& error) {
   passRunning_ = false;
   readingNow_.reset();
   refreshTimer_.stop();
+  readCounts();
   if (status_.resting() != Resting::idle) return;
   if (error.kind() == SyncError::Kind::transient) {
     // One line for an unreachable service, however many passes fail in a row.
@@ -124,21 +137,22 @@ void PassStatus::dropFinished(const SyncReport& report) {
   noteResults(report);
 }
 
-void PassStatus::refreshLeft() {
-  int64_t pending = 0;
-  int64_t refused = 0;
+void PassStatus::refreshLeft() { showProgress(readCounts()); }
+
+int64_t PassStatus::readCounts() {
   try {
     const StateCounts counts = store_->counts();
-    pending = countIn(counts, ContentState::pending);
-    refused = countIn(counts, ContentState::refused);
+    update(refusedCount_, countIn(counts, ContentState::refused));
+    update(waiting_, countIn(counts, ContentState::pending));
   } catch (const SyncError& error) {
     Log::info("contents not counted: " + error.description());
   }
-  update(refusedCount_, refused);
-  showProgress(pending);
+  return waiting_;
 }
 
 void PassStatus::showProgress(int64_t pending) {
+  // The last uploads of a pass stopped by a pause may still end: the status stays paused.
+  if (status_.resting() == Resting::paused) return status_.show({Phase::Paused{}});
   // Once photos go out while the folders are still read, what is left to send
   // is what the user waits for: the reading shows only until then.
   if (pending >= 1 && (sendingInPass_ || !readingNow_)) return status_.show({Phase::Sending{pending}});
@@ -147,13 +161,7 @@ void PassStatus::showProgress(int64_t pending) {
   if (phase.is<Phase::Sending>() || phase.is<Phase::Reading>()) status_.show({Phase::Idle{}});
 }
 
-void PassStatus::countRefused() {
-  try {
-    update(refusedCount_, countIn(store_->counts(), ContentState::refused));
-  } catch (const SyncError& error) {
-    Log::info("refused files not counted: " + error.description());
-  }
-}
+void PassStatus::recount() { readCounts(); }
 
 void PassStatus::retryRefused() {
   int64_t count = 0;

@@ -124,7 +124,7 @@ void SyncController::openUrl(const QUrl& url) const {
 void SyncController::start() {
   if (const auto& refused = preferences_.refusal()) note(Texts::notYourOwn(*refused), true);
   if (stateNotice_) note(*stateNotice_, true);
-  passes_->countRefused();
+  passes_->recount();
   announcer_->listenForClicks([this](const QUrl& url) { openUrl(url); });
   holds_->startLooking();
   checkPower();
@@ -140,6 +140,7 @@ void SyncController::restart() {
   const auto token = readToken();
   if (!token) return setPhase({Phase::SignedOut{}});
   if (holds_->paused()) {
+    passes_->recount();
     setPhase({Phase::Paused{}});
     Log::info(holds_->userPaused() ? "paused (by hand)" : "paused (battery)");
     return;

@@ -106,6 +106,8 @@ class SyncController : public Published {
   int64_t downloadingFromCloud() const { return passes_->downloadingFromCloud(); }
   int64_t downloadsDeferred() const { return passes_->downloadsDeferred(); }
   int64_t refusedCount() const { return passes_->refusedCount(); }
+  // Contents that wait to be sent, as last counted.
+  int64_t waiting() const { return passes_->waiting(); }
   bool batteryPaused() const { return holds_->batteryPaused(); }
   bool userPaused() const { return holds_->userPaused(); }
   bool pauseOnBattery() const { return holds_->pauseOnBattery(); }
@@ -156,6 +158,8 @@ class SyncController : public Published {
   void drop(const std::vector<std::string>& paths) { folders_->drop(paths); }
   // Opens the folder that holds `path` in the file manager (the denied-folder notice's button).
   void showInFiles(const std::string& path) const { folders_->showInFiles(path); }
+  // Opens `folder` itself in the file manager (a click on its row in the panel).
+  void openFolder(const std::string& folder) const { openUrl(QUrl::fromLocalFile(QString::fromStdString(folder))); }
 
   // --- Connection ---
   void connect();

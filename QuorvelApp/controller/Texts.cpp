@@ -167,6 +167,10 @@ QString Texts::statusUpToDate() { return tr("Up to date"); }
 QString Texts::statusNoFolder() { return tr("No folder"); }
 QString Texts::statusPausedBattery() { return tr("Paused (battery)"); }
 QString Texts::statusPaused() { return tr("Paused"); }
+QString Texts::statusWithWaiting(const QString& status, int64_t waiting) {
+  if (waiting <= 0) return status;
+  return tr("%1 — %Ln files wait", nullptr, counted(waiting)).arg(status);
+}
 
 QString Texts::signedOutPitch() { return tr("Send the photos of your folders to your Quorvel library, as they arrive."); }
 QString Texts::signedOutHow() {

@@ -101,6 +101,8 @@ class Texts {
   static QString statusNoFolder();
   static QString statusPausedBattery();
   static QString statusPaused();
+  // A status while nothing is sent (paused, offline), with the files that wait: "Paused — 285 files wait".
+  static QString statusWithWaiting(const QString& status, int64_t waiting);
 
   // The panel: signed out and connecting.
   static QString signedOutPitch();

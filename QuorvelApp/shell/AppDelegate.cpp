@@ -72,7 +72,7 @@ void AppDelegate::launch() {
 
 void AppDelegate::makeTrayIcon() {
   tray_ = new QSystemTrayIcon(this);
-  trayMenu_.addAction(Texts::showPanel(), this, [this] { showPanel(); });
+  trayMenu_.addAction(Texts::showPanel(), this, [this] { showFromTray(); });
   pauseAction_ = trayMenu_.addAction(Texts::pause(), this,
                                      [this] { controller_->setUserPaused(!controller_->userPaused()); });
   trayMenu_.addSeparator();
@@ -81,8 +81,7 @@ void AppDelegate::makeTrayIcon() {
   tray_->setIcon(trayIcon({}, false));
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason != QSystemTrayIcon::Trigger) return;
-    // A tray that gives no geometry: the panel hangs from where the user clicked.
-    if (!tray_->geometry().isValid()) activatedAt_ = QCursor::pos();
+    notePointer();
     togglePanel();
   });
   tray_->show();
@@ -132,6 +131,17 @@ void AppDelegate::updateIcon() {
   shown_ = model;
   pauseAction_->setText(controller_->userPaused() ? Texts::resume() : Texts::pause());
   pauseAction_->setVisible(controller_->account().has_value());
+}
+
+void AppDelegate::notePointer() {
+  // A tray that gives no geometry: the panel hangs from where the user clicked
+  // the icon, or the entry of its menu, which such a tray opens by the icon.
+  if (!tray_->geometry().isValid()) activatedAt_ = QCursor::pos();
+}
+
+void AppDelegate::showFromTray() {
+  notePointer();
+  showPanel();
 }
 
 void AppDelegate::togglePanel() {

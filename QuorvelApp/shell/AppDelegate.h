@@ -42,6 +42,10 @@ class AppDelegate : public QObject {
 
  private:
   void makeTrayIcon();
+  // Where the pointer is, for a tray that does not tell where its icon is.
+  void notePointer();
+  // "Show Quorvel" in the tray icon's menu: the panel opens where a click on the icon opens it.
+  void showFromTray();
   void updateIcon();
   bool iconIsVisible() const;
   QString iconGeometry() const;
@@ -56,7 +60,7 @@ class AppDelegate : public QObject {
   QAction* pauseAction_ = nullptr;
   QPointer<PanelWindow> panel_;
   bool iconUpdatePending_ = false;
-  std::optional<QPoint> activatedAt_;  // the pointer at the last click on an icon without geometry
+  std::optional<QPoint> activatedAt_;  // the pointer at the last click on an icon without geometry, or its menu
   PanelModel shown_;                   // what the icon shows now
 };
 

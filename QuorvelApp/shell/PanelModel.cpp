@@ -36,25 +36,27 @@ PanelModel PanelModel::of(const SyncController& c) {
 
 PanelModel::Status PanelModel::statusOf(const SyncController& c) {
   const Phase& phase = c.phase();
+  // While nothing is sent, the status says how much waits.
+  const auto waiting = [&c](const QString& status) { return Texts::statusWithWaiting(status, c.waiting()); };
   if (phase.is<Phase::Connecting>()) return {Texts::statusConnecting(), "link", false};
   if (const auto* reading = phase.as<Phase::Reading>()) {
     return {Texts::statusReading(reading->done, reading->total), "doc.text.magnifyingglass", false};
   }
   if (const auto* sending = phase.as<Phase::Sending>()) {
-    if (c.isHeldByNetwork()) return {Texts::statusHeldByNetwork(), "pause.circle", false};
+    if (c.isHeldByNetwork()) return {waiting(Texts::statusHeldByNetwork()), "pause.circle", false};
     if (const auto rate = c.uploadRate()) return {Texts::statusSendingLimited(sending->left, *rate), "arrow.up.circle", false};
     return {Texts::statusSending(sending->left), "arrow.up.circle", false};
   }
-  if (phase.is<Phase::Offline>()) return {Texts::statusOffline(), "exclamationmark.circle", true};
+  if (phase.is<Phase::Offline>()) return {waiting(Texts::statusOffline()), "exclamationmark.circle", true};
   if (phase.is<Phase::SignedOut>()) return {Texts::statusNotConnected(), "exclamationmark.circle", true};
   if (phase.is<Phase::Idle>()) {
-    if (c.isHeldByNetwork()) return {Texts::statusHeldByNetwork(), "pause.circle", !c.awaiting().empty()};
+    if (c.isHeldByNetwork()) return {waiting(Texts::statusHeldByNetwork()), "pause.circle", !c.awaiting().empty()};
     if (!c.awaiting().empty()) return {Texts::statusWaitingForOk(), "hourglass", true};
     if (!c.folders().empty()) return {Texts::statusUpToDate(), "checkmark.circle", false};
     return {Texts::statusNoFolder(), "checkmark.circle", false};
   }
-  if (c.batteryPaused() && !c.userPaused()) return {Texts::statusPausedBattery(), "pause.circle", false};
-  return {Texts::statusPaused(), "pause.circle", false};
+  if (c.batteryPaused() && !c.userPaused()) return {waiting(Texts::statusPausedBattery()), "pause.circle", false};
+  return {waiting(Texts::statusPaused()), "pause.circle", false};
 }
 
 PanelModel::Badge PanelModel::badgeOf(const SyncController& c) {

@@ -77,6 +77,18 @@ QColor PanelStyle::cardFill() const {
 
 QColor PanelStyle::separator() const { return secondary.lighter(dark ? 60 : 160); }
 
+QColor PanelStyle::scrollGroove() const { return dark ? window.lighter(130) : window.darker(106); }
+
+QColor PanelStyle::scrollThumb() const { return secondary; }
+
+QString PanelStyle::scrollSheet() const {
+  return QString("QScrollBar:vertical { background: %1; width: 10px; margin: 0; border-radius: 5px; }"
+                 "QScrollBar::handle:vertical { background: %2; min-height: 24px; border-radius: 4px; margin: 1px; }"
+                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+      .arg(scrollGroove().name(), scrollThumb().name());
+}
+
 QString PanelStyle::buttonSheet() const {
   return QString("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 5px 12px; }"
                  "QPushButton:hover { border-color: %4; }"

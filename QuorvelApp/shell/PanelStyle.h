@@ -30,6 +30,10 @@ struct PanelStyle {
   QPalette palette() const;
   QColor cardFill() const;   // attention at 12 % opacity
   QColor separator() const;  // dividers and the panel's border
+  // A scroll bar: its groove, a shade off the window, and its thumb, which reads on the groove.
+  QColor scrollGroove() const;
+  QColor scrollThumb() const;
+  QString scrollSheet() const;
   // The panel's buttons, links and tool buttons: their look and a focus mark that can be seen.
   QString buttonSheet() const;
   QString prominentSheet() const;

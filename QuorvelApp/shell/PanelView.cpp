@@ -1,12 +1,14 @@
 #include "PanelView.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -45,9 +47,44 @@ class Card : public QWidget {
   QColor fill_;
 };
 
+// A folder's row: a click on it, off its remove button (which takes its own clicks), opens the folder.
+class FolderRowWidget : public QWidget {
+ public:
+  explicit FolderRowWidget(std::function<void()> open) : open_(std::move(open)) { setCursor(Qt::PointingHandCursor); }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { event->setAccepted(event->button() == Qt::LeftButton); }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open_();
+  }
+
+ private:
+  std::function<void()> open_;
+};
+
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QString shortPath(const std::string& path) { return Texts::path(SyncController::shortPath(path)); }
+
+// The widgets of `layout` and those within them, in the order the layouts lay them out.
+void collectInOrder(QLayout* layout, std::vector<QWidget*>& widgets) {
+  if (!layout) return;
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (QLayout* nested = item->layout()) {
+      collectInOrder(nested, widgets);
+      continue;
+    }
+    QWidget* widget = item->widget();
+    if (!widget) continue;
+    widgets.push_back(widget);
+    if (auto* scroll = qobject_cast<QScrollArea*>(widget); scroll && scroll->widget()) {
+      widgets.push_back(scroll->widget());
+      collectInOrder(scroll->widget()->layout(), widgets);
+    }
+    collectInOrder(widget->layout(), widgets);
+  }
+}
 
 int heightOf(QLayout* layout, int width) {
   return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
@@ -83,15 +120,22 @@ void PanelView::refresh() {
   const PanelModel model = PanelModel::of(controller_);
   refreshHeader(model);
   const Phase& phase = controller_.phase();
-  signedOut_->setVisible(phase.is<Phase::SignedOut>());
-  connecting_->setVisible(phase.is<Phase::Connecting>());
-  working_->setVisible(!phase.is<Phase::SignedOut>() && !phase.is<Phase::Connecting>());
+  QWidget* shown = phase.is<Phase::SignedOut>()    ? signedOut_
+                   : phase.is<Phase::Connecting>() ? connecting_
+                                                   : working_;
+  // The focus in a section that gives way goes to the new section's first
+  // control (Qt would move it on to whatever comes next, the footer's last).
+  const QWidget* focused = QApplication::focusWidget();
+  const bool focusLeaves = focused && shown->isHidden() && middleContent_->isAncestorOf(focused);
+  for (QWidget* section : {signedOut_, connecting_, working_}) section->setVisible(section == shown);
   if (!signedOut_->isHidden()) refreshSignedOut();
   if (!connecting_->isHidden()) refreshConnecting();
   if (!working_->isHidden()) refreshWorkingView(model);
   refreshFooter();
   refreshMenu();
   fitHeight();
+  if (std::exchange(tabsOutOfOrder_, false)) orderTabs();
+  if (focusLeaves) focusFirstIn(shown);
   refreshing_ = false;
 }
 
@@ -132,6 +176,7 @@ void PanelView::build() {
   middle_->setWidgetResizable(true);
   middle_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   middle_->setFocusPolicy(Qt::NoFocus);
+  middle_->verticalScrollBar()->setStyleSheet(style_.scrollSheet());
   middle_->setWidget(middleContent_);
   stack->addWidget(middle_);
 
@@ -240,6 +285,7 @@ QWidget* PanelView::makeFolderList() {
   folderScroll_->setWidgetResizable(true);
   folderScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   folderScroll_->setFocusPolicy(Qt::NoFocus);
+  folderScroll_->verticalScrollBar()->setStyleSheet(style_.scrollSheet());
   folderScroll_->setWidget(folderRows_);
   auto* add = button(Texts::addFolder(), false, [this] { emit chooseFoldersRequested(); });
   return column(8, {label(Texts::watchedFolders(), PanelStyle::subheadline(), style_.text), noFolder_, folderScroll_,
@@ -436,6 +482,7 @@ void PanelView::refreshFolders() {
     if (layout->indexOf(line.row) != static_cast<int>(i)) {
       layout->removeWidget(line.row);
       layout->insertWidget(static_cast<int>(i), line.row);
+      tabsOutOfOrder_ = true;
       // Shown now: a widget added to a panel on screen would otherwise show only
       // later, after the panel has measured its height without it.
       line.row->show();
@@ -473,7 +520,7 @@ PanelView::FolderRow PanelView::makeFolderRow(const std::string& path) {
   remove->setAccessibleName(Texts::stopWatching(SyncController::shortPath(path)));
   remove->setAccessibleDescription(Texts::stopWatchingTip());
   connect(remove, &QToolButton::clicked, this, [this, path] { controller_.removeFolder(path); });
-  line.row = new QWidget;
+  line.row = new FolderRowWidget([this, path] { controller_.openFolder(path); });
   auto* layout = new QHBoxLayout(line.row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
@@ -566,6 +613,27 @@ void PanelView::fitHeight() {
   if (total == height() && minimumHeight() == total) return;
   setFixedHeight(total);
   emit resized();
+}
+
+void PanelView::focusFirstIn(QWidget* section) {
+  std::vector<QWidget*> widgets;
+  collectInOrder(section->layout(), widgets);
+  for (QWidget* widget : widgets) {
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && widget->isEnabled()) {
+      return widget->setFocus(Qt::TabFocusReason);
+    }
+  }
+}
+
+void PanelView::orderTabs() {
+  std::vector<QWidget*> widgets;
+  collectInOrder(layout(), widgets);
+  QWidget* previous = nullptr;
+  for (QWidget* widget : widgets) {
+    if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
+    if (previous && previous->nextInFocusChain() != widget) setTabOrder(previous, widget);
+    previous = widget;
+  }
 }
 
 // --- Small parts ---

@@ -105,6 +105,11 @@ class PanelView : public QWidget {
   void refreshMenu();
   void refreshUploadSpeed();
   void fitHeight();
+  // Tab goes through the controls in reading order, top to bottom; the
+  // toolkit's own order is the order widgets joined the panel.
+  void orderTabs();
+  // Gives the focus to the first control of `section`, if it has one.
+  void focusFirstIn(QWidget* section);
   int contentWidth() const;
 
   QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wrap = true);
@@ -124,6 +129,7 @@ class PanelView : public QWidget {
   QElapsedTimer lastRefresh_;
   int heightLimit_ = 0;  // 0: none
   bool refreshing_ = false;
+  bool tabsOutOfOrder_ = true;  // a control joined or moved since the Tab order was set
 
   // Header.
   QLabel* statusSymbol_ = nullptr;

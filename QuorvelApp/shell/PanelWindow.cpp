@@ -4,7 +4,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -60,7 +59,6 @@ void skipTaskbarAndPager(QWidget& window) {
 PanelWindow::PanelWindow(SyncController& controller, PanelStyle style)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), controller_(controller) {
   setWindowTitle("Quorvel");
-  setWindowIcon(QIcon(":/install/quorvel.svg"));
   setAcceptDrops(true);
   // The border: the window's own colour around the view.
   QPalette frame = palette();

@@ -12,7 +12,6 @@
 
 #include "Log.h"
 #include "PanelView.h"
-#include "Symbols.h"
 #include "Texts.h"
 #include "service/ProductionAPI.h"
 #include "support/Paths.h"
@@ -61,7 +60,7 @@ std::vector<Case> cases() {
                         .activity = {line(Texts::photosSent(12)),
                                      line(Texts::watching(SyncController::shortPath(card)), 600)}})},
       {"idle", with({.phase = P{P::Idle{}}, .folders = {volume}, .activity = {line(Texts::photosSent(528))}})},
-      {"paused", with({.phase = P{P::Paused{}}, .folders = {volume}, .activity = {line(Texts::pausedOnBattery())}})},
+      {"paused", with({.phase = P{P::Paused{}}, .folders = {volume}, .activity = {line(Texts::pausedOnBattery())}, .waiting = 285})},
       {"confirm-folder", with({.phase = P{P::Idle{}}, .folders = {volume},
                                .awaiting = {waiting(volume, 12480, 41'000'000'000)}})},
       {"confirm-one-big-file", with({.phase = P{P::Idle{}}, .folders = {movies},
@@ -89,7 +88,6 @@ void useFixedLook() {
 
 int render(const std::string& folder, const QString& tag) {
   QDir().mkpath(QString::fromStdString(folder));
-  Symbols::useThemeIcons(false);
   QTemporaryDir scratch;
   int written = 0;
   for (const PanelStyle& style : {PanelStyle::light(), PanelStyle::darkStyle()}) {

@@ -1,33 +1,12 @@
 #include "Symbols.h"
 
 #include <QFile>
-#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
 
 namespace quorvel::Symbols {
 
 namespace {
-
-bool themeIcons = true;
-
-// The freedesktop icon names closest to each symbol.
-QString themeName(const QString& name) {
-  static const QHash<QString, QString> names{
-      {"arrow.up.circle", "go-up"},
-      {"exclamationmark.circle", "dialog-warning"},
-      {"pause.circle", "media-playback-pause"},
-      {"link", "insert-link"},
-      {"doc.text.magnifyingglass", "edit-find"},
-      {"checkmark.circle", "emblem-ok-symbolic"},
-      {"icloud.and.arrow.down", "folder-download"},
-      {"externaldrive.connected.to.line.below", "drive-harddisk"},
-      {"folder", "folder"},
-      {"minus.circle", "list-remove"},
-      {"gearshape", "preferences-system"},
-  };
-  return names.value(name);
-}
 
 QPixmap tinted(const QString& resource, const QColor& tint, int size, qreal ratio) {
   QSvgRenderer renderer(resource);
@@ -46,22 +25,18 @@ QPixmap tinted(const QString& resource, const QColor& tint, int size, qreal rati
 
 }  // namespace
 
-void useThemeIcons(bool use) { themeIcons = use; }
-
 QPixmap pixmap(const QString& name, const QColor& tint, int size, qreal ratio) {
-  if (themeIcons) {
-    const QString theme = themeName(name);
-    if (!theme.isEmpty() && QIcon::hasThemeIcon(theme)) {
-      QPixmap themed = QIcon::fromTheme(theme).pixmap(QSize(size, size), ratio);
-      if (!themed.isNull()) return themed;
-    }
-  }
   return tinted(":/symbols/" + name + ".svg", tint, size, ratio);
 }
 
 QIcon icon(const QString& name, const QColor& tint, int size) {
   QIcon icon;
-  for (const qreal ratio : {1.0, 2.0}) icon.addPixmap(pixmap(name, tint, size, ratio));
+  for (const qreal ratio : {1.0, 2.0}) {
+    const QPixmap picture = pixmap(name, tint, size, ratio);
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected}) {
+      for (const QIcon::State state : {QIcon::Off, QIcon::On}) icon.addPixmap(picture, mode, state);
+    }
+  }
   return icon;
 }
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QIcon>
 #include <QSocketNotifier>
 
 #include <cstdlib>
@@ -92,12 +94,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   starting.reset();
   QApplication::setApplicationName("Quorvel");
-  QApplication::setDesktopFileName("quorvel");
+  QApplication::setDesktopFileName("app.quorvel.Quorvel");
   QApplication::setQuitOnLastWindowClosed(false);
   const Translations::Choice language = Translations::fromEnvironment();
   Translations::install(language);
   // Arabic lays the panel, the menus and the dialogs out from the right.
   QApplication::setLayoutDirection(language.locale.textDirection());
+  // Every window's icon: the panel, the folder chooser, any message.
+  QApplication::setWindowIcon(QIcon(":/install/quorvel.svg"));
 
   if (snapshot) {
     Snapshots::useFixedLook();
@@ -111,6 +115,10 @@ int main(int argc, char** argv) {
   ControllerSetup setup;
   setup.preferences = std::move(preferences);
   setup.launchCommand = QCoreApplication::applicationFilePath().toStdString();
+  // Web pages and folders open as the desktop opens them (through its portal where there is one).
+  setup.openUrl = [](const QUrl& url) {
+    if (!QDesktopServices::openUrl(url)) Log::info("! cannot open " + url.toString().toStdString());
+  };
   AppDelegate delegate(std::move(setup));
   QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::showPanel);
   quitOnSignals(app);

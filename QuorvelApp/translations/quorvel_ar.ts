@@ -552,6 +552,17 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>سطر اختبار %1: سطر نشاط طويل يمتد على سطرين في اللوحة ليزيد ارتفاعها.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln ملف في الانتظار</numerusform>
+            <numerusform>%1 — %Ln ملف في الانتظار</numerusform>
+            <numerusform>%1 — %Ln ملفان في الانتظار</numerusform>
+            <numerusform>%1 — %Ln ملفات في الانتظار</numerusform>
+            <numerusform>%1 — %Ln ملفًا في الانتظار</numerusform>
+            <numerusform>%1 — %Ln ملف في الانتظار</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

@@ -476,6 +476,13 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>Testzeile %1: eine lange Aktivitätszeile, die im Fenster über zwei Zeilen umbricht, damit es höher wird.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln Datei wartet</numerusform>
+            <numerusform>%1 — %Ln Dateien warten</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

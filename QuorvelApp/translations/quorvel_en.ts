@@ -136,5 +136,12 @@
             <numerusform>On a network share: looked at every %Ln seconds for what other computers put there</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln file waits</numerusform>
+            <numerusform>%1 — %Ln files wait</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

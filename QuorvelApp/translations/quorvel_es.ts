@@ -476,6 +476,13 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>Línea de prueba %1: una línea larga de actividad que ocupa dos líneas en el panel, para hacerlo más alto.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln archivo en espera</numerusform>
+            <numerusform>%1 — %Ln archivos en espera</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

@@ -476,6 +476,13 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>Ligne de test %1&#xa0;: une longue ligne d’activité qui tient sur deux lignes dans le panneau, pour l’agrandir.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln fichier en attente</numerusform>
+            <numerusform>%1 — %Ln fichiers en attente</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

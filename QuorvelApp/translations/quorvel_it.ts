@@ -476,6 +476,13 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>Riga di prova %1: una lunga riga di attività che va a capo su due righe nel pannello, per renderlo più alto.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln file in attesa</numerusform>
+            <numerusform>%1 — %Ln file in attesa</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

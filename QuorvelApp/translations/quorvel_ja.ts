@@ -457,6 +457,12 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>テスト行 %1: パネルを高くするために、2 行に折り返される長いアクティビティの行です。</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — 待機中のファイル %Ln 件</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

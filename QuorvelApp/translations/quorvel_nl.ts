@@ -476,6 +476,13 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>Testregel %1: een lange activiteitsregel die in het paneel over twee regels loopt, om het hoger te maken.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln bestand wacht</numerusform>
+            <numerusform>%1 — %Ln bestanden wachten</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

@@ -495,6 +495,14 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>Wiersz testowy %1: długi wiersz aktywności, który w panelu zawija się na dwa wiersze, by go powiększyć.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln plik czeka</numerusform>
+            <numerusform>%1 — %Ln pliki czekają</numerusform>
+            <numerusform>%1 — %Ln plików czeka</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

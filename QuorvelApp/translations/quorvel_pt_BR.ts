@@ -476,6 +476,13 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>Linha de teste %1: uma linha longa de atividade que ocupa duas linhas no painel, para deixá-lo mais alto.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln arquivo aguardando</numerusform>
+            <numerusform>%1 — %Ln arquivos aguardando</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

@@ -495,6 +495,14 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>Тестовая строка %1: длинная строка событий, которая переносится на две строки, чтобы панель стала выше.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln файл ожидает</numerusform>
+            <numerusform>%1 — %Ln файла ожидают</numerusform>
+            <numerusform>%1 — %Ln файлов ожидают</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

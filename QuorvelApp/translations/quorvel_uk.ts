@@ -495,6 +495,14 @@
         <source>Test line %1: a long line of activity that wraps over two lines in the panel, to make it taller.</source>
         <translation>Тестовий рядок %1: довгий рядок подій, що переноситься на два рядки, щоб панель стала вищою.</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 — %Ln files wait</source>
+        <translation>
+            <numerusform>%1 — %Ln файл очікує</numerusform>
+            <numerusform>%1 — %Ln файли очікують</numerusform>
+            <numerusform>%1 — %Ln файлів очікують</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

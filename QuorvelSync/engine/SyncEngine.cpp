@@ -164,6 +164,7 @@ SyncReport SyncEngine::pass(const std::optional<ChangedFolders>& folders, const 
   } catch (...) {
     rememberFailure(std::current_exception());
     store_->cutBackLog();
+    announceStopped(passId);
     closeReport(passId);
     throw;
   }
@@ -180,6 +181,14 @@ Me SyncEngine::bindOrReadOffline(const std::vector<std::string>& asked, const st
     // that reaches the service only sends.
     readFolders(asked, folders, nullptr, stop);
     throw;
+  }
+}
+
+void SyncEngine::announceStopped(const std::string& passId) {
+  SyncReport stopped;
+  addSending(stopped, passId);
+  if (stopped.wentThrough() + stopped.failed + stopped.refused > 0) {
+    events_.announce(SyncEvent{SyncEvent::PassStopped{stopped}});
   }
 }
 

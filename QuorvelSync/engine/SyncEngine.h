@@ -143,6 +143,9 @@ class SyncEngine {
   // A call holds its claims to its end: it takes up what the scan recorded
   // since it began while it holds fewer contents than this.
   static constexpr size_t kMostJoined = 1'000;
+  // A pass that ends early tells what it had sent until then (PassStopped),
+  // so that its owner counts those files too.
+  void announceStopped(const std::string& passId);
   // Adds the sending counters of the pass to `report`.
   void addSending(SyncReport& report, const std::string& passId);
   // Keeps the outcome of a pass for `status`; a state that cannot take it is logged, not raised.

@@ -158,6 +158,14 @@ struct SyncEvent {
     SyncError error;
     bool operator==(const PassFailed&) const = default;
   };
+  // A pass that ended early — stopped (a pause, a folder removed, a network
+  // hold), or failed, in which case its PassFailed follows — with what it had
+  // done until then. Only a pass that had sent, checked or tried anything says
+  // so; the files it sent were each heard as Sent.
+  struct PassStopped {
+    SyncReport report;
+    bool operator==(const PassStopped&) const = default;
+  };
   struct DropFinished {
     SyncReport report;
     bool operator==(const DropFinished&) const = default;
@@ -167,7 +175,7 @@ struct SyncEvent {
   };
 
   std::variant<Reading, ToSend, Sent, Checked, PassFinished, PassFailed, DropFinished, PassStarted, Refused, Failed,
-               Uploading, Unsent>
+               Uploading, Unsent, PassStopped>
       value;
 
   // What the event changes of its call's bytes: those to send (more with a

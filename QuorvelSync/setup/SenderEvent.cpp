@@ -405,6 +405,12 @@ struct Form<SyncEvent::PassFailed> {
   static SyncEvent::PassFailed read(const Fields& fields) { return {readError(fields)}; }
 };
 template <>
+struct Form<SyncEvent::PassStopped> {
+  static constexpr const char* name = "pass-stopped";
+  static void write(Line& line, const SyncEvent::PassStopped& event) { writeReport(line, event.report); }
+  static SyncEvent::PassStopped read(const Fields& fields) { return {readReport(fields)}; }
+};
+template <>
 struct Form<SyncEvent::DropFinished> {
   static constexpr const char* name = "drop-ended";
   static void write(Line& line, const SyncEvent::DropFinished& event) {
@@ -601,6 +607,7 @@ std::string eventText(const SyncEvent& event) {
         else if constexpr (std::is_same_v<Event, SyncEvent::PassFinished>) return "pass ended: " + value.report.summary();
         else if constexpr (std::is_same_v<Event, SyncEvent::PassFailed>)
           return "pass failed: " + printable(value.error.description());
+        else if constexpr (std::is_same_v<Event, SyncEvent::PassStopped>) return "pass stopped: " + value.report.summary();
         else {
           static_assert(std::is_same_v<Event, SyncEvent::DropFinished>, "every event has its line");
           return "send ended: " + value.report.summary();

@@ -253,6 +253,57 @@ TEST_F(ControllerTest, APhotoDroppedWhileThePassSendsItIsAnnouncedOnce) {
   EXPECT_EQ(emulator.requests().value("storage", 0), 1);
 }
 
+// The leading count of "12 photos sent." or "12 photos sent to Quorvel"; 0 for any other text.
+int64_t sentCount(const std::string& text) {
+  const bool sent = text.find(" sent.") != std::string::npos || text.find(" sent to ") != std::string::npos;
+  return sent ? std::atoll(text.c_str()) : 0;
+}
+
+// A pass that the user pauses after some photos went out, then resumes:
+// every photo is said once, in the activity list and in the announcements,
+// and the paused panel says how many wait.
+TEST_F(ControllerTest, PhotosOfAPassStoppedByAPauseAreCountedOnce) {
+  option("automation", "true");
+  setup.announceAfterAutomationMs = 1'500;
+  auto& c = connected();
+  constexpr int64_t total = 12;
+  for (unsigned i = 0; i < total; ++i) photo("p" + std::to_string(i) + ".jpg", 700 + i, 10 + i);
+  // Each upload takes a while: the pause falls in the middle of the sending.
+  emulator.fault({{"route", "storage"}, {"delayMs", 150}, {"count", 100}});
+  c.addFolders({photos});
+  ASSERT_TRUE(waitUntil([&] { return c.passSent() >= 3; }));
+  c.setUserPaused(true);
+  const auto sentInLines = [&] {
+    int64_t sum = 0;
+    for (const auto& line : lines()) sum += sentCount(line);
+    return sum;
+  };
+  ASSERT_TRUE(waitUntil([&] { return sentInLines() > 0; })) << "the stopped pass says what it sent\n" << testLog();
+  const int64_t sentBeforeResuming = c.passSent();
+  ASSERT_LT(sentBeforeResuming, total) << "the pause stopped the pass";
+  EXPECT_EQ(sentInLines(), sentBeforeResuming);
+  EXPECT_EQ(c.phase(), Phase{Phase::Paused{}});
+  EXPECT_EQ(c.waiting(), total - sentBeforeResuming);
+
+  c.setUserPaused(false);
+  ASSERT_TRUE(waitUntil([&] { return sentInLines() == total; })) << testing::PrintToString(lines());
+  ASSERT_TRUE(waitUntil([&] { return c.phase() == Phase{Phase::Idle{}}; }));
+  EXPECT_EQ(static_cast<int64_t>(emulator.media().size()), total);
+  ASSERT_TRUE(waitUntil([&] { return !announcements.empty(); }));
+  // An announcement of the stopped pass alone may come before the resume: the sum is what counts.
+  int64_t announced = 0;
+  ASSERT_TRUE(waitUntil([&] {
+    announced = 0;
+    for (const auto& announcement : announcements) announced += sentCount(announcement.title.toStdString());
+    return announced >= total;
+  }, 5'000));
+  spin(2'000);  // longer than the wait: no announcement comes late
+  announced = 0;
+  for (const auto& announcement : announcements) announced += sentCount(announcement.title.toStdString());
+  EXPECT_EQ(announced, total);
+  EXPECT_EQ(c.waiting(), 0);
+}
+
 TEST_F(ControllerTest, DayNamesAndErrorTexts) {
   const QString old = Announcer::dayName("2024-06-04");
   for (const char* part : {"Tuesday", "4", "June", "2024"}) EXPECT_TRUE(old.contains(part)) << old.toStdString();

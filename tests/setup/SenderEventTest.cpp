@@ -90,6 +90,7 @@ std::vector<Event> everyKindOfEvent() {
       at(18, SyncEvent{SyncEvent::PassFailed{SyncError::denied()}}),
       at(19, SyncEvent{SyncEvent::PassFailed{SyncError::expired()}}),
       at(20, SyncEvent{SyncEvent::DropFinished{dropReport()}}),
+      at(31, SyncEvent{SyncEvent::PassStopped{fullReport()}}),
       at(21, Event::Paused{1'799'084'460}),
       at(22, Event::Resumed{}),
       at(23, Event::Offline{"the service cannot be reached"}),

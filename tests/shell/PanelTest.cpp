@@ -1,7 +1,9 @@
 // The panel's content and placement, drawn off screen from preview controllers.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -27,6 +29,7 @@
 #include "PanelWindow.h"
 #include "PanelView.h"
 #include "Snapshots.h"
+#include "Symbols.h"
 #include "Texts.h"
 #include "support/Paths.h"
 
@@ -93,6 +96,17 @@ TEST(Panel, StatusLineByState) {
       {"no folder", {.phase = P{P::Idle{}}, .account = "a@b"}, "No folder", "checkmark.circle", false},
       {"offline", {.phase = P{P::Offline{"x"}}, .account = "a@b"}, "Offline", "exclamationmark.circle", true},
       {"paused", {.phase = P{P::Paused{}}, .account = "a@b"}, "Paused", "pause.circle", false},
+      {"paused, files waiting", {.phase = P{P::Paused{}}, .account = "a@b", .waiting = 12480},
+       "Paused — 12,480 files wait", "pause.circle", false},
+      {"paused, one file waiting", {.phase = P{P::Paused{}}, .account = "a@b", .waiting = 1}, "Paused — 1 file waits",
+       "pause.circle", false},
+      {"offline, files waiting", {.phase = P{P::Offline{"x"}}, .account = "a@b", .waiting = 285},
+       "Offline — 285 files wait", "exclamationmark.circle", true},
+      {"sending, metered, files waiting",
+       {.phase = P{P::Sending{12}}, .account = "a@b", .networkHold = NetworkHold::expensive, .waiting = 12},
+       "Paused (network) — 12 files wait", "pause.circle", false},
+      {"sending: what is left is said already", {.phase = P{P::Sending{12}}, .account = "a@b", .waiting = 12},
+       "Sending, 12 left", "arrow.up.circle", false},
   };
   for (const auto& c : cases) {
     Previewed panel(c.state);
@@ -255,11 +269,48 @@ TEST(Panel, EveryTextReadsOnItsBackgroundInBothAppearances) {
         {"the focus mark on the prominent button", style.onAccent, style.accent, 3.0},
         {"the focus mark of a button", style.accent, style.button, 3.0},
         {"the connection code (large)", style.text, style.window, 3.0},
+        {"the scroll bar's thumb on its groove", style.scrollThumb(), style.scrollGroove(), 3.0},
     };
     for (const auto& p : pairs) {
       EXPECT_GE(contrast(p.text, p.background), p.least) << (style.dark ? "dark: " : "light: ") << p.pair;
     }
   }
+}
+
+// The strongest contrast a picture drawn on `background` makes with it.
+double strongestContrast(const QPixmap& picture, const QColor& background) {
+  QImage shown(picture.size(), QImage::Format_RGB32);
+  shown.fill(background);
+  QPainter(&shown).drawPixmap(0, 0, picture);
+  double strongest = 1;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) strongest = std::max(strongest, contrast(shown.pixelColor(x, y), background));
+  }
+  return strongest;
+}
+
+// Every symbol of the panel, in each colour it is drawn in, at the sizes the
+// panel draws it, reads on the panel in both appearances; so does the header's picture.
+TEST(Panel, EverySymbolReadsOnThePanelInBothAppearances) {
+  const QStringList symbols = QDir(":/symbols").entryList({"*.svg"});
+  ASSERT_GE(symbols.size(), 10);
+  for (const PanelStyle& style : {PanelStyle::light(), PanelStyle::darkStyle()}) {
+    const std::string appearance = style.dark ? "dark: " : "light: ";
+    for (const QString& file : symbols) {
+      const QString name = file.chopped(4);
+      for (const QColor& tint : {style.secondary, style.attention, style.text}) {
+        for (const int size : {14, 16}) {
+          const QPixmap picture = Symbols::pixmap(name, tint, size, 1.0);
+          EXPECT_GE(strongestContrast(picture, style.window), 3.0)
+              << appearance << name.toStdString() << " in " << tint.name().toStdString() << " at " << size;
+        }
+      }
+    }
+    EXPECT_GE(strongestContrast(Symbols::menuIcon(style.headerTint, 20, 1.0), style.window), 3.0) << appearance;
+  }
+  EXPECT_TRUE(Symbols::icon("gearshape", Qt::black).pixmap(16, QIcon::Normal).toImage() ==
+              Symbols::icon("gearshape", Qt::black).pixmap(16, QIcon::Active).toImage())
+      << "the pointer over a button does not change its symbol";
 }
 
 TEST(Panel, TheTrayIconReadsOnDarkAndLightBars) {
@@ -445,6 +496,95 @@ TEST(Panel, AChangeOfSectionGivesTheNewSectionsHeight) {
   Previewed signedOut({P{P::SignedOut{}}});
   signedOut.view->setPanelWidth(window.view().QWidget::width());
   EXPECT_EQ(window.view().height(), signedOut.view->height());
+}
+
+// Tab goes top to bottom, as the panel reads: the folders' buttons in their
+// order, then "Add a folder…", then the footer.
+TEST(Panel, TabFollowsTheReadingOrder) {
+  QTemporaryDir scratch;
+  const std::string home = homeDirectory();
+  auto controller = ControllerPreview::make(
+      {.phase = Phase{Phase::Idle{}}, .account = "a@b", .folders = {home + "/A", home + "/B", home + "/C"}},
+      scratch.path().toStdString());
+  PanelWindow window(*controller, PanelStyle::light());
+  window.show();
+  QCoreApplication::processEvents();
+  QStringList order;
+  QWidget* first = window.view().nextInFocusChain();
+  for (QWidget* widget = first; order.size() < 50; widget = widget->nextInFocusChain()) {
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()) {
+      const auto* button = qobject_cast<QAbstractButton*>(widget);
+      order << (button && !button->text().isEmpty() ? button->text() : widget->accessibleName());
+    }
+    if (widget->nextInFocusChain() == first) break;
+  }
+  EXPECT_EQ(order.join(" | ").toStdString(),
+            "Stop watching ~/A | Stop watching ~/B | Stop watching ~/C | Add a folder… | Pause | Open Quorvel | Settings");
+}
+
+// When the section that has the focus gives way to another, the focus goes to
+// the new section's first control, not to the footer's last.
+TEST(Panel, TheFocusMovesOnToTheSectionShownNext) {
+  QTemporaryDir scratch;
+  auto controller = ControllerPreview::make({Phase{Phase::Connecting{"ABCD-EFGH", "https://quorvel.app/device"}}},
+                                            scratch.path().toStdString());
+  PanelWindow window(*controller, PanelStyle::light());
+  window.show();
+  window.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window.isActiveWindow());
+  QPushButton* again = nullptr;
+  for (auto* button : window.findChildren<QPushButton*>()) {
+    if (button->text() == "Open the page again") again = button;
+  }
+  ASSERT_NE(again, nullptr);
+  again->setFocus();
+  controller->cancelConnect();
+  window.view().refresh();
+  const auto* focused = qobject_cast<QPushButton*>(window.focusWidget());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->text().toStdString(), "Connect this computer");
+}
+
+// A click on a folder's row opens the folder; its remove button keeps its own click.
+TEST(Panel, AClickOnAFolderRowOpensIt) {
+  QTemporaryDir scratch;
+  std::vector<QUrl> opened;
+  const std::string folder = scratch.path().toStdString() + "/Pictures";
+  auto controller = ControllerPreview::make({.phase = Phase{Phase::Idle{}}, .account = "a@b", .folders = {folder},
+                                             .openUrl = [&](const QUrl& url) { opened.push_back(url); }},
+                                            scratch.path().toStdString() + "/state");
+  PanelWindow window(*controller, PanelStyle::light());
+  window.show();
+  QCoreApplication::processEvents();
+  const auto click = [](QWidget* target) {
+    const QPointF at = QRectF(target->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &event);
+    }
+  };
+  QLabel* name = nullptr;
+  for (auto* label : window.findChildren<QLabel*>()) {
+    if (label->text() == scratch.path() + "/Pictures") name = label;
+  }
+  ASSERT_NE(name, nullptr);
+  click(name);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(folder)));
+  EXPECT_TRUE(opened[0].isLocalFile());
+
+  QToolButton* remove = nullptr;
+  for (auto* button : window.findChildren<QToolButton*>()) {
+    if (button->accessibleName().startsWith("Stop watching")) remove = button;
+  }
+  ASSERT_NE(remove, nullptr);
+  bool removed = false;
+  QObject::connect(remove, &QToolButton::clicked, [&] { removed = true; });
+  click(remove);
+  EXPECT_TRUE(removed);
+  EXPECT_EQ(opened.size(), 1u) << "the remove button's click opens nothing";
 }
 
 TEST(Panel, IconOnlyButtonsHaveNames) {

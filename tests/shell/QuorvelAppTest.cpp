@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QImage>
+
 #include "service/FileTokenStore.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
@@ -348,6 +350,40 @@ TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLau
   stopper.pid = -1;
 }
 
+// The panel draws its symbols itself: a desktop theme (GTK's, dark) changes
+// none of their pixels, though it changes the desktop's palette.
+TEST_F(QuorvelAppTest, ADesktopThemeChangesNoneOfThePanelsSymbols) {
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display().empty());
+  const struct {
+    std::string name;
+    std::vector<std::string> theme;
+    std::string window;  // the desktop palette's window colour: the theme took hold
+  } desktops[] = {
+      {"plain", {"QT_QPA_PLATFORMTHEME="}, "#efefef"},
+      {"gtk3", {"QT_QPA_PLATFORMTHEME=gtk3", "GTK_THEME=Adwaita:dark"}, "#323232"},
+  };
+  for (const auto& desktop : desktops) {
+    fs::create_directories(dir / desktop.name);
+    auto env = environment("xcb");
+    env.insert(env.end(), {"DISPLAY=" + x.display(), "NO_AT_BRIDGE=1", "XDG_CURRENT_DESKTOP="});
+    env.insert(env.end(), desktop.theme.begin(), desktop.theme.end());
+    const auto drawn = runProcess({QUORVEL_SYMBOL_PICTURES_PATH, dir / desktop.name}, env, dir.path());
+    ASSERT_EQ(drawn.status, 0) << desktop.name << "\n" << drawn.out << drawn.err;
+    EXPECT_NE(drawn.out.find("window " + desktop.window), std::string::npos) << desktop.name << "\n" << drawn.out;
+  }
+  for (const char* picture : {"settings", "remove", "status"}) {
+    for (const char* appearance : {"light", "dark"}) {
+      const std::string file = std::string("/") + picture + "-" + appearance + ".png";
+      const QImage plain(QString::fromStdString(dir / "plain" + file));
+      const QImage themed(QString::fromStdString(dir / "gtk3" + file));
+      ASSERT_FALSE(plain.isNull()) << file;
+      EXPECT_TRUE(plain.convertToFormat(QImage::Format_ARGB32) == themed.convertToFormat(QImage::Format_ARGB32))
+          << file << ": the theme changed the symbol";
+    }
+  }
+}
+
 // A session bus of the test's own, with a StatusNotifierItem watcher on it
 // (what KDE's panel or GNOME's AppIndicator extension runs).
 class TrayBus {
@@ -425,6 +461,42 @@ TEST_F(QuorvelAppTest, InAStatusNotifierTrayThePanelOpensOnlyWhenAskedAndNextToT
     return std::stoi(parts[3]) == 1000 - 180 && std::stoi(parts[4]) + std::stoi(parts[2]) == 800 - 4;
   }, 5);
   EXPECT_TRUE(placed) << geometry << "\n" << log();
+
+  // A second click hides it; "Show Quorvel" in the icon's menu, chosen with
+  // the pointer elsewhere on the bar, opens it by the pointer again.
+  const std::vector<std::string> onBus{"DBUS_SESSION_BUS_ADDRESS=" + bus.address()};
+  const auto hidden = runProcess({"/usr/bin/dbus-send", "--session", "--type=method_call", "--dest=" + bus.items().front(),
+                                  "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "int32:1000",
+                                  "int32:790"},
+                                 onBus, dir.path());
+  ASSERT_EQ(hidden.status, 0) << hidden.err;
+  const std::string panel = panelWindow(x.display(), dir.path());
+  ASSERT_FALSE(panel.empty());
+  ASSERT_TRUE(eventually([&] {
+    const auto info = runProcess({"/usr/bin/xwininfo", "-id", panel, "-display", x.display()}, {}, dir.path());
+    return info.out.find("Map State: IsUnMapped") != std::string::npos;
+  }, 5)) << "the second click hides the panel";
+  ASSERT_EQ(runProcess({"/usr/bin/xdotool", "mousemove", "300", "790"}, display, dir.path()).status, 0);
+  const auto layout = runProcess({"/usr/bin/dbus-send", "--session", "--print-reply", "--dest=" + bus.items().front(),
+                                  "/MenuBar", "com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:"},
+                                 onBus, dir.path());
+  ASSERT_EQ(layout.status, 0) << layout.err;
+  const size_t label = layout.out.find("\"Show Quorvel\"");
+  ASSERT_NE(label, std::string::npos) << layout.out;
+  const size_t id = layout.out.rfind("int32 ", label);
+  ASSERT_NE(id, std::string::npos) << layout.out;
+  const std::string entry = layout.out.substr(id + 6, layout.out.find('\n', id) - id - 6);
+  const auto chosen = runProcess({"/usr/bin/dbus-send", "--session", "--type=method_call", "--dest=" + bus.items().front(),
+                                  "/MenuBar", "com.canonical.dbusmenu.Event", "int32:" + entry, "string:clicked",
+                                  "variant:int32:0", "uint32:0"},
+                                 onBus, dir.path());
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  const bool byThePointer = eventually([&] {
+    geometry = panelGeometry(x.display(), dir.path());
+    if (!std::regex_match(geometry, parts, form)) return false;
+    return std::stoi(parts[3]) == 300 - 180 && std::stoi(parts[4]) + std::stoi(parts[2]) == 800 - 4;
+  }, 5);
+  EXPECT_TRUE(byThePointer) << geometry << "\n" << log();
   ::kill(app, SIGTERM);
   EXPECT_EQ(waitProcess(app, dir / "app.out", dir / "app.err").status, 0);
   stopper.pid = -1;
