@@ -182,7 +182,7 @@ void SyncController::startLoop(const std::string& token) {
   ++loopGeneration_;
   if (supervisor_->start(engine(token), token) == LoopSupervisor::Started::sendingElsewhere) {
     // Not a fault: the panel shows that sender's work as its own.
-    if (!lockRefused_) note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), false);
+    if (!lockRefused_) note(Texts::daemonSending(RunLock::holder(stateDir_)), false);
     update(lockRefused_, true);
     followSender();
     return;
@@ -265,7 +265,7 @@ std::optional<WatchedFolders::DropSender> SyncController::dropSender() {
   // loop's when one runs, or one of its own for the time of the drop.
   auto lock = session_->runLock(RunLock::appHolder);
   if (!lock->held()) {
-    note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), true);
+    note(Texts::daemonSending(RunLock::holder(stateDir_)), true);
     return std::nullopt;
   }
   return WatchedFolders::DropSender{engine(*token), lock};

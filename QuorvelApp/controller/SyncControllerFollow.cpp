@@ -64,7 +64,7 @@ void SyncController::followEnded() {
 void SyncController::sendThere(const std::vector<std::string>& files) {
   keepUntilFinished(std::make_shared<BackgroundTask>("app.quorvel.send", [this, files, stateDir = stateDir_](std::stop_token stop) {
     auto sender = ControlClient::connectFor(stateDir, Log::function());
-    if (!sender) return onMain([this] { note(Texts::daemonSending(RunLock::describe(RunLock::holder(stateDir_))), true); });
+    if (!sender) return onMain([this] { note(Texts::daemonSending(RunLock::holder(stateDir_)), true); });
     ControlRequest request;
     request.command = ControlRequest::Command::send;
     request.arguments = files;

@@ -60,10 +60,18 @@ QString Texts::notSentFromHere(const std::string& why) { return tr("Nothing was 
 QString Texts::disconnected() {
   return tr("This computer was disconnected from the web. Connect it again to keep sending.");
 }
-QString Texts::daemonSending(const std::string& holder) {
+QString Texts::daemonSending(const std::optional<RunLock::Holder>& holder) {
+  QString who = tr("another Quorvel process");
+  if (holder && holder->pid > 0 && holder->who == RunLock::daemonHolder) {
+    who = tr("the quorvel-sync daemon, pid %1").arg(holder->pid);
+  } else if (holder && holder->pid > 0 && holder->who == RunLock::appHolder) {
+    who = tr("the Quorvel app, pid %1").arg(holder->pid);
+  } else if (holder && holder->pid > 0 && !holder->who.empty()) {
+    who = tr("%1, pid %2").arg(text(holder->who)).arg(holder->pid);
+  }
   return tr("Quorvel is already sending for this computer (%1): this app shows what is sent and sends nothing itself "
             "until that stops.")
-      .arg(text(holder));
+      .arg(who);
 }
 
 QString Texts::describe(const std::exception& error) {

@@ -11,7 +11,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
+
+#include "setup/RunLock.h"
 
 namespace quorvel {
 
@@ -41,7 +44,9 @@ class Texts {
   // Refused on this computer before anything left it (plain http to another machine, say).
   static QString notSentFromHere(const std::string& why);
   static QString disconnected();
-  static QString daemonSending(const std::string& holder);
+  // Who holds the run lock, in the user's language: the daemon and the app
+  // by name, another holder as it wrote itself.
+  static QString daemonSending(const std::optional<RunLock::Holder>& holder);
   // Any error: a SyncError by its kind (the key store's own words stay in the log), another by its message.
   static QString describe(const std::exception& error);
 

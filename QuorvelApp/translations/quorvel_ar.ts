@@ -563,6 +563,22 @@
             <numerusform>%1 — %Ln ملف في الانتظار</numerusform>
         </translation>
     </message>
+    <message>
+        <source>another Quorvel process</source>
+        <translation>عملية Quorvel أخرى</translation>
+    </message>
+    <message>
+        <source>the quorvel-sync daemon, pid %1</source>
+        <translation>خدمة quorvel-sync، المعرّف %1</translation>
+    </message>
+    <message>
+        <source>the Quorvel app, pid %1</source>
+        <translation>تطبيق Quorvel، المعرّف %1</translation>
+    </message>
+    <message>
+        <source>%1, pid %2</source>
+        <translation>%1، المعرّف %2</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

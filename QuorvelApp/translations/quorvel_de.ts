@@ -483,6 +483,22 @@
             <numerusform>%1 — %Ln Dateien warten</numerusform>
         </translation>
     </message>
+    <message>
+        <source>another Quorvel process</source>
+        <translation>ein anderer Quorvel-Prozess</translation>
+    </message>
+    <message>
+        <source>the quorvel-sync daemon, pid %1</source>
+        <translation>der quorvel-sync-Dienst, PID %1</translation>
+    </message>
+    <message>
+        <source>the Quorvel app, pid %1</source>
+        <translation>die Quorvel-App, PID %1</translation>
+    </message>
+    <message>
+        <source>%1, pid %2</source>
+        <translation>%1, PID %2</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

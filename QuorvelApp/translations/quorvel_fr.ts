@@ -483,6 +483,22 @@
             <numerusform>%1 — %Ln fichiers en attente</numerusform>
         </translation>
     </message>
+    <message>
+        <source>another Quorvel process</source>
+        <translation>un autre processus Quorvel</translation>
+    </message>
+    <message>
+        <source>the quorvel-sync daemon, pid %1</source>
+        <translation>le service quorvel-sync, PID %1</translation>
+    </message>
+    <message>
+        <source>the Quorvel app, pid %1</source>
+        <translation>l’app Quorvel, PID %1</translation>
+    </message>
+    <message>
+        <source>%1, pid %2</source>
+        <translation>%1, PID %2</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

@@ -463,6 +463,22 @@
             <numerusform>%1 — 待機中のファイル %Ln 件</numerusform>
         </translation>
     </message>
+    <message>
+        <source>another Quorvel process</source>
+        <translation>別の Quorvel プロセス</translation>
+    </message>
+    <message>
+        <source>the quorvel-sync daemon, pid %1</source>
+        <translation>quorvel-sync デーモン (PID %1)</translation>
+    </message>
+    <message>
+        <source>the Quorvel app, pid %1</source>
+        <translation>Quorvel アプリ (PID %1)</translation>
+    </message>
+    <message>
+        <source>%1, pid %2</source>
+        <translation>%1 (PID %2)</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

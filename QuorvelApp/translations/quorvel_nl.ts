@@ -483,6 +483,22 @@
             <numerusform>%1 — %Ln bestanden wachten</numerusform>
         </translation>
     </message>
+    <message>
+        <source>another Quorvel process</source>
+        <translation>een ander Quorvel-proces</translation>
+    </message>
+    <message>
+        <source>the quorvel-sync daemon, pid %1</source>
+        <translation>de quorvel-sync-dienst, PID %1</translation>
+    </message>
+    <message>
+        <source>the Quorvel app, pid %1</source>
+        <translation>de Quorvel-app, PID %1</translation>
+    </message>
+    <message>
+        <source>%1, pid %2</source>
+        <translation>%1, PID %2</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

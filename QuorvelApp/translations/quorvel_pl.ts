@@ -503,6 +503,22 @@
             <numerusform>%1 — %Ln plików czeka</numerusform>
         </translation>
     </message>
+    <message>
+        <source>another Quorvel process</source>
+        <translation>inny proces Quorvel</translation>
+    </message>
+    <message>
+        <source>the quorvel-sync daemon, pid %1</source>
+        <translation>usługa quorvel-sync, PID %1</translation>
+    </message>
+    <message>
+        <source>the Quorvel app, pid %1</source>
+        <translation>aplikacja Quorvel, PID %1</translation>
+    </message>
+    <message>
+        <source>%1, pid %2</source>
+        <translation>%1, PID %2</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

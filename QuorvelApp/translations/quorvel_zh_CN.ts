@@ -463,6 +463,22 @@
             <numerusform>%1 — %Ln 个文件等待中</numerusform>
         </translation>
     </message>
+    <message>
+        <source>another Quorvel process</source>
+        <translation>另一个 Quorvel 进程</translation>
+    </message>
+    <message>
+        <source>the quorvel-sync daemon, pid %1</source>
+        <translation>quorvel-sync 守护进程，PID %1</translation>
+    </message>
+    <message>
+        <source>the Quorvel app, pid %1</source>
+        <translation>Quorvel 应用，PID %1</translation>
+    </message>
+    <message>
+        <source>%1, pid %2</source>
+        <translation>%1，PID %2</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::NotificationRouter</name>

@@ -700,8 +700,8 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
   ASSERT_TRUE(waitUntil([&] { return RunLock::holder(dir / "state").has_value(); }));
   make().start();
   ASSERT_TRUE(waitUntil([&] { return controller->sendingElsewhere(); }));
-  EXPECT_EQ(lines().front(), "Quorvel is already sending for this computer (the quorvel-sync daemon (pid " +
-                                 std::to_string(daemon) + ")): this app shows what is sent and sends nothing itself "
+  EXPECT_EQ(lines().front(), "Quorvel is already sending for this computer (the quorvel-sync daemon, pid " +
+                                 std::to_string(daemon) + "): this app shows what is sent and sends nothing itself "
                                  "until that stops.");
   EXPECT_FALSE(controller->loopRunning());
   EXPECT_EQ(controller->phase(), Phase{Phase::Idle{}});
