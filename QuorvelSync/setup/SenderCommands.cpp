@@ -301,9 +301,10 @@ int SenderCommands::verify(const ControlRequest& request, CommandOutput& output,
   VerifyProgress progress(request, output);
   const auto report = engine().verify({*folders, request.rehash, request.dryRun}, stop, progress.function());
   progress.finish();
-  if (!report.dryRun && report.sentAgain > 0 && sender_.sendDue) sender_.sendDue();
+  const bool sendingNow = !report.dryRun && report.sentAgain > 0 && sender_.sendDue;
+  if (sendingNow) sender_.sendDue();
   output.err(VerificationTexts::unreadText(report));
-  output.out(request.json ? VerificationTexts::json(report) : VerificationTexts::text(report));
+  output.out(request.json ? VerificationTexts::json(report) : VerificationTexts::text(report, sendingNow));
   return report.complete() ? ControlAnswer::success : ControlAnswer::failure;
 }
 

@@ -44,7 +44,7 @@ const char* problemKey(Folder::Problem problem) {
 
 }  // namespace
 
-std::string text(const Verification::Report& report) {
+std::string text(const Verification::Report& report, bool sendingNow) {
   int64_t media = 0;
   for (const LibraryFate fate : allLibraryFates) {
     if (fate != LibraryFate::leftOut && fate != LibraryFate::hiddenOrSystem) media += report.count(fate);
@@ -73,7 +73,8 @@ std::string text(const Verification::Report& report) {
             "without --dry-run has " + (plural ? "them" : "it") + " sent again.\n";
   } else if (report.sentAgain > 0) {
     text += counted(report.sentAgain, "file was", "files were") + " no longer in the library: " +
-            (plural ? "they are" : "it is") + " sent again at the next pass (`quorvel-sync sync` sends now).\n";
+            (plural ? "they are" : "it is") +
+            (sendingNow ? " being sent again now.\n" : " sent again at the next pass (`quorvel-sync sync` sends now).\n");
   }
   if (report.readAgain > 0) {
     text += counted(report.readAgain, "file has", "files have") + " other bytes than when read" +

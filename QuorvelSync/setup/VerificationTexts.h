@@ -15,7 +15,8 @@
 namespace quorvel::VerificationTexts {
 
 // The summary by fate, then the files not in the library, one a line.
-std::string text(const Verification::Report& report);
+// `sendingNow`: a running sender was asked to send what was put back.
+std::string text(const Verification::Report& report, bool sendingNow = false);
 // What of the folders could not be read: one line each, for the standard error.
 std::string unreadText(const Verification::Report& report);
 // The report as one JSON object (see the manual page for its fields).

@@ -2006,6 +2006,8 @@ TEST_F(QuorvelSyncTest, VerifyThroughTheDaemonAnswersAsItWouldAlone) {
   EXPECT_NE(onTerminal.out.find("\rVerifying " + photos + ": "), std::string::npos) << onTerminal.out;
   EXPECT_NE(onTerminal.out.find(lost + ": waiting to be sent (no longer in the library: sent again at the next pass)"),
             std::string::npos) << onTerminal.out;
+  EXPECT_NE(onTerminal.out.find("1 file was no longer in the library: it is being sent again now."), std::string::npos)
+      << onTerminal.out;
   // The daemon sends it again by itself, without waiting for its rescan (600 s).
   EXPECT_TRUE(eventually([&] { return daemon->log().find("sent b.jpg (2.0 kB)") != std::string::npos; }))
       << daemon->log();
