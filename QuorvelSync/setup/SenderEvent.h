@@ -11,7 +11,7 @@
 //   {"seq":41,"time":"2027-01-04T17:40:00.123Z","type":"sent","path":"/home/u/p/a.jpg",
 //    "bytes":1048576,"day":"2026-12-25"}
 //
-// `type` names the event in kebab case, its fields in camel case (the README
+// `type` names the event in kebab case, its fields in camel case (the manual page
 // lists them). Moments are UTC to the millisecond (support/Clock's
 // utcMoment); byte strings (paths, reasons) are JSON strings when valid UTF-8
 // and {"base64": "..."} otherwise (support/JsonBytes). A report carries its
