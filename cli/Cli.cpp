@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include <filesystem>
 #include <iostream>
@@ -138,15 +137,16 @@ Cli::Cli(Options options, std::stop_token stop)
 
 void Cli::log(const std::string& line) const {
   if (options_.verbosity == Verbosity::quiet) return;
-  // Uploads log from several threads: one line at a time.
-  static std::mutex mutex;
+  // Uploads log from several threads: one line at a time on stderr (which no
+  // member stands for), whichever Cli writes it.
+  static Mutex mutex;
   const std::string written = sink_.format(line, nowSeconds());
   std::shared_ptr<ProgressLine> progress;
   {
     Lock hold(progressMutex_);
     progress = progress_;
   }
-  std::lock_guard hold(mutex);
+  Lock hold(mutex);
   if (progress) return progress->log(written);
   std::cerr << written << std::endl;
 }

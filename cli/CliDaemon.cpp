@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <condition_variable>
-#include <mutex>
 #include <cstdlib>
 
 #include "ConsoleOutput.h"
@@ -15,10 +14,56 @@
 #include "setup/LoopSupervisor.h"
 #include "support/Clock.h"
 #include "support/Text.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel::cli {
 
 namespace {
+
+// What wakes the daemon's command besides a signal: the service signed this
+// computer out (the supervisor has stopped; the command ends), or the
+// settings changed elsewhere (read on the command's own thread). Told from
+// the supervisor's threads, waited for on the command's.
+class Wake {
+ public:
+  enum class Why { stopped, signedOut, settingsChanged };
+
+  void tellSignedOut() EXCLUDES(mutex_) {
+    {
+      Lock hold(mutex_);
+      signedOut_ = true;
+    }
+    woken_.notify_all();
+  }
+  void tellSettingsChanged() EXCLUDES(mutex_) {
+    {
+      Lock hold(mutex_);
+      settingsChanged_ = true;
+    }
+    woken_.notify_all();
+  }
+  // Waits for either, or for `stop`; a change of the settings is taken (told
+  // again, it wakes again). Signed out wins over both.
+  Why next(const std::stop_token& stop) EXCLUDES(mutex_) {
+    Lock hold(mutex_);
+    if (!woken_.wait(hold.forWait(), stop, [&]() REQUIRES(mutex_) { return signedOut_ || settingsChanged_; })) {
+      return Why::stopped;
+    }
+    if (signedOut_) return Why::signedOut;
+    settingsChanged_ = false;
+    return Why::settingsChanged;
+  }
+  bool signedOut() EXCLUDES(mutex_) {
+    Lock hold(mutex_);
+    return signedOut_;
+  }
+
+ private:
+  Mutex mutex_;
+  std::condition_variable_any woken_;
+  bool signedOut_ GUARDED_BY(mutex_) = false;
+  bool settingsChanged_ GUARDED_BY(mutex_) = false;
+};
 
 // Reads the "--name SECONDS" pairs the command line was checked to hold:
 // --rescan and --quiet are laid over the preferences for this run, --tick
@@ -75,24 +120,12 @@ std::optional<double> Cli::pausedSince() const {
 int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
   log("quorvel-sync " + SyncVersion::current().header() + " sending from " + stateDir() + " to " + session_->api());
 
-  // Signed out by the service: the supervisor has stopped; this command ends.
-  // Settings changed elsewhere: read here, on the command's own thread.
-  std::mutex wakeMutex;
-  std::condition_variable_any woken;
-  bool signedOut = false;
-  bool settingsChanged = false;
-  const auto wake = [&](bool& what) {
-    {
-      std::lock_guard hold(wakeMutex);
-      what = true;
-    }
-    woken.notify_all();
-  };
+  Wake wake;
   LoopSupervisor supervisor(*session_, {RunLock::daemonHolder, timing, {}, 2},
                             {[this](std::optional<NetworkHold> hold) {
                                if (hold) log(std::string("sending waits: the network is ") + describe(*hold));
                              },
-                             [] {}, [&] { wake(signedOut); }, [&] { wake(settingsChanged); }});
+                             [] {}, [&] { wake.tellSignedOut(); }, [&] { wake.tellSettingsChanged(); }});
   // The lock of this command (whileSending) is the one the supervisor holds.
   // While it sends, the supervisor answers the commands run beside the
   // daemon, with the loop's engine (an engine keeps the contents in flight
@@ -105,17 +138,13 @@ int Cli::runLoop(const std::string& token, const SyncLoop::Timing& timing) {
   }
 
   // Until SIGINT, SIGTERM or SIGHUP, or the service signs this computer out.
-  for (std::unique_lock hold(wakeMutex); woken.wait(hold, stop_, [&] { return signedOut || settingsChanged; }) &&
-                                         !signedOut;) {
-    settingsChanged = false;
-    hold.unlock();
+  while (wake.next(stop_) == Wake::Why::settingsChanged) {
     if (takeSettings(timing)) supervisor.start(engine, token);  // the running loop is replaced
     supervisor.hold(pausedSince());
-    hold.lock();
   }
   supervisor.stop();
   supervisor.wait();
-  if (std::lock_guard hold(wakeMutex); signedOut) {
+  if (wake.signedOut()) {
     printErr("This computer was disconnected from the web. Connect it again to keep sending "
              "(run `quorvel-sync login`).\n");
     return notConnected;

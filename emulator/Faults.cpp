@@ -5,17 +5,17 @@
 namespace emulator {
 
 void Faults::add(const std::string& route, Fault fault) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   faults_[route].push_back(std::move(fault));
 }
 
 void Faults::clear() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   faults_.clear();
 }
 
 std::optional<Fault> Faults::hit(const std::string& route) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   counts_[route] += 1;
   auto found = faults_.find(route);
   if (found == faults_.end() || found->second.empty()) return std::nullopt;
@@ -25,28 +25,28 @@ std::optional<Fault> Faults::hit(const std::string& route) {
 }
 
 nlohmann::json Faults::counts() const {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   return nlohmann::json(counts_);
 }
 
 void Faults::uploadStarted() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   ++uploading_;
   counts_["uploads at once"] = std::max(counts_["uploads at once"], uploading_);
 }
 
 void Faults::uploadEnded() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   --uploading_;
 }
 
 void Faults::received(int64_t bytes) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   counts_["bytes received"] += bytes;
 }
 
 void Faults::resetCounts() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   counts_.clear();
 }
 

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "ThreadSafety.h"
 
 namespace emulator {
 
@@ -27,25 +28,25 @@ struct Fault {
 class Faults {
  public:
   // Adds a fault for `route` (applied after those already queued).
-  void add(const std::string& route, Fault fault);
-  void clear();
+  void add(const std::string& route, Fault fault) EXCLUDES(mutex_);
+  void clear() EXCLUDES(mutex_);
   // Counts one request on `route` and takes the fault that applies to it, if any.
-  std::optional<Fault> hit(const std::string& route);
-  nlohmann::json counts() const;
-  void resetCounts();
+  std::optional<Fault> hit(const std::string& route) EXCLUDES(mutex_);
+  nlohmann::json counts() const EXCLUDES(mutex_);
+  void resetCounts() EXCLUDES(mutex_);
 
   // Uploads being received at this moment; the most at once is counted as
   // "uploads at once" among the request counts.
-  void uploadStarted();
-  void uploadEnded();
+  void uploadStarted() EXCLUDES(mutex_);
+  void uploadEnded() EXCLUDES(mutex_);
   // Upload bytes that reached the emulator, whole uploads or not ("bytes received").
-  void received(int64_t bytes);
+  void received(int64_t bytes) EXCLUDES(mutex_);
 
  private:
-  mutable std::mutex mutex_;
-  std::map<std::string, std::deque<Fault>> faults_;  // guarded by mutex_
-  std::map<std::string, int64_t> counts_;            // guarded by mutex_
-  int64_t uploading_ = 0;                               // guarded by mutex_
+  mutable Mutex mutex_;
+  std::map<std::string, std::deque<Fault>> faults_ GUARDED_BY(mutex_);
+  std::map<std::string, int64_t> counts_ GUARDED_BY(mutex_);
+  int64_t uploading_ GUARDED_BY(mutex_) = 0;
 };
 
 Fault faultFromJson(const nlohmann::json& j);

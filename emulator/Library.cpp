@@ -105,14 +105,14 @@ std::string fileSha256(const std::string& path) {
 }
 
 void Library::noteReceived(const std::string& path, const std::string& sha256) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   received_[path] = sha256;
 }
 
 std::string Library::receivedDigest(const std::string& path) {
   std::string digest;
   {
-    std::lock_guard hold(mutex_);
+    Lock hold(mutex_);
     if (auto found = received_.find(path); found != received_.end()) {
       digest = found->second;
       received_.erase(found);
@@ -143,6 +143,7 @@ std::string Library::newId(const char* prefix) { return prefix + randomHex(12); 
 
 void Library::load() {
   const bool fresh = !fs::exists(fs::path(dataDir_) / "state.sqlite");
+  Lock hold(mutex_);  // only the constructor calls it, but the maps it fills are guarded
   store_ = std::make_unique<LibraryStore>((fs::path(dataDir_) / "state.sqlite").string());
   const fs::path older = fs::path(dataDir_) / "state.json";
   if (fresh && fs::exists(older)) importJson(older.string());
@@ -181,7 +182,7 @@ void Library::keep(const Device& device) { store_->putDevice(device.deviceCode, 
 void Library::keep(const Media& media) { store_->putMedia(media.sha256, toJson(media)); }
 
 Device Library::startDevice(const std::string& name, double lifetimeSeconds, bool approved) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   const std::string hex = randomHex(16);
   Device device{"d" + hex, userCodeFrom(hex), name, approved ? "approved" : "pending", "", now() + lifetimeSeconds};
   if (approved) {
@@ -195,7 +196,7 @@ Device Library::startDevice(const std::string& name, double lifetimeSeconds, boo
 }
 
 std::optional<Device> Library::claim(const std::string& deviceCode) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   auto found = devices_.find(deviceCode);
   if (found == devices_.end()) return std::nullopt;
   if (found->second.expiresAt < now()) {
@@ -212,7 +213,7 @@ std::optional<Device> Library::claim(const std::string& deviceCode) {
 }
 
 bool Library::decide(const std::string& userCode, bool approve) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   for (auto& [code, device] : devices_) {
     if (device.userCode != userCode || device.status != "pending") continue;
     device.status = approve ? "approved" : "denied";
@@ -228,7 +229,7 @@ bool Library::decide(const std::string& userCode, bool approve) {
 }
 
 std::vector<Device> Library::pendingDevices() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   std::vector<Device> pending;
   for (const auto& [code, device] : devices_) {
     if (device.status == "pending" && device.expiresAt >= now()) pending.push_back(device);
@@ -237,12 +238,12 @@ std::vector<Device> Library::pendingDevices() {
 }
 
 bool Library::tokenValid(const std::string& token) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   return tokens_.count(token) > 0;
 }
 
 void Library::revoke(const std::string& token) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   tokens_.erase(token);
   store_->dropToken(token);
 }
@@ -252,7 +253,7 @@ Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string
   const bool inParts = bytes > multipartAbove_;
   const int64_t partCount = bytes > 0 ? (bytes - 1) / partBytes_ + 1 : 0;
   if (!isDigest(sha256) || bytes <= 0 || (inParts && partCount > mostParts)) return {"invalid", {}};
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   auto found = media_.find(sha256);
   if (found != media_.end()) {
     Media& media = found->second;
@@ -278,14 +279,14 @@ Offer Library::offer(const std::string& sha256, int64_t bytes, const std::string
 }
 
 std::optional<Media> Library::mediaByDigest(const std::string& sha256) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   const auto found = media_.find(sha256);
   if (found == media_.end()) return std::nullopt;
   return found->second;
 }
 
 std::optional<Media> Library::mediaById(const std::string& mediaId) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   for (const auto& [digest, media] : media_) {
     if (media.mediaId == mediaId) return media;
   }
@@ -293,17 +294,17 @@ std::optional<Media> Library::mediaById(const std::string& mediaId) {
 }
 
 std::optional<Media> Library::mediaByUpload(const std::string& uploadId) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   for (const auto& [digest, media] : media_) {
     if (!media.uploadId.empty() && media.uploadId == uploadId) return media;
   }
   return std::nullopt;
 }
 
-std::shared_ptr<std::mutex> Library::completionLock(const std::string& mediaId) {
-  std::lock_guard hold(mutex_);
+std::shared_ptr<Mutex> Library::completionLock(const std::string& mediaId) {
+  Lock hold(mutex_);
   auto& lock = completing_[mediaId];
-  if (!lock) lock = std::make_shared<std::mutex>();
+  if (!lock) lock = std::make_shared<Mutex>();
   return lock;
 }
 
@@ -311,7 +312,7 @@ std::string Library::complete(const std::string& mediaId, const std::optional<st
   // Two completions of one upload (a killed client's and its restarted one's)
   // run one after the other: the second finds the first's outcome.
   const auto lock = completionLock(mediaId);
-  std::lock_guard serial(*lock);
+  Lock serial(*lock);
   const auto media = mediaById(mediaId);
   if (!media) return "unknown";
   std::error_code exists;
@@ -349,7 +350,7 @@ std::string Library::complete(const std::string& mediaId, const std::optional<st
   if (ec || !fs::exists(mediaPath(media->sha256), exists)) return "not_uploaded";  // never stored without its bytes
   if (!media->uploadId.empty()) fs::remove_all(fs::path(dataDir_) / "parts" / media->uploadId, ec);
 
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   auto& stored = media_[media->sha256];
   stored.state = "stored";
   stored.storedAt = now();
@@ -359,7 +360,7 @@ std::string Library::complete(const std::string& mediaId, const std::optional<st
 }
 
 bool Library::forget(const std::string& sha256) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   auto found = media_.find(sha256);
   if (found == media_.end()) return false;
   found->second.state = "forgotten";
@@ -370,7 +371,7 @@ bool Library::forget(const std::string& sha256) {
 }
 
 bool Library::lose(const std::string& sha256) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   const auto found = media_.find(sha256);
   if (found == media_.end() || found->second.state != "stored") return false;
   std::error_code ec;
@@ -381,9 +382,9 @@ bool Library::lose(const std::string& sha256) {
 }
 
 int64_t Library::seed(const json& items) {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   int64_t added = 0;
-  store_->transaction([&] {
+  store_->transaction([&]() REQUIRES(mutex_) {
     for (const auto& item : items) {
       if (!item.is_object()) continue;
       const std::string sha256 = item.value("sha256", "");
@@ -400,7 +401,7 @@ int64_t Library::seed(const json& items) {
 }
 
 json Library::listMedia() {
-  std::lock_guard hold(mutex_);
+  Lock hold(mutex_);
   json list = json::array();
   for (const auto& [digest, media] : media_) list.push_back(toJson(media));
   return list;

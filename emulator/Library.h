@@ -9,11 +9,11 @@
 #include <openssl/types.h>
 
 #include "LibraryStore.h"
+#include "ThreadSafety.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -55,42 +55,43 @@ class Library {
   Library(std::string dataDir, int64_t multipartAbove, int64_t partBytes);
 
   // --- Devices and tokens ---
-  Device startDevice(const std::string& name, double lifetimeSeconds, bool approved);
+  Device startDevice(const std::string& name, double lifetimeSeconds, bool approved) EXCLUDES(mutex_);
   // The device of a code still known, or none (unknown, expired or already claimed).
-  std::optional<Device> claim(const std::string& deviceCode);
-  bool decide(const std::string& userCode, bool approve);
-  std::vector<Device> pendingDevices();
-  bool tokenValid(const std::string& token);
-  void revoke(const std::string& token);
+  std::optional<Device> claim(const std::string& deviceCode) EXCLUDES(mutex_);
+  bool decide(const std::string& userCode, bool approve) EXCLUDES(mutex_);
+  std::vector<Device> pendingDevices() EXCLUDES(mutex_);
+  bool tokenValid(const std::string& token) EXCLUDES(mutex_);
+  void revoke(const std::string& token) EXCLUDES(mutex_);
 
   // --- Media ---
   // The most parts an upload is planned in, as in S3: a larger file is "invalid".
   static constexpr int64_t mostParts = 10000;
   // `lastModified` as the client sent it (milliseconds since 1970), 0 when it sent none.
   Offer offer(const std::string& sha256, int64_t bytes, const std::string& mime, const std::string& name,
-              int64_t lastModified, bool includeForgotten);
-  std::optional<Media> mediaByDigest(const std::string& sha256);
-  std::optional<Media> mediaById(const std::string& mediaId);
-  std::optional<Media> mediaByUpload(const std::string& uploadId);
+              int64_t lastModified, bool includeForgotten) EXCLUDES(mutex_);
+  std::optional<Media> mediaByDigest(const std::string& sha256) EXCLUDES(mutex_);
+  std::optional<Media> mediaById(const std::string& mediaId) EXCLUDES(mutex_);
+  std::optional<Media> mediaByUpload(const std::string& uploadId) EXCLUDES(mutex_);
   // Checks the uploaded bytes of a media item against its digest and stores
   // them; for a multipart upload first joins `parts` (number -> ETag). Returns
   // "queued" or why not.
-  std::string complete(const std::string& mediaId, const std::optional<std::map<int64_t, std::string>>& parts);
-  bool forget(const std::string& sha256);
+  std::string complete(const std::string& mediaId, const std::optional<std::map<int64_t, std::string>>& parts)
+      EXCLUDES(mutex_);
+  bool forget(const std::string& sha256) EXCLUDES(mutex_);
   // Loses a content it holds, bytes and record, as a damaged store would:
   // prepare answers "upload" for it again. False when it holds no such content.
-  bool lose(const std::string& sha256);
+  bool lose(const std::string& sha256) EXCLUDES(mutex_);
   // Records contents as already in the library, without their bytes: a
   // library that holds an archive before a benchmark starts. Returns how many
   // were new; invalid entries are skipped.
-  int64_t seed(const nlohmann::json& items);
-  nlohmann::json listMedia();
+  int64_t seed(const nlohmann::json& items) EXCLUDES(mutex_);
+  nlohmann::json listMedia() EXCLUDES(mutex_);
 
   // --- Files ---
   // Remembers the SHA-256 of bytes received whole at `path`, so that completing
   // the upload need not read them again (the emulator must never be what a
   // benchmark measures). Forgotten at completion; after a restart, read again.
-  void noteReceived(const std::string& path, const std::string& sha256);
+  void noteReceived(const std::string& path, const std::string& sha256) EXCLUDES(mutex_);
   std::string singleUploadPath(const std::string& mediaId) const;
   std::string partPath(const std::string& uploadId, int64_t partNumber) const;
   std::string mediaPath(const std::string& sha256) const;
@@ -103,25 +104,25 @@ class Library {
 
  private:
   // The digest noted for `path` (and forgets it), or the digest of the file read again.
-  std::string receivedDigest(const std::string& path);
-  void load();
+  std::string receivedDigest(const std::string& path) EXCLUDES(mutex_);
+  void load() EXCLUDES(mutex_);
   void importJson(const std::string& path);
   void keep(const Device& device);  // writes one row of the state file
   void keep(const Media& media);
   std::string newId(const char* prefix);
-  std::shared_ptr<std::mutex> completionLock(const std::string& mediaId);
+  std::shared_ptr<Mutex> completionLock(const std::string& mediaId) EXCLUDES(mutex_);
 
   const std::string dataDir_;
   const int64_t multipartAbove_;
   const int64_t partBytes_;
   std::string secret_;
 
-  std::mutex mutex_;
-  std::map<std::string, Device> devices_;      // by device code; guarded by mutex_
-  std::map<std::string, std::string> tokens_;  // token -> user id; guarded by mutex_
-  std::map<std::string, Media> media_;         // by digest; guarded by mutex_
-  std::map<std::string, std::shared_ptr<std::mutex>> completing_;  // by media id; guarded by mutex_
-  std::map<std::string, std::string> received_;  // path -> SHA-256 of what arrived there; guarded by mutex_
+  Mutex mutex_;
+  std::map<std::string, Device> devices_ GUARDED_BY(mutex_);      // by device code
+  std::map<std::string, std::string> tokens_ GUARDED_BY(mutex_);  // token -> user id
+  std::map<std::string, Media> media_ GUARDED_BY(mutex_);         // by digest
+  std::map<std::string, std::shared_ptr<Mutex>> completing_ GUARDED_BY(mutex_);  // by media id
+  std::map<std::string, std::string> received_ GUARDED_BY(mutex_);  // path -> SHA-256 of what arrived there
   std::unique_ptr<LibraryStore> store_;  // each change is written as it happens
 };
 

@@ -30,7 +30,7 @@ void LibraryStore::exec(const std::string& sql) {
 }
 
 void LibraryStore::run(const std::string& sql, const std::vector<std::string>& values) {
-  std::lock_guard hold(mutex_);
+  emulator::Lock hold(mutex_);
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
     throw std::runtime_error(std::string("library state: ") + sqlite3_errmsg(db_));
@@ -45,7 +45,7 @@ void LibraryStore::run(const std::string& sql, const std::vector<std::string>& v
 }
 
 std::map<std::string, std::string> LibraryStore::pairs(const std::string& sql) {
-  std::lock_guard hold(mutex_);
+  emulator::Lock hold(mutex_);
   std::map<std::string, std::string> result;
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return result;
@@ -59,17 +59,17 @@ std::map<std::string, std::string> LibraryStore::pairs(const std::string& sql) {
 
 void LibraryStore::transaction(const std::function<void()>& body) {
   {
-    std::lock_guard hold(mutex_);
+    emulator::Lock hold(mutex_);
     exec("BEGIN IMMEDIATE");
   }
   try {
     body();
   } catch (...) {
-    std::lock_guard hold(mutex_);
+    emulator::Lock hold(mutex_);
     exec("ROLLBACK");
     throw;
   }
-  std::lock_guard hold(mutex_);
+  emulator::Lock hold(mutex_);
   exec("COMMIT");
 }
 

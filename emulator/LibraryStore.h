@@ -9,11 +9,12 @@
 
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "ThreadSafety.h"
 
 class LibraryStore {
  public:
@@ -37,13 +38,13 @@ class LibraryStore {
   std::map<std::string, nlohmann::json> media();
 
   // Runs `body` in one transaction (an import of a whole older state).
-  void transaction(const std::function<void()>& body);
+  void transaction(const std::function<void()>& body) EXCLUDES(mutex_);
 
  private:
-  void exec(const std::string& sql);
-  void run(const std::string& sql, const std::vector<std::string>& values);
-  std::map<std::string, std::string> pairs(const std::string& sql);
+  void exec(const std::string& sql) REQUIRES(mutex_);
+  void run(const std::string& sql, const std::vector<std::string>& values) EXCLUDES(mutex_);
+  std::map<std::string, std::string> pairs(const std::string& sql) EXCLUDES(mutex_);
 
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;  // guarded by mutex_
+  emulator::Mutex mutex_;
+  sqlite3* db_ GUARDED_BY(mutex_) = nullptr;
 };

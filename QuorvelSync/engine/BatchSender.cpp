@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -24,7 +23,9 @@ namespace {
 
 // Held answers written on a thread of their own, one write at a time: the
 // offers go on while a write waits for the state, which a scan holds for the
-// whole of a group's commit, long on a large state.
+// whole of a group's commit, long on a large state. A write is never stopped:
+// it is one transaction, and the answers it writes are what a stopped or
+// failed sending keeps; each is waited for, before the next and at the end.
 class WritesBeside {
  public:
   explicit WritesBeside(const LogFunction& log) : log_(log) {}
@@ -42,16 +43,16 @@ class WritesBeside {
   // Waits for the write before (raising its failure), then starts `write`.
   void start(std::function<void()> write) {
     wait();
-    writing_ = std::async(std::launch::async, std::move(write));
+    writing_ = StoppableTask<void>([write = std::move(write)](std::stop_token) { write(); });
   }
   // Waits for the write in hand; raises its failure.
   void wait() {
-    if (writing_.valid()) writing_.get();
+    if (writing_.pending()) writing_.get();
   }
 
  private:
   const LogFunction& log_;
-  std::future<void> writing_;
+  StoppableTask<void> writing_;
 };
 
 // Where each batch of `candidates` ends (after `batchFiles`, or once it holds `batchBytes`).
@@ -168,26 +169,20 @@ void BatchSender::sendInBatches(const std::vector<Candidate>& candidates, const 
     // And one offer ahead: the next batch's answers are on their way while
     // those of one are recorded. For a library that holds most of the files
     // already, the round trips of the offers are most of a first sync.
-    std::stop_source ahead;
-    const std::stop_callback follow(stop, [&ahead] { ahead.request_stop(); });
+    // An offer no longer wanted (a failure, everything refused) is stopped
+    // when its task goes, and waited for.
     struct Offer {
       std::shared_ptr<const std::vector<Candidate>> batch;  // shared with the offer's own thread
-      std::future<std::vector<PrepareResult>> answers;
+      StoppableTask<std::vector<PrepareResult>> answers;
     };
     const auto offerAhead = [&]() {
       Offer next{batches.next(), {}};
       if (next.batch) {
-        next.answers = std::async(std::launch::async, [&, batch = next.batch, token = ahead.get_token()] {
-          return offer(*batch, libraryId, false, token);
-        });
+        next.answers = StoppableTask<std::vector<PrepareResult>>(
+            [&, batch = next.batch](std::stop_token token) { return offer(*batch, libraryId, false, token); }, stop);
       }
       return next;
     };
-    // An offer no longer wanted (a failure, everything refused) ends before `next` waits for it.
-    struct EndAhead {
-      std::stop_source& source;
-      ~EndAhead() { source.request_stop(); }
-    } const endAhead{ahead};
     Offer next;
     WritesBeside writes(log_);
     auto written = std::chrono::steady_clock::now();
@@ -241,7 +236,7 @@ void BatchSender::write(Answers& answers) {
 
 void BatchSender::sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                             bool includeForgotten, Answers& toWrite, Uploads& uploads,
-                            const std::stop_token& stop, std::future<std::vector<PrepareResult>>* offered) {
+                            const std::stop_token& stop, StoppableTask<std::vector<PrepareResult>>* offered) {
   throwIfCancelled(stop);
   std::vector<PrepareResult> answers;
   try {

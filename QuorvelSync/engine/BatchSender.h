@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -34,6 +33,7 @@
 #include "service/APIClient.h"
 #include "state/StateStore.h"
 #include "support/LogFunction.h"
+#include "support/StoppableTask.h"
 
 namespace quorvel {
 
@@ -121,7 +121,7 @@ class BatchSender {
   // few uploads wait there to keep it full through the next offer.
   void sendBatch(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                  bool includeForgotten, Answers& answers, Uploads& uploads, const std::stop_token& stop,
-                 std::future<std::vector<PrepareResult>>* offered = nullptr);
+                 StoppableTask<std::vector<PrepareResult>>* offered = nullptr);
   // Offers each file of a batch the library refused alone, to find the one that spoils it.
   void sendSingly(const std::vector<Candidate>& batch, const std::string& libraryId, SyncReport& report,
                   bool includeForgotten, Answers& answers, Uploads& uploads, const std::stop_token& stop);

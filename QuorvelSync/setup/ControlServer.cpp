@@ -8,12 +8,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <system_error>
 #include <vector>
 
 #include "setup/ControlSocket.h"
 #include "support/Cancelled.h"
+#include "support/ThreadSafety.h"
 #include "support/Threads.h"
 
 namespace quorvel {
@@ -76,13 +76,19 @@ struct ControlReply::Channel {
   // Sends one whole answer line. A droppable one (progress) is left out when
   // it cannot go at once; any other waits for room, until the client reads or
   // goes, or the server stops.
-  bool write(std::string_view line, bool droppable) {
-    std::unique_lock hold(writing, std::defer_lock);
-    if (droppable) {
-      if (!hold.try_lock()) return !broken;
-    } else {
-      hold.lock();
+  bool write(std::string_view line, bool droppable) EXCLUDES(writing) {
+    if (!droppable) {
+      Lock hold(writing);
+      return sendLine(line, false);
     }
+    if (!writing.try_lock()) return !broken;
+    const bool sent = sendLine(line, true);  // raises nothing
+    writing.unlock();
+    return sent;
+  }
+
+  // The sending of write, with the line's turn taken.
+  bool sendLine(std::string_view line, bool droppable) REQUIRES(writing) {
     if (broken) return false;
     size_t sent = 0;
     while (sent < line.size()) {
@@ -160,7 +166,9 @@ struct ControlReply::Channel {
   const pid_t peer;
   const int stopping;
   std::stop_source stop;
-  std::mutex writing;
+  // Held while a line is sent, so that the lines of several threads never
+  // mix: it guards the socket's output, which no member stands for.
+  Mutex writing;
   std::atomic<bool> broken{false};
   std::atomic<bool> progressWanted{false};
   std::atomic<bool> watchHangup{false};  // while the handler runs: a hangup then cancels it

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -19,6 +18,7 @@
 #include "support/RegularFile.h"
 #include "support/ReplaceFile.h"
 #include "support/Text.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel::StateFolder {
 
@@ -50,9 +50,9 @@ std::filesystem::path resolved(const std::string& path) {
 void warnIfOpenToOthers(const std::string& folder, const LogFunction& log) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & 077) == 0) return;
-  static std::mutex mutex;
-  static std::set<std::string> told;
-  std::lock_guard hold(mutex);
+  static Mutex mutex;
+  static std::set<std::string> told GUARDED_BY(mutex);
+  Lock hold(mutex);
   if (!told.insert(folder).second) return;
   char mode[8];
   std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));

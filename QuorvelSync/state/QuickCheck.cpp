@@ -17,23 +17,27 @@ QuickCheck::QuickCheck(const std::string& path, LogFunction log) : log_(std::mov
   db_ = openStateFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, "cannot open " + path + " to check it");
   // Another connection may be reading the write-ahead log back after a crash.
   sqlite3_busy_timeout(db_, 5000);
-  result_ = std::async(std::launch::async, [this] { return runBeside(); });
+  result_ = StoppableTask<std::optional<std::string>>([this](std::stop_token stop) { return runBeside(stop); });
 }
 
 QuickCheck::~QuickCheck() {
-  if (result_.valid()) {
-    if (result_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) sqlite3_interrupt(db_);
-    result_.wait();
-  }
+  // Its thread reads through the connection until it ends.
+  result_.stop();
   sqlite3_close(db_);
 }
 
 std::optional<std::string> QuickCheck::failure() {
-  if (!result_.valid()) return std::nullopt;
+  if (!result_.pending()) return std::nullopt;
   return result_.get();
 }
 
-std::optional<std::string> QuickCheck::runBeside() {
+std::optional<std::string> QuickCheck::runBeside(const std::stop_token& stop) {
+  // The check is one statement: a stop reaches it as SQLite's interrupt,
+  // which it heeds between pages. An interrupt before the statement begins
+  // is forgotten when it begins, so a stop asked by then is looked at first;
+  // one asked in the instant between the two lets the check run to its end.
+  const std::stop_callback interrupt(stop, [this] { sqlite3_interrupt(db_); });
+  if (stop.stop_requested()) return std::nullopt;  // no one asks a stopped check
   try {
     if (auto problem = run(db_)) return "integrity check failed: " + *problem;
     return std::nullopt;

@@ -7,11 +7,12 @@
 
 #include <sqlite3.h>
 
-#include <future>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "support/LogFunction.h"
+#include "support/StoppableTask.h"
 
 namespace quorvel {
 
@@ -25,7 +26,8 @@ class QuickCheck {
   // Starts the check of the file at `path` beside the caller. Raises
   // SyncError::state when its connection cannot be opened.
   QuickCheck(const std::string& path, LogFunction log);
-  // Stops a check still running and closes its connection.
+  // Stops a check still running (SQLite's interrupt), waits for its thread
+  // and closes its connection.
   ~QuickCheck();
   QuickCheck(const QuickCheck&) = delete;
   QuickCheck& operator=(const QuickCheck&) = delete;
@@ -36,11 +38,11 @@ class QuickCheck {
   std::optional<std::string> failure();
 
  private:
-  std::optional<std::string> runBeside();
+  std::optional<std::string> runBeside(const std::stop_token& stop);
 
   sqlite3* db_ = nullptr;
   LogFunction log_;
-  std::future<std::optional<std::string>> result_;
+  StoppableTask<std::optional<std::string>> result_;
 };
 
 }  // namespace quorvel

@@ -2,22 +2,23 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 
 #include "support/Cancelled.h"
+#include "support/ThreadSafety.h"
 
 namespace quorvel {
 
 void sleepFor(double seconds, std::stop_token stop) {
   throwIfCancelled(stop);
   if (seconds > 0) {
-    std::mutex mutex;
+    Mutex mutex;  // guards nothing: only a stop wakes the wait
     std::condition_variable_any woken;
-    std::unique_lock hold(mutex);
+    Lock hold(mutex);
     // Far beyond any real wait: a duration past this would overflow the clock.
     constexpr double kLongest = 1e9;
     const auto duration = std::chrono::duration<double>(seconds < kLongest ? seconds : kLongest);
-    woken.wait_for(hold, stop, std::chrono::duration_cast<std::chrono::nanoseconds>(duration), [] { return false; });
+    woken.wait_for(hold.forWait(), stop, std::chrono::duration_cast<std::chrono::nanoseconds>(duration),
+                   [] { return false; });
   }
   throwIfCancelled(stop);
 }
