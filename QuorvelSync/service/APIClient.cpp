@@ -1,9 +1,9 @@
 #include "service/APIClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -26,6 +26,40 @@ std::string encode(const json& body) {
   return body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// An HTTP date, in any of the three forms HTTP has had ("Sun, 06 Nov 1994
+// 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37
+// 1994"), as a time; none for anything else. Read here, not by curl_getdate:
+// its time_t is 32 bits in the libcurl of a 32-bit Debian 12 (armhf), where
+// ours is 64, and the two do not meet.
+std::optional<std::time_t> httpDate(const std::string& text) {
+  static constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  std::tm tm{};
+  char month[4] = {};
+  int end = 0;
+  const char* at = text.c_str();
+  const auto all = [&](int fields, int wanted) { return fields == wanted && end == static_cast<int>(text.size()); };
+  const bool fullYear =
+      all(std::sscanf(at, "%*3[A-Za-z], %2d %3[A-Za-z] %4d %2d:%2d:%2d GMT%n", &tm.tm_mday, month, &tm.tm_year,
+                      &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &end), 6) ||
+      all(std::sscanf(at, "%*3[A-Za-z] %3[A-Za-z] %2d %2d:%2d:%2d %4d%n", month, &tm.tm_mday, &tm.tm_hour,
+                      &tm.tm_min, &tm.tm_sec, &tm.tm_year, &end), 6);
+  if (!fullYear) {
+    if (!all(std::sscanf(at, "%*9[A-Za-z], %2d-%3[A-Za-z]-%2d %2d:%2d:%2d GMT%n", &tm.tm_mday, month, &tm.tm_year,
+                         &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &end), 6)) {
+      return std::nullopt;
+    }
+    tm.tm_year += tm.tm_year < 70 ? 2000 : 1900;
+  }
+  const auto found = kMonths.find(month);
+  if (std::strlen(month) != 3 || found == std::string_view::npos || found % 3 != 0 || tm.tm_mday < 1 ||
+      tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 60) {
+    return std::nullopt;
+  }
+  tm.tm_mon = static_cast<int>(found / 3);
+  tm.tm_year -= 1900;
+  return ::timegm(&tm);
+}
+
 // The wait a 429 or 503 names in Retry-After: seconds, or an HTTP date. Nothing
 // for a missing or unreadable value; never negative.
 std::optional<double> retryAfter(const HttpResponse& response) {
@@ -36,9 +70,9 @@ std::optional<double> retryAfter(const HttpResponse& response) {
     if (value->size() > 9) return std::nullopt;
     return std::stod(*value);
   }
-  const time_t at = curl_getdate(value->c_str(), nullptr);
-  if (at == -1) return std::nullopt;
-  return std::max(0.0, std::difftime(at, std::time(nullptr)));
+  const auto at = httpDate(*value);
+  if (!at) return std::nullopt;
+  return std::max(0.0, std::difftime(*at, std::time(nullptr)));
 }
 
 // A header field as HTTP writes one: the name a token, the value free of

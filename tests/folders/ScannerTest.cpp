@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 
 #include <cstring>
@@ -215,7 +216,16 @@ TEST_F(ScannerTest, StartDateSkipsWhatArrivedBefore) {
   test::setAge(copied, 3600);
 
   // Wait until the start date is past, then copy a file with an old modification date in.
-  while (nowSeconds() <= *store.since(folder)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Past on the file system's clock, which is coarser than nowSeconds and
+  // may lag it by a tick: the time the rename gives the file must be after it.
+  const std::string probe = dir / "probe";
+  const auto probeChange = [&] {
+    test::writeFile(probe, "");
+    struct stat info {};
+    EXPECT_EQ(::stat(probe.c_str(), &info), 0);
+    return static_cast<double>(info.st_ctim.tv_sec) + info.st_ctim.tv_nsec * 1e-9;
+  };
+  while (probeChange() <= *store.since(folder)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   fs::rename(copied, folder + "/copied.jpg");
 
   const ScanReport report = scan();

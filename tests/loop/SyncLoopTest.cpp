@@ -251,7 +251,8 @@ TEST_F(SyncLoopTest, UploadsCutByAnOutageAreSentWhenTheirBackOffEnds) {
   const auto sent = [&] {
     return std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("sent "); });
   };
-  ASSERT_TRUE(waitFor([&] { return sent() == 6; }, 5s)) << testing::PrintToString(lines);
+  // The last "sent" line comes before its pass ends: wait for that pass too.
+  ASSERT_TRUE(waitFor([&] { return sent() == 6 && passes.size() >= 2; }, 5s)) << testing::PrintToString(lines);
   EXPECT_LT(std::chrono::steady_clock::now() - back, 3s);
   std::lock_guard hold(mutex);
   ASSERT_GE(passes.size(), 2u);

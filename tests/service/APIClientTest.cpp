@@ -116,6 +116,11 @@ TEST_F(APIClientTest, RetryAfterIsReadFromBusyAnswers) {
       {"me", 503, "0", 0.0},
       {"storage", 503, "12", 12.0},
       {"me", 503, "Wed, 21 Oct 2015 07:28:00 GMT", 0.0},  // a date gone by: no wait
+      {"me", 503, "Wednesday, 21-Oct-15 07:28:00 GMT", 0.0},
+      {"me", 503, "Wed Oct 21 07:28:00 2015", 0.0},
+      {"me", 503, "Wed, 21 Oct 2015 07:28:00 GMT tomorrow", std::nullopt},
+      {"me", 503, "Wed, 21 Okt 2015 07:28:00 GMT", std::nullopt},
+      {"me", 503, "Wed, 21 Oct 2015 25:28:00 GMT", std::nullopt},
       {"me", 500, "7", std::nullopt},
       {"me", 429, "soon", std::nullopt},
       {"me", 429, "-5", std::nullopt},
