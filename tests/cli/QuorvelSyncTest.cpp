@@ -28,6 +28,7 @@
 #include "service/FileTokenStore.h"
 #include "setup/ControlSocket.h"
 #include "setup/StateFolder.h"
+#include "support/Eventually.h"
 #include "support/AccessGuard.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
@@ -43,19 +44,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A bound for what comes soon: only reached when something is wrong.
-constexpr auto kPatience = 20s;
-
-// Waits until `done` holds, at most kPatience; whether it does.
-bool eventually(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(25ms);
-  }
-  return true;
-}
+using test::eventually;
+using test::kPatience;
 
 // The lines of a command's output without the log's (those start with their time).
 std::vector<std::string> withoutLog(const std::string& text) {

@@ -22,7 +22,7 @@ struct Announcements {
   Announcer announcer{50, [] { return QUrl(library); },
                       [this](const Announcement& announcement) { received.push_back(announcement); }};
 
-  bool waitFor(size_t count) { return waitUntil([&] { return received.size() >= count; }, 5'000); }
+  bool waitFor(size_t count) { return eventuallyWithEvents([&] { return received.size() >= count; }, 5s); }
 };
 
 std::string today() { return QDate::currentDate().toString("yyyy-MM-dd").toStdString(); }

@@ -61,7 +61,7 @@ TEST(NotificationRouter, AClickOpensOnlyWebAddresses) {
   const QString addresses[] = {"https://quorvel.app/app/library/?day=2024-06-04", "file:///etc/passwd",
                                "javascript:alert(1)", "http://127.0.0.1:8080/app/library/", "not an address"};
   for (const auto& address : addresses) router.post("1 photo sent to Quorvel", "From Tuesday.", address);
-  ASSERT_TRUE(waitUntil([&] { return server.shown.size() == std::size(addresses); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return server.shown.size() == std::size(addresses); }));
   EXPECT_EQ(server.shown[0].first, "1 photo sent to Quorvel");
   EXPECT_EQ(server.shown[0].second, "From Tuesday.");
   EXPECT_TRUE(server.actions.contains("default"));
@@ -77,7 +77,7 @@ TEST(NotificationRouter, AClickOpensOnlyWebAddresses) {
 TEST(NotificationRouter, WithoutANotificationServiceTheLogHasIt) {
   NotificationRouter router;
   router.post("1 photo sent to Quorvel", "From Tuesday.", "https://quorvel.app/");
-  ASSERT_TRUE(waitUntil([] { return logText().find("notification not shown (") != std::string::npos; }));
+  ASSERT_TRUE(eventuallyWithEvents([] { return logText().find("notification not shown (") != std::string::npos; }));
 }
 
 }  // namespace
