@@ -65,10 +65,12 @@ TEST(NotificationRouter, AClickOpensOnlyWebAddresses) {
   EXPECT_EQ(server.shown[0].first, "1 photo sent to Quorvel");
   EXPECT_EQ(server.shown[0].second, "From Tuesday.");
   EXPECT_TRUE(server.actions.contains("default"));
-  spin(100);  // the ids come back
-  for (uint id = 1; id <= std::size(addresses); ++id) server.click(id);
+  ASSERT_TRUE(eventuallyWithEvents([&] { return router.awaitingClicks() == std::size(addresses); }))
+      << "the ids come back";
   server.click(99);  // not ours
-  spin(300);
+  for (uint id = 1; id <= std::size(addresses); ++id) server.click(id);
+  // The clicks come in order: once the last is answered, so is the one that was not ours.
+  ASSERT_TRUE(eventuallyWithEvents([&] { return router.awaitingClicks() == 0; }));
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0].toString(), addresses[0]);
   EXPECT_EQ(opened[1].toString(), addresses[3]);
