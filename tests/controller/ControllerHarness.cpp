@@ -1,7 +1,6 @@
 #include "ControllerHarness.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <chrono>
 #include <filesystem>
@@ -12,10 +11,6 @@
 #include "support/Files.h"
 
 namespace quorvel::test {
-
-void spin(int ms) {
-  eventuallyWithEvents([] { return false; }, std::chrono::milliseconds(ms));
-}
 
 ControllerTest::ControllerTest() {
   std::filesystem::create_directories(photos);

@@ -23,8 +23,6 @@ namespace quorvel::test {
 
 using namespace std::chrono_literals;
 
-// Runs the Qt event loop for `ms` (to show that something does not happen).
-void spin(int ms);
 // Everything the app has logged to its file so far in this test run.
 std::string logText();
 

@@ -1,6 +1,7 @@
 // The controller driven as the panel drives it, against the emulator over loopback.
 #include <sys/stat.h>
 
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <filesystem>
@@ -352,8 +353,7 @@ TEST_F(ControllerTest, ARefusedTokenDisconnectsOnce) {
   tokens->save("not-a-token", emulator.url());
   auto& c = make();
   c.start();
-  ASSERT_TRUE(eventuallyWithEvents([&] { return !c.activity().empty(); }));
-  spin(200);
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.connectionChecksAnswered() == 1; }));
   EXPECT_EQ(lines(), std::vector<std::string>{disconnected});
   EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});
   EXPECT_FALSE(tokens->token(emulator.url()).has_value());
@@ -387,7 +387,7 @@ TEST_F(ControllerTest, OfflineAtStartKeepsTheLastAccount) {
       EXPECT_EQ(*c.account(), "me@example.org");
       EXPECT_TRUE(c.loopRunning());
     } else {
-      spin(500);
+      ASSERT_TRUE(eventuallyWithEvents([&] { return c.connectionChecksAnswered() == 1; }));
       EXPECT_FALSE(c.account().has_value());
       EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});
       EXPECT_FALSE(c.loopRunning());
@@ -411,17 +411,24 @@ TEST_F(ControllerTest, PauseByHandAndOnLowBattery) {
   battery("Discharging", 19, 100);
   ASSERT_TRUE(eventuallyWithEvents([&] { return c.batteryPaused(); }));
   EXPECT_EQ(c.phase(), Phase{Phase::Paused{}});
-  EXPECT_EQ(lines().front(), "Paused: the computer is on battery and low.");
+  // A pass may note its own line after the pause's: the line is there, not necessarily the newest.
+  EXPECT_TRUE(hasLine("Paused: the computer is on battery and low.")) << testing::PrintToString(lines());
   battery("Discharging", 20, 100);
   ASSERT_TRUE(eventuallyWithEvents([&] { return !c.batteryPaused(); }));
-  EXPECT_EQ(lines().front(), "Power is back: sending again.");
+  EXPECT_TRUE(hasLine("Power is back: sending again.")) << testing::PrintToString(lines());
   EXPECT_TRUE(c.loopRunning());
 
-  // With the choice off the battery is not consulted.
-  battery("Discharging", 5, 100);
+  // With the choice off the battery is not consulted: the power is looked at
+  // on this thread's timer, every powerEveryMs; a timer of three of those,
+  // started once the battery is low, fires after at least two looks.
   c.setPauseOnBattery(false);
-  spin(300);
+  battery("Discharging", 5, 100);
+  bool looked = false;
+  QTimer::singleShot(3 * setup.powerEveryMs, [&] { looked = true; });
+  ASSERT_TRUE(eventuallyWithEvents([&] { return looked; }));
   EXPECT_FALSE(c.batteryPaused());
+  c.setPauseOnBattery(true);
+  EXPECT_TRUE(eventuallyWithEvents([&] { return c.batteryPaused(); })) << "consulted again once the choice is on";
 }
 
 TEST_F(ControllerTest, AMeteredNetworkHoldsSendingUntilAllowed) {
