@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,6 +10,7 @@
 
 #include "folders/MediaFiles.h"
 #include "folders/Scanner.h"
+#include "support/Eventually.h"
 #include "support/AccessGuard.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
@@ -215,7 +217,14 @@ TEST_F(ScannerTest, StartDateSkipsWhatArrivedBefore) {
   test::setAge(copied, 3600);
 
   // Wait until the start date is past, then copy a file with an old modification date in.
-  while (nowSeconds() <= *store.since(folder)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The file system stamps a change with its own, coarser clock: wait until that clock is past the date.
+  const std::string probe = dir / "probe";
+  ASSERT_TRUE(test::eventually([&] {
+    test::writeFile(probe, "x");
+    struct stat status {};
+    return ::stat(probe.c_str(), &status) == 0 &&
+           static_cast<double>(status.st_ctim.tv_sec) + status.st_ctim.tv_nsec / 1e9 > *store.since(folder);
+  }));
   fs::rename(copied, folder + "/copied.jpg");
 
   const ScanReport report = scan();

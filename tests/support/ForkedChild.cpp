@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/ForkedChild.h"
 
 #include <signal.h>
@@ -21,15 +22,11 @@ int runInChild(const std::function<void()>& body, std::chrono::milliseconds limi
     }
     ::_exit(0);
   }
-  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!eventually([&] { return ::waitpid(pid, &status, WNOHANG) != 0; },
+                  std::chrono::duration_cast<std::chrono::milliseconds>(limit))) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
