@@ -60,7 +60,8 @@ bool ControllerTest::passedThrough(const std::string& prefix) const {
 SyncController& ControllerTest::connected() {
   tokens->save(emulator.signIn(), emulator.url());
   make().start();
-  EXPECT_TRUE(eventuallyWithEvents([&] { return controller->account().has_value(); })) << "the connection check did not end";
+  EXPECT_TRUE(eventuallyWithEvents([&] { return controller->account().has_value(); }))
+      << "the connection check did not end";
   return *controller;
 }
 

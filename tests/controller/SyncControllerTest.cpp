@@ -667,7 +667,7 @@ TEST_F(ControllerTest, WhileTheDaemonSendsTheAppShowsItAndActsOnIt) {
   EXPECT_NE(shared.tool({"sync"}).err.find("Sending is paused since "), std::string::npos);
   EXPECT_EQ(emulator.media().size(), 3u);
   controller->setUserPaused(false);
-  EXPECT_TRUE(eventuallyWithEvents([&] { return emulator.media().size() == 4u; }, 10s)) << shared.daemonLog();
+  EXPECT_TRUE(eventuallyWithEvents([&] { return emulator.media().size() == 4u; })) << shared.daemonLog();
   EXPECT_EQ(shared.stopDaemon(), 0);
   // The daemon gone, the app sends itself.
   EXPECT_TRUE(eventuallyWithEvents([&] { return controller->loopRunning(); }));

@@ -522,14 +522,15 @@ TEST_F(QuorvelAppTest, AtScaleTwoThePanelFitsTheScreenAndStaysOutOfTheTaskbar) {
     geometry = panelGeometry(x.display(), dir.path());
     return std::regex_match(geometry, parts, form) && parts[1] == "720";
   }, 10s)) << geometry << "\n" << log() << contents(dir / "app.err");
-  std::this_thread::sleep_for(1s);  // the panel takes its height once the folders are read
-  geometry = panelGeometry(x.display(), dir.path());
-  ASSERT_TRUE(std::regex_match(geometry, parts, form)) << geometry;
+  // The panel takes its height once the folders are read: five of them make it taller than 400.
+  ASSERT_TRUE(eventually([&] {
+    geometry = panelGeometry(x.display(), dir.path());
+    return std::regex_match(geometry, parts, form) && std::stoi(parts[2]) > 400;
+  }, 10s)) << geometry << "\n" << log();
   const int top = std::stoi(parts[4]);
   const int height = std::stoi(parts[2]);
   EXPECT_GE(top, 0) << geometry;
   EXPECT_LE(top + height, 900) << geometry;
-  EXPECT_GT(height, 400) << geometry;
 
   const auto state = runProcess({"/usr/bin/xprop", "-display", x.display(), "-id", panelWindow(x.display(), dir.path()),
                                  "_NET_WM_STATE"},

@@ -1,4 +1,3 @@
-#include "support/Eventually.h"
 #include "support/ForkedChild.h"
 
 #include <signal.h>
@@ -7,6 +6,8 @@
 
 #include <stdexcept>
 #include <thread>
+
+#include "support/Eventually.h"
 
 namespace quorvel::test {
 

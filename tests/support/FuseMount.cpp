@@ -1,4 +1,3 @@
-#include "support/Eventually.h"
 #include "support/FuseMount.h"
 
 #include <sched.h>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "folders/FileSystemKind.h"
+#include "support/Eventually.h"
 #include "support/ForkedChild.h"
 #include "support/Process.h"
 
