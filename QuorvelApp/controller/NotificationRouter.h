@@ -34,6 +34,9 @@ class NotificationRouter : public QObject {
   void install(Opener open);
   // Shows one notification; a click opens `url`.
   void post(const QString& title, const QString& body, const QString& url);
+  // The notifications shown whose click is still to come: each is counted once
+  // the desktop has given its id, and no more once clicked or closed.
+  size_t awaitingClicks() const { return urls_.size(); }
 
   // Only http and https addresses with a host are ever opened.
   static bool isWebAddress(const QUrl& url);

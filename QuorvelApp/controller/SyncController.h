@@ -140,6 +140,9 @@ class SyncController : public Published {
   StateStore& store() { return *store_; }
   Preferences& preferences() { return preferences_; }
   bool loopRunning() const;
+  // How many connection checks begun by start() have had their answer (what
+  // follows from one is shown by then).
+  int connectionChecksAnswered() const { return connectionChecksAnswered_; }
   // Whether a device key for the service can be read (the computer was connected).
   bool hasToken() { return readToken().has_value(); }
 
@@ -256,6 +259,7 @@ class SyncController : public Published {
   uint64_t loginGeneration_ = 0;
   std::shared_ptr<BackgroundTask> resumeTask_;
   uint64_t resumeLoginGeneration_ = 0;  // loginGeneration_ when the connection check began
+  int connectionChecksAnswered_ = 0;
   std::vector<std::shared_ptr<BackgroundTask>> retiredTasks_;
   std::optional<std::pair<std::string, std::shared_ptr<SyncEngine>>> engine_;
   bool lockRefused_ = false;

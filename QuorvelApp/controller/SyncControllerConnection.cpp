@@ -144,6 +144,7 @@ void SyncController::keyAdopted(const std::string& build, const std::optional<st
 
 void SyncController::resumed(const std::optional<std::string>& token, const std::optional<Me>& me,
                              const std::optional<SyncError>& failure) {
+  ++connectionChecksAnswered_;
   // Reading a locked keyring can wait on its prompt: a connection started
   // meanwhile decides the phase and the account itself.
   if (loginGeneration_ != resumeLoginGeneration_) return Log::info("connection check overtaken by a connection");

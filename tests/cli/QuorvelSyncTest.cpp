@@ -28,6 +28,7 @@
 #include "service/FileTokenStore.h"
 #include "setup/ControlSocket.h"
 #include "setup/StateFolder.h"
+#include "support/Eventually.h"
 #include "support/AccessGuard.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
@@ -43,19 +44,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A bound for what comes soon: only reached when something is wrong.
-constexpr auto kPatience = 20s;
-
-// Waits until `done` holds, at most kPatience; whether it does.
-bool eventually(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(25ms);
-  }
-  return true;
-}
+using test::eventually;
+using test::kPatience;
 
 // The lines of a command's output without the log's (those start with their time).
 std::vector<std::string> withoutLog(const std::string& text) {
@@ -1466,7 +1456,8 @@ TEST_F(QuorvelSyncTest, EmulatorPageShowsTheLibraryAsAGrid) {
   }
   seeded.push_back({{"sha256", std::string(64, 'e')}, {"bytes", 5}, {"mime", "image/png"}, {"name", "<b>x</b>.png"}});
   ASSERT_EQ(emulator.request("POST", "/admin/media", seeded.dump()).first, 200);
-  std::this_thread::sleep_for(20ms);  // the photos sent below are newer than the seeded ones
+  // The emulator stamps what it is given with the time now: the photos sent below come later.
+  std::this_thread::sleep_for(20ms);
   ASSERT_EQ(run({"login"}).status, 0);
   const std::string jpeg = photo("new.jpg", 3000, 1);
   const std::string movie = photo("clip.mov", 2000, 2);
@@ -1605,9 +1596,10 @@ TEST_F(QuorvelSyncTest, KilledMultipartUploadResumesWithOnlyTheMissingParts) {
   emulator.fault({{"route", "part"}, {"delayMs", 150}, {"count", 100}});
 
   const pid_t pid = test::startProcess(command({"sync"}), environment(), dir / "first.out", dir / "first.err");
-  while (emulator.requests().value("part", 0) < 5) std::this_thread::sleep_for(20ms);
+  const bool halfway = eventually([&] { return emulator.requests().value("part", 0) >= 5; });
   ::kill(pid, SIGKILL);
   const auto killed = test::waitProcess(pid, dir / "first.out", dir / "first.err");
+  ASSERT_TRUE(halfway) << "the upload got to its fifth part";
   EXPECT_EQ(killed.status, 128 + SIGKILL);
   const int sentBefore = emulator.requests().value("part", 0);
   emulator.request("DELETE", "/admin/faults");
@@ -1683,7 +1675,7 @@ TEST_F(QuorvelSyncTest, DaemonKilledAtRandomMomentsSendsEveryFileExactlyOnce) {
     test::SqliteFile state(dir / "state/mac-app.sqlite");
     return state.integer("SELECT count(*) FROM content WHERE state != 'done'") == 0;
   };
-  for (int i = 0; i < 1200 && !(allStored() && allRecorded()); ++i) std::this_thread::sleep_for(100ms);
+  eventually([&] { return allStored() && allRecorded(); }, 120s);
   ::kill(pid, SIGTERM);
   const auto last = test::waitProcess(pid, dir / "run.out", dir / "run.err");
   EXPECT_EQ(last.status, 0) << last.err;

@@ -22,7 +22,7 @@ struct Announcements {
   Announcer announcer{50, [] { return QUrl(library); },
                       [this](const Announcement& announcement) { received.push_back(announcement); }};
 
-  bool waitFor(size_t count) { return waitUntil([&] { return received.size() >= count; }, 5'000); }
+  bool waitFor(size_t count) { return eventuallyWithEvents([&] { return received.size() >= count; }, 5s); }
 };
 
 std::string today() { return QDate::currentDate().toString("yyyy-MM-dd").toStdString(); }
@@ -50,8 +50,11 @@ TEST(Announcer, TheBurstOfPassesBeforeTheWaitEndsMakesOneAnnouncement) {
     for (const auto& pass : c.passes) announcements.announcer.add(pass);
     EXPECT_TRUE(announcements.received.empty()) << c.name << ": announced before the wait";
     ASSERT_TRUE(announcements.waitFor(1)) << c.name;
-    spin(200);
-    ASSERT_EQ(announcements.received.size(), 1u) << c.name;
+    // The announcement of a later pass comes after any that was left of this burst.
+    announcements.announcer.add({{"2024-06-04", 1}});
+    ASSERT_TRUE(announcements.waitFor(2)) << c.name;
+    ASSERT_EQ(announcements.received.size(), 2u) << c.name;
+    EXPECT_EQ(announcements.received[1].title, "1 photo sent to Quorvel") << c.name;
     const Announcement& announcement = announcements.received.front();
     EXPECT_EQ(announcement.title, c.title) << c.name;
     EXPECT_EQ(announcement.body, c.body) << c.name;
@@ -78,7 +81,11 @@ TEST(Announcer, PassesWithoutPhotosOfADayAnnounceNothing) {
   Announcements announcements;
   announcements.announcer.add({});
   announcements.announcer.add({{today(), 0}});
-  spin(300);
+  // A witness with a longer wait, started after them: once it has announced, their wait is over too.
+  bool witnessed = false;
+  Announcer witness(100, [] { return QUrl(library); }, [&](const Announcement&) { witnessed = true; });
+  witness.add({{today(), 1}});
+  ASSERT_TRUE(eventuallyWithEvents([&] { return witnessed; }, 5s));
   EXPECT_TRUE(announcements.received.empty());
 }
 

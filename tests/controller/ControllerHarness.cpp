@@ -1,7 +1,6 @@
 #include "ControllerHarness.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <chrono>
 #include <filesystem>
@@ -12,20 +11,6 @@
 #include "support/Files.h"
 
 namespace quorvel::test {
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
-void spin(int ms) {
-  waitUntil([] { return false; }, ms);
-}
 
 ControllerTest::ControllerTest() {
   std::filesystem::create_directories(photos);
@@ -75,7 +60,8 @@ bool ControllerTest::passedThrough(const std::string& prefix) const {
 SyncController& ControllerTest::connected() {
   tokens->save(emulator.signIn(), emulator.url());
   make().start();
-  EXPECT_TRUE(waitUntil([&] { return controller->account().has_value(); })) << "the connection check did not end";
+  EXPECT_TRUE(eventuallyWithEvents([&] { return controller->account().has_value(); }))
+      << "the connection check did not end";
   return *controller;
 }
 

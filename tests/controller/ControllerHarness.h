@@ -16,14 +16,13 @@
 #include "service/FileTokenStore.h"
 #include "support/EmulatorProcess.h"
 #include "support/FakeNetwork.h"
+#include "support/QtEventually.h"
 #include "support/TempDir.h"
 
 namespace quorvel::test {
 
-// Runs the Qt event loop until `condition` holds or `timeoutMs` have passed.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15'000);
-// Runs the Qt event loop for `ms` (to show that something does not happen).
-void spin(int ms);
+using namespace std::chrono_literals;
+
 // Everything the app has logged to its file so far in this test run.
 std::string logText();
 

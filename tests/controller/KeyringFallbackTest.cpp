@@ -37,7 +37,7 @@ class KeyringFallbackTest : public ControllerTest {
     auto& c = make();
     c.start();
     c.connect();
-    ASSERT_TRUE(waitUntil([&] { return c.account() || !errorLines().empty(); })) << testLog();
+    ASSERT_TRUE(eventuallyWithEvents([&] { return c.account() || !errorLines().empty(); })) << testLog();
   }
   bool savedTheKeyWhileConnecting() const {
     return std::any_of(phases.begin(), phases.end(), [](const std::string& phase) {

@@ -61,14 +61,16 @@ TEST(NotificationRouter, AClickOpensOnlyWebAddresses) {
   const QString addresses[] = {"https://quorvel.app/app/library/?day=2024-06-04", "file:///etc/passwd",
                                "javascript:alert(1)", "http://127.0.0.1:8080/app/library/", "not an address"};
   for (const auto& address : addresses) router.post("1 photo sent to Quorvel", "From Tuesday.", address);
-  ASSERT_TRUE(waitUntil([&] { return server.shown.size() == std::size(addresses); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return server.shown.size() == std::size(addresses); }));
   EXPECT_EQ(server.shown[0].first, "1 photo sent to Quorvel");
   EXPECT_EQ(server.shown[0].second, "From Tuesday.");
   EXPECT_TRUE(server.actions.contains("default"));
-  spin(100);  // the ids come back
-  for (uint id = 1; id <= std::size(addresses); ++id) server.click(id);
+  ASSERT_TRUE(eventuallyWithEvents([&] { return router.awaitingClicks() == std::size(addresses); }))
+      << "the ids come back";
   server.click(99);  // not ours
-  spin(300);
+  for (uint id = 1; id <= std::size(addresses); ++id) server.click(id);
+  // The clicks come in order: once the last is answered, so is the one that was not ours.
+  ASSERT_TRUE(eventuallyWithEvents([&] { return router.awaitingClicks() == 0; }));
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0].toString(), addresses[0]);
   EXPECT_EQ(opened[1].toString(), addresses[3]);
@@ -77,7 +79,7 @@ TEST(NotificationRouter, AClickOpensOnlyWebAddresses) {
 TEST(NotificationRouter, WithoutANotificationServiceTheLogHasIt) {
   NotificationRouter router;
   router.post("1 photo sent to Quorvel", "From Tuesday.", "https://quorvel.app/");
-  ASSERT_TRUE(waitUntil([] { return logText().find("notification not shown (") != std::string::npos; }));
+  ASSERT_TRUE(eventuallyWithEvents([] { return logText().find("notification not shown (") != std::string::npos; }));
 }
 
 }  // namespace

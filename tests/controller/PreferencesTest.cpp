@@ -7,6 +7,8 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -281,12 +283,22 @@ TEST(Preferences, TheToolWritesUnderQSettingsLock) {
   const std::string path = dir / "Quorvel.conf";
   QLockFile lock(QString::fromStdString(path + ".lock"));
   ASSERT_TRUE(lock.tryLock(0));
+  // The tool reads the holder from the lock file at each look: its second read
+  // comes after it found the lock held and waited.
+  const int looks = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(::inotify_add_watch(looks, (path + ".lock").c_str(), IN_OPEN), 0);
   std::atomic<bool> written = false;
   std::thread tool([&] {
     SettingsFileWriter::set(path, "apiURL", "http://a.example");
     written = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto sawLook = [&] {
+    pollfd ready{.fd = looks, .events = POLLIN, .revents = 0};
+    inotify_event event{};
+    return ::poll(&ready, 1, 20'000) == 1 && ::read(looks, &event, sizeof event) == ssize_t(sizeof event);
+  };
+  EXPECT_TRUE(sawLook() && sawLook()) << "the tool looks at the lock";
+  ::close(looks);
   EXPECT_FALSE(written) << "wrote while the app held the lock";
   lock.unlock();
   tool.join();

@@ -1,6 +1,7 @@
 // The controller driven as the panel drives it, against the emulator over loopback.
 #include <sys/stat.h>
 
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <filesystem>
@@ -77,7 +78,7 @@ TEST_F(ControllerTest, StateFileNoticesAtStart) {
     EXPECT_EQ(lines(), std::vector<std::string>{c.line}) << c.name;
     EXPECT_TRUE(controller->activity().front().isError);
     controller->addFolders({photos});  // the run goes on
-    EXPECT_TRUE(waitUntil([&] { return controller->folders().size() == 1; })) << c.name;
+    EXPECT_TRUE(eventuallyWithEvents([&] { return controller->folders().size() == 1; })) << c.name;
     controller.reset();
   }
 }
@@ -103,13 +104,13 @@ TEST_F(ControllerTest, TheServiceTextsAreShownPrintableAndOnlyAWebPageIsOpened) 
   const std::string hostile = "\x1b]52;c;aGk=\x07" "ana@example.org";
   auto& c = make();
   c.start();
-  ASSERT_TRUE(waitUntil([&] { return c.phase().is<Phase::SignedOut>(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.phase().is<Phase::SignedOut>(); }));
   emulator.fault({{"route", "device"},
                   {"status", 200},
                   {"body", nlohmann::json{{"deviceCode", "d"}, {"userCode", "C"}, {"verifyUrl", "file:///etc/passwd"},
                                           {"interval", 0}}.dump()}});
   c.connect();
-  ASSERT_TRUE(waitUntil([&] { return !lines().empty(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return !lines().empty(); }));
   EXPECT_EQ(lines().front(), "Nothing was sent: the service gave an unusable address for the approval page.");
   EXPECT_FALSE(passedThrough("connecting(")) << "no code shown";
   EXPECT_TRUE(opened.empty());
@@ -118,7 +119,7 @@ TEST_F(ControllerTest, TheServiceTextsAreShownPrintableAndOnlyAWebPageIsOpened) 
                   {"status", 200},
                   {"body", nlohmann::json{{"user", {{"id", "u"}, {"email", hostile}}}, {"libraryId", "l"}}.dump()}});
   c.connect();
-  ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.account().has_value(); }));
   EXPECT_EQ(lines().front(), "Connected as \\x1B]52;c;aGk=\\x07ana@example.org.");
   EXPECT_EQ(Texts::describe(SyncError::refused(400, "\x1b[2Jbad")), "refused (400): \\x1B[2Jbad");
 }
@@ -126,9 +127,9 @@ TEST_F(ControllerTest, TheServiceTextsAreShownPrintableAndOnlyAWebPageIsOpened) 
 TEST_F(ControllerTest, ConnectsSendsAndAnnounces) {
   auto& c = make();
   c.start();
-  ASSERT_TRUE(waitUntil([&] { return c.phase().is<Phase::SignedOut>() && !c.loopRunning(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.phase().is<Phase::SignedOut>() && !c.loopRunning(); }));
   c.connect();
-  ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); })) << lines().front();
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.account().has_value(); })) << lines().front();
   EXPECT_TRUE(passedThrough("connecting("));
   EXPECT_EQ(c.phase(), Phase{Phase::Idle{}});
   EXPECT_EQ(*c.account(), "demo@quorvel.test");
@@ -145,15 +146,15 @@ TEST_F(ControllerTest, ConnectsSendsAndAnnounces) {
   photo("a.jpg", 1000, 1);
   photo("b.jpg", 2000, 2);
   c.addFolders({photos});
-  ASSERT_TRUE(waitUntil([&] { return hasLine("2 photos sent."); })) << lines().front();
+  ASSERT_TRUE(eventuallyWithEvents([&] { return hasLine("2 photos sent."); })) << lines().front();
   EXPECT_TRUE(hasLine("Watching " + photos + "."));
-  EXPECT_TRUE(passedThrough("sending("));
-  EXPECT_TRUE(waitUntil([&] { return c.phase() == Phase{Phase::Idle{}}; }));
+  // A fast pass may end before its sending is ever shown: what holds is where it ends and what it sent.
+  EXPECT_TRUE(eventuallyWithEvents([&] { return c.phase() == Phase{Phase::Idle{}}; }));
   EXPECT_EQ(c.passSent(), 2);
   EXPECT_TRUE(c.lastPass().has_value());
   EXPECT_EQ(emulator.media().size(), 2u);
   // Both photos are of today: one announcement, after the wait, opening the library on that day.
-  ASSERT_TRUE(waitUntil([&] { return !announcements.empty(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return !announcements.empty(); }));
   ASSERT_EQ(announcements.size(), 1u);
   EXPECT_EQ(announcements[0].title, "2 photos sent to Quorvel");
   const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
@@ -167,7 +168,7 @@ TEST_F(ControllerTest, ConnectsSendsAndAnnounces) {
   EXPECT_EQ(c.folders(), std::vector<std::string>{photos});
   EXPECT_EQ(c.preferences().text("lastAccount"), "demo@quorvel.test");
   c.connect();
-  ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.account().has_value(); }));
   EXPECT_FALSE(c.launchAtLogin());
 }
 
@@ -176,7 +177,7 @@ TEST_F(ControllerTest, AutomationOpensNothingAndLeavesStartAtLoginAlone) {
   auto& c = make();
   c.start();
   c.connect();
-  ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.account().has_value(); }));
   EXPECT_TRUE(passedThrough("connecting("));
   EXPECT_TRUE(opened.empty());
   EXPECT_FALSE(c.launchAtLogin());
@@ -202,11 +203,11 @@ TEST_F(ControllerTest, AConnectionClearsTheErrorsOfTheFailedAttemptsOnly) {
     fault["count"] = 1;
     emulator.fault(fault);
     c.connect();
-    ASSERT_TRUE(waitUntil([&] { return hasLine(f.line); })) << f.name;
+    ASSERT_TRUE(eventuallyWithEvents([&] { return hasLine(f.line); })) << f.name;
     EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}}) << f.name;
   }
   c.connect();
-  ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.account().has_value(); }));
   const std::vector<std::string> kept{"Connected as demo@quorvel.test.", Texts::stateRebuilt().toStdString()};
   EXPECT_EQ(lines(), kept);
   EXPECT_TRUE(std::any_of(phases.begin(), phases.end(), [](const std::string& phase) {
@@ -221,9 +222,9 @@ TEST_F(ControllerTest, AnnouncementsGroupPassesAndDays) {
   const std::string older = photo("old.jpg", 500, 3);
   setModified(older, 1'717'500'000);  // 2024-06-04
   c.addFolders({photos});
-  ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return hasLine("1 photo sent."); }));
   photo("new.jpg", 600, 4);  // a second pass, before the first announcement is due
-  ASSERT_TRUE(waitUntil([&] { return !announcements.empty(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return !announcements.empty(); }));
   ASSERT_EQ(announcements.size(), 1u) << "one announcement only";
   EXPECT_EQ(announcements[0].title, "2 photos sent to Quorvel");
   const QString today = QDate::currentDate().toString("yyyy-MM-dd");
@@ -241,14 +242,14 @@ TEST_F(ControllerTest, APhotoDroppedWhileThePassSendsItIsAnnouncedOnce) {
   const std::string a = photo("a.jpg", 1000, 1);
   emulator.fault({{"route", "storage"}, {"delayMs", 500}});
   c.addFolders({photos});
-  ASSERT_TRUE(waitUntil([&] { return emulator.requests().value("storage", 0) >= 1; }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return emulator.requests().value("storage", 0) >= 1; }));
   c.drop({a});
   const auto sentLines = [&] {
     const auto all = lines();
     return std::count(all.begin(), all.end(), "1 photo sent.");
   };
-  ASSERT_TRUE(waitUntil([&] { return sentLines() == 2; })) << "the pass's and the drop's";
-  ASSERT_TRUE(waitUntil([&] { return !announcements.empty(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return sentLines() == 2; })) << "the pass's and the drop's";
+  ASSERT_TRUE(eventuallyWithEvents([&] { return !announcements.empty(); }));
   EXPECT_EQ(announcements[0].title, "1 photo sent to Quorvel");
   EXPECT_EQ(emulator.requests().value("storage", 0), 1);
 }
@@ -271,14 +272,14 @@ TEST_F(ControllerTest, PhotosOfAPassStoppedByAPauseAreCountedOnce) {
   // Each upload takes a while: the pause falls in the middle of the sending.
   emulator.fault({{"route", "storage"}, {"delayMs", 150}, {"count", 100}});
   c.addFolders({photos});
-  ASSERT_TRUE(waitUntil([&] { return c.passSent() >= 3; }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.passSent() >= 3; }));
   c.setUserPaused(true);
   const auto sentInLines = [&] {
     int64_t sum = 0;
     for (const auto& line : lines()) sum += sentCount(line);
     return sum;
   };
-  ASSERT_TRUE(waitUntil([&] { return sentInLines() > 0; })) << "the stopped pass says what it sent\n" << testLog();
+  ASSERT_TRUE(eventuallyWithEvents([&] { return sentInLines() > 0; })) << "the stopped pass says what it sent\n" << testLog();
   const int64_t sentBeforeResuming = c.passSent();
   ASSERT_LT(sentBeforeResuming, total) << "the pause stopped the pass";
   EXPECT_EQ(sentInLines(), sentBeforeResuming);
@@ -286,21 +287,25 @@ TEST_F(ControllerTest, PhotosOfAPassStoppedByAPauseAreCountedOnce) {
   EXPECT_EQ(c.waiting(), total - sentBeforeResuming);
 
   c.setUserPaused(false);
-  ASSERT_TRUE(waitUntil([&] { return sentInLines() == total; })) << testing::PrintToString(lines());
-  ASSERT_TRUE(waitUntil([&] { return c.phase() == Phase{Phase::Idle{}}; }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return sentInLines() == total; })) << testing::PrintToString(lines());
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.phase() == Phase{Phase::Idle{}}; }));
   EXPECT_EQ(static_cast<int64_t>(emulator.media().size()), total);
-  ASSERT_TRUE(waitUntil([&] { return !announcements.empty(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return !announcements.empty(); }));
   // An announcement of the stopped pass alone may come before the resume: the sum is what counts.
   int64_t announced = 0;
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(eventuallyWithEvents([&] {
     announced = 0;
     for (const auto& announcement : announcements) announced += sentCount(announcement.title.toStdString());
     return announced >= total;
-  }, 5'000));
-  spin(2'000);  // longer than the wait: no announcement comes late
+  }, 5s));
+  // One photo more: its announcement counts whatever else was still to be announced.
+  const size_t before = announcements.size();
+  photo("one-more.jpg", 1000, 99);
+  ASSERT_TRUE(eventuallyWithEvents([&] { return announcements.size() > before; }));
+  EXPECT_EQ(announcements.back().title, "1 photo sent to Quorvel") << "no announcement comes late";
   announced = 0;
   for (const auto& announcement : announcements) announced += sentCount(announcement.title.toStdString());
-  EXPECT_EQ(announced, total);
+  EXPECT_EQ(announced, total + 1);
   EXPECT_EQ(c.waiting(), 0);
 }
 
@@ -336,9 +341,9 @@ TEST_F(ControllerTest, AnUnreachableServiceGivesOneLine) {
   photo("a.jpg", 1000, 1);
   emulator.fault({{"route", "me"}, {"status", 503}, {"count", 3}});
   c.addFolders({photos});
-  ASSERT_TRUE(waitUntil([&] { return c.phase().is<Phase::Offline>(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.phase().is<Phase::Offline>(); }));
   EXPECT_EQ(c.phase().as<Phase::Offline>()->message.toStdString(), unreachable);
-  ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return hasLine("1 photo sent."); }));
   const auto all = lines();
   EXPECT_EQ(std::count(all.begin(), all.end(), unreachable), 1);
   EXPECT_GE(emulator.requests()["me"].get<int>(), 4);
@@ -348,8 +353,7 @@ TEST_F(ControllerTest, ARefusedTokenDisconnectsOnce) {
   tokens->save("not-a-token", emulator.url());
   auto& c = make();
   c.start();
-  ASSERT_TRUE(waitUntil([&] { return !c.activity().empty(); }));
-  spin(200);
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.connectionChecksAnswered() == 1; }));
   EXPECT_EQ(lines(), std::vector<std::string>{disconnected});
   EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});
   EXPECT_FALSE(tokens->token(emulator.url()).has_value());
@@ -360,7 +364,7 @@ TEST_F(ControllerTest, TheLoopEndsWhenTheServiceForgetsTheDevice) {
   auto& c = connected();
   emulator.fault({{"route", "me"}, {"status", 401}, {"count", 2}});  // the pass's question and its confirmation
   c.addFolders({photos});
-  ASSERT_TRUE(waitUntil([&] { return hasLine(disconnected); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return hasLine(disconnected); }));
   EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});
   EXPECT_FALSE(c.account().has_value());
   EXPECT_FALSE(tokens->token(emulator.url()).has_value());
@@ -376,14 +380,14 @@ TEST_F(ControllerTest, OfflineAtStartKeepsTheLastAccount) {
     if (known) option("lastAccount", "me@example.org");
     auto& c = make();
     c.addFolders({photos});
-    ASSERT_TRUE(waitUntil([&] { return c.folders().size() == 1; }));
+    ASSERT_TRUE(eventuallyWithEvents([&] { return c.folders().size() == 1; }));
     c.start();
     if (known) {
-      ASSERT_TRUE(waitUntil([&] { return c.account().has_value(); }));
+      ASSERT_TRUE(eventuallyWithEvents([&] { return c.account().has_value(); }));
       EXPECT_EQ(*c.account(), "me@example.org");
       EXPECT_TRUE(c.loopRunning());
     } else {
-      spin(500);
+      ASSERT_TRUE(eventuallyWithEvents([&] { return c.connectionChecksAnswered() == 1; }));
       EXPECT_FALSE(c.account().has_value());
       EXPECT_EQ(c.phase(), Phase{Phase::SignedOut{}});
       EXPECT_FALSE(c.loopRunning());
@@ -395,7 +399,7 @@ TEST_F(ControllerTest, OfflineAtStartKeepsTheLastAccount) {
 TEST_F(ControllerTest, PauseByHandAndOnLowBattery) {
   auto& c = connected();
   c.addFolders({photos});
-  ASSERT_TRUE(waitUntil([&] { return c.loopRunning(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.loopRunning(); }));
 
   c.setUserPaused(true);
   EXPECT_EQ(c.phase(), Phase{Phase::Paused{}});
@@ -405,34 +409,41 @@ TEST_F(ControllerTest, PauseByHandAndOnLowBattery) {
   EXPECT_TRUE(c.loopRunning());
 
   battery("Discharging", 19, 100);
-  ASSERT_TRUE(waitUntil([&] { return c.batteryPaused(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.batteryPaused(); }));
   EXPECT_EQ(c.phase(), Phase{Phase::Paused{}});
-  EXPECT_EQ(lines().front(), "Paused: the computer is on battery and low.");
+  // A pass may note its own line after the pause's: the line is there, not necessarily the newest.
+  EXPECT_TRUE(hasLine("Paused: the computer is on battery and low.")) << testing::PrintToString(lines());
   battery("Discharging", 20, 100);
-  ASSERT_TRUE(waitUntil([&] { return !c.batteryPaused(); }));
-  EXPECT_EQ(lines().front(), "Power is back: sending again.");
+  ASSERT_TRUE(eventuallyWithEvents([&] { return !c.batteryPaused(); }));
+  EXPECT_TRUE(hasLine("Power is back: sending again.")) << testing::PrintToString(lines());
   EXPECT_TRUE(c.loopRunning());
 
-  // With the choice off the battery is not consulted.
-  battery("Discharging", 5, 100);
+  // With the choice off the battery is not consulted: the power is looked at
+  // on this thread's timer, every powerEveryMs; a timer of three of those,
+  // started once the battery is low, fires after at least two looks.
   c.setPauseOnBattery(false);
-  spin(300);
+  battery("Discharging", 5, 100);
+  bool looked = false;
+  QTimer::singleShot(3 * setup.powerEveryMs, [&] { looked = true; });
+  ASSERT_TRUE(eventuallyWithEvents([&] { return looked; }));
   EXPECT_FALSE(c.batteryPaused());
+  c.setPauseOnBattery(true);
+  EXPECT_TRUE(eventuallyWithEvents([&] { return c.batteryPaused(); })) << "consulted again once the choice is on";
 }
 
 TEST_F(ControllerTest, AMeteredNetworkHoldsSendingUntilAllowed) {
   network->set({.isExpensive = true, .isConstrained = false}, false);
   auto& c = connected();
   c.addFolders({photos});
-  ASSERT_TRUE(waitUntil([&] { return c.networkHold() == NetworkHold::expensive; }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.networkHold() == NetworkHold::expensive; }));
   EXPECT_TRUE(c.isHeldByNetwork());
   c.setUserPaused(true);
   EXPECT_FALSE(c.isHeldByNetwork());
   c.setUserPaused(false);
-  ASSERT_TRUE(waitUntil([&] { return c.networkHold().has_value(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.networkHold().has_value(); }));
   c.setPauseOnMetered(false);  // "Send anyway"
   photo("a.jpg", 100, 1);
-  ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return hasLine("1 photo sent."); }));
   EXPECT_FALSE(c.networkHold().has_value());
 }
 
@@ -444,7 +455,7 @@ TEST_F(ControllerTest, FoldersAreCountedConfirmedAndRemoved) {
   c.addFolders({photos});
   EXPECT_EQ(c.counting(), std::vector<std::string>{photos});
   c.addFolders({photos});  // still being counted: nothing happens
-  ASSERT_TRUE(waitUntil([&] { return c.counting().empty(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.counting().empty(); }));
   // The size keeps its number and unit together (a no-break space).
   EXPECT_EQ(lines().front(), photos + ": 2 photos and videos, 20\u00A0bytes. Nothing is sent until you confirm.");
   ASSERT_EQ(c.awaiting().size(), 1u);
@@ -478,7 +489,7 @@ TEST_F(ControllerTest, AFolderInTheHomeFolderIsShownShortAndADeniedOneOnce) {
     AccessGuard guard;
     ::chmod(pictures.c_str(), 0);
     c.addFolders({pictures});
-    ASSERT_TRUE(waitUntil([&] { return c.counting().empty(); }));
+    ASSERT_TRUE(eventuallyWithEvents([&] { return c.counting().empty(); }));
   }
   EXPECT_EQ(lines().front(), "The system has not given Quorvel access to ~/Pictures.");
   EXPECT_EQ(c.deniedFolders(), std::vector<std::string>{pictures});
@@ -501,7 +512,7 @@ TEST_F(ControllerTest, WhatIsNotAFolderIsNotWatchedAndSaysWhy) {
   };
   for (const auto& k : cases) {
     c.addFolders({k.path});
-    ASSERT_TRUE(waitUntil([&] { return c.counting().empty(); })) << k.path;
+    ASSERT_TRUE(eventuallyWithEvents([&] { return c.counting().empty(); })) << k.path;
     EXPECT_EQ(lines().front(), k.line);
     EXPECT_TRUE(c.activity().front().isError);
     EXPECT_TRUE(c.folders().empty()) << k.path;
@@ -513,14 +524,14 @@ TEST_F(ControllerTest, AFolderThatIsNotThereIsShownSoUntilItReturns) {
   auto& c = connected();
   photo("a.jpg", 1000, 1);
   c.addFolders({photos});
-  ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); })) << lines().front();
+  ASSERT_TRUE(eventuallyWithEvents([&] { return hasLine("1 photo sent."); })) << lines().front();
   fs::remove_all(photos);
-  ASSERT_TRUE(waitUntil([&] { return c.missingFolders() == std::vector<std::string>{photos}; }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.missingFolders() == std::vector<std::string>{photos}; }));
   EXPECT_EQ(c.folders(), std::vector<std::string>{photos}) << "a folder that is not there stays watched";
   fs::create_directories(photos);
   photo("b.jpg", 2000, 2);
-  ASSERT_TRUE(waitUntil([&] { return c.missingFolders().empty(); }));
-  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 2u; }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.missingFolders().empty(); }));
+  EXPECT_TRUE(eventuallyWithEvents([&] { return emulator.media().size() == 2u; }));
 }
 
 TEST_F(ControllerTest, DropsAddFoldersAndSendFiles) {
@@ -538,13 +549,13 @@ TEST_F(ControllerTest, DropsAddFoldersAndSendFiles) {
   fs::create_directories(first);
   fs::create_directories(second);
   connectedController.drop({first, second, loose});
-  ASSERT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
-  ASSERT_TRUE(waitUntil([&] { return connectedController.folders().size() == 2; }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return hasLine("1 photo sent."); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return connectedController.folders().size() == 2; }));
 
   const std::string text = dir / "notes.txt";
   writeFile(text, "hello");
   connectedController.drop({text});
-  ASSERT_TRUE(waitUntil(
+  ASSERT_TRUE(eventuallyWithEvents(
       [&] { return hasLine("Nothing to send: Quorvel takes photos and videos (JPEG, HEIC, PNG, MOV, MP4…)."); }));
 }
 
@@ -559,7 +570,7 @@ TEST_F(ControllerTest, ActivityKeepsTheNewestThirty) {
 TEST_F(ControllerTest, RetryingRefusedFilesRestartsTheLoop) {
   auto& c = connected();
   c.addFolders({photos});
-  ASSERT_TRUE(waitUntil([&] { return c.loopRunning(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return c.loopRunning(); }));
   const size_t before = c.activity().size();
   c.retryRefused();
   EXPECT_EQ(c.activity().size(), before);  // nothing refused: no line
@@ -624,15 +635,15 @@ TEST_F(ControllerTest, WhileTheDaemonSendsTheAppShowsItAndActsOnIt) {
   shared.signIn(emulator.signIn(), emulator.url());
   ASSERT_EQ(shared.tool({"add", photos}).status, 0);
   shared.startDaemon();
-  ASSERT_TRUE(waitUntil([&] { return RunLock::holder(dir / "state").has_value(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return RunLock::holder(dir / "state").has_value(); }));
   make().start();
-  ASSERT_TRUE(waitUntil([&] { return controller->sendingElsewhere(); }));
-  ASSERT_TRUE(waitUntil([&] { return shared.daemonLog().find("events asked by pid") != std::string::npos; }))
+  ASSERT_TRUE(eventuallyWithEvents([&] { return controller->sendingElsewhere(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return shared.daemonLog().find("events asked by pid") != std::string::npos; }))
       << shared.daemonLog();
 
   const std::string first = photo("first.jpg", 3000, 1);
-  EXPECT_TRUE(waitUntil([&] { return controller->passSent() >= 1; })) << "the daemon's sending shows here";
-  EXPECT_TRUE(waitUntil([&] { return hasLine("1 photo sent."); }));
+  EXPECT_TRUE(eventuallyWithEvents([&] { return controller->passSent() >= 1; })) << "the daemon's sending shows here";
+  EXPECT_TRUE(eventuallyWithEvents([&] { return hasLine("1 photo sent."); }));
   EXPECT_EQ(emulator.media().size(), 1u);
   EXPECT_FALSE(controller->loopRunning()) << "the app itself sends nothing";
 
@@ -640,26 +651,26 @@ TEST_F(ControllerTest, WhileTheDaemonSendsTheAppShowsItAndActsOnIt) {
   writeSized(more + "/card.jpg", 2000, 2);
   setAge(more + "/card.jpg", 60);
   controller->addFolders({more});
-  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 2u; })) << shared.daemonLog();
+  EXPECT_TRUE(eventuallyWithEvents([&] { return emulator.media().size() == 2u; })) << shared.daemonLog();
   // A file dropped on the panel is sent by the daemon.
   const std::string dropped = dir / "elsewhere/dropped.jpg";
   writeSized(dropped, 2200, 5);
   controller->drop({dropped});
-  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 3u; })) << shared.daemonLog();
+  EXPECT_TRUE(eventuallyWithEvents([&] { return emulator.media().size() == 3u; })) << shared.daemonLog();
   EXPECT_NE(shared.daemonLog().find("send asked by pid"), std::string::npos) << shared.daemonLog();
 
   controller->setUserPaused(true);
-  EXPECT_TRUE(waitUntil([&] { return shared.daemonLog().find("paused: nothing is sent until resumed") != std::string::npos; }))
+  EXPECT_TRUE(eventuallyWithEvents([&] { return shared.daemonLog().find("paused: nothing is sent until resumed") != std::string::npos; }))
       << shared.daemonLog();
   const std::string later = photo("later.jpg", 2500, 3);
   // Asked of the daemon after the photo came: it sends nothing while paused.
   EXPECT_NE(shared.tool({"sync"}).err.find("Sending is paused since "), std::string::npos);
   EXPECT_EQ(emulator.media().size(), 3u);
   controller->setUserPaused(false);
-  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 4u; }, 10'000)) << shared.daemonLog();
+  EXPECT_TRUE(eventuallyWithEvents([&] { return emulator.media().size() == 4u; })) << shared.daemonLog();
   EXPECT_EQ(shared.stopDaemon(), 0);
   // The daemon gone, the app sends itself.
-  EXPECT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
+  EXPECT_TRUE(eventuallyWithEvents([&] { return controller->loopRunning(); }));
 }
 
 // An app with no folder yet hears of one the tool adds: it shows it and sends from it.
@@ -667,14 +678,14 @@ TEST_F(ControllerTest, AFolderTheToolAddsIsShownAndSentFromByTheApp) {
   OneStateFolder shared(dir, setup, emulator.url());
   shared.signIn(emulator.signIn(), emulator.url());
   make().start();
-  ASSERT_TRUE(waitUntil([&] { return controller->phase().is<Phase::Idle>(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return controller->phase().is<Phase::Idle>(); }));
   EXPECT_FALSE(controller->loopRunning());
   photo("waiting.jpg", 3000, 4);
   ASSERT_EQ(shared.tool({"add", photos}).status, 0);
-  EXPECT_TRUE(waitUntil([&] { return controller->folders() == std::vector<std::string>{photos}; }, 2'000))
+  EXPECT_TRUE(eventuallyWithEvents([&] { return controller->folders() == std::vector<std::string>{photos}; }, 2s))
       << "within 2 s";
-  EXPECT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
-  EXPECT_TRUE(waitUntil([&] { return emulator.media().size() == 1u; }));
+  EXPECT_TRUE(eventuallyWithEvents([&] { return controller->loopRunning(); }));
+  EXPECT_TRUE(eventuallyWithEvents([&] { return emulator.media().size() == 1u; }));
 }
 
 TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
@@ -697,26 +708,27 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
 
   // The daemon first: the app shows the state, says why it does not send, and sends nothing.
   const pid_t daemon = startProcess(with({"run"}), env, dir / "daemon.out", dir / "daemon.err");
-  ASSERT_TRUE(waitUntil([&] { return RunLock::holder(dir / "state").has_value(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return RunLock::holder(dir / "state").has_value(); }));
   make().start();
-  ASSERT_TRUE(waitUntil([&] { return controller->sendingElsewhere(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return controller->sendingElsewhere(); }));
   EXPECT_EQ(lines().front(), "Quorvel is already sending for this computer (the quorvel-sync daemon, pid " +
                                  std::to_string(daemon) + "): this app shows what is sent and sends nothing itself "
                                  "until that stops.");
   EXPECT_FALSE(controller->loopRunning());
   EXPECT_EQ(controller->phase(), Phase{Phase::Idle{}});
-  spin(300);
-  const auto all = lines();
-  EXPECT_EQ(std::count(all.begin(), all.end(), all.front()), 1);
+  const std::string elsewhere = lines().front();
   // An upload limit chosen here holds in the daemon that sends instead.
   controller->setUploadLimit(*UploadLimit::parse("5M"));
-  EXPECT_TRUE(waitUntil([&] { return readFile(dir / "daemon.err").find("uploads limited to 5M") != std::string::npos; }))
+  EXPECT_TRUE(eventuallyWithEvents([&] { return readFile(dir / "daemon.err").find("uploads limited to 5M") != std::string::npos; }))
       << readFile(dir / "daemon.err");
+  // The app looked at the run lock again while the daemon took up the limit: it said once who sends.
+  const auto all = lines();
+  EXPECT_EQ(std::count(all.begin(), all.end(), elsewhere), 1);
 
   // The daemon stops: the app takes over at its next look.
   ::kill(daemon, SIGTERM);
   EXPECT_EQ(waitProcess(daemon, dir / "daemon.out", dir / "daemon.err").status, 0);
-  ASSERT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return controller->loopRunning(); }));
   EXPECT_FALSE(controller->sendingElsewhere());
 
   // Now the app sends: the tool's `sync` is carried out by the app, and a second daemon does not start.
@@ -727,15 +739,15 @@ TEST_F(ControllerTest, TheAppAndTheDaemonNeverSendFromOneStateFolderAtOnce) {
   EXPECT_EQ(run.status, 1);
   // The tool's settings hold in the app that sends: paused with `config`, it stops sending.
   ASSERT_EQ(runProcess(with({"config", "paused", "true"}), env, dir.path()).status, 0);
-  ASSERT_TRUE(waitUntil([&] { return controller->userPaused(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return controller->userPaused(); }));
   EXPECT_EQ(controller->phase(), Phase{Phase::Paused{}});
   EXPECT_FALSE(controller->loopRunning());
   controller->setUserPaused(false);
-  ASSERT_TRUE(waitUntil([&] { return controller->loopRunning(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return controller->loopRunning(); }));
 
   // Disconnected, the app sends nothing and lets the tool send.
   controller->disconnect();
-  ASSERT_TRUE(waitUntil([&] { return RunLock(dir / "state", "test").held(); }));
+  ASSERT_TRUE(eventuallyWithEvents([&] { return RunLock(dir / "state", "test").held(); }));
   tokens->save(emulator.signIn(), emulator.url());
   const auto afterDisconnect = runProcess(with({"sync"}), env, dir.path());
   EXPECT_EQ(afterDisconnect.status, 0) << afterDisconnect.err;

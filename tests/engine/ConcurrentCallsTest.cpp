@@ -13,6 +13,7 @@
 #include "engine/SyncEngine.h"
 #include "folders/MediaFiles.h"
 #include "service/UploadThrottle.h"
+#include "support/Eventually.h"
 #include "support/CallEvents.h"
 #include "support/Cancelled.h"
 #include "support/EmulatorProcess.h"
@@ -25,9 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Kind = DroppedFile::Kind;
-
-// A bound for what comes soon: only reached when something is wrong.
-constexpr auto kPatience = 20s;
+using test::eventually;
 
 // A call on a thread of its own, with its events and a stop of its own; its
 // report, or the exception it ended with, once it has returned.
@@ -130,14 +129,6 @@ class ConcurrentCallsTest : public ::testing::Test {
   }
   int requests(const std::string& route) { return emulator.requests().value(route, 0); }
   void fault(const nlohmann::json& fault) { emulator.fault(fault); }
-  bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(10ms);
-    }
-    return true;
-  }
   bool logged(const std::string& line) {
     std::lock_guard hold(mutex);
     return std::find(lines.begin(), lines.end(), line) != lines.end();

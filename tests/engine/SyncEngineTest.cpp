@@ -14,6 +14,7 @@
 #include "engine/UploadRecords.h"
 #include "folders/FolderWalk.h"
 #include "folders/MediaFiles.h"
+#include "support/Eventually.h"
 #include "support/Cancelled.h"
 #include "support/Text.h"
 #include "support/Clock.h"
@@ -163,14 +164,14 @@ class SyncEngineTest : public ::testing::Test {
       passing = false;
     });
     std::optional<int> storedAtOffer;
-    while (passing && !storedAtOffer) {
+    test::eventually([&] {
       if (requests("prepare") >= offers) {
         int stored = 0;
         for (const auto& item : emulator.media()) stored += item["state"] == "stored" ? 1 : 0;
         storedAtOffer = stored;
       }
-      std::this_thread::sleep_for(10ms);
-    }
+      return !passing || storedAtOffer;
+    });
     running.join();
     return storedAtOffer;
   }
@@ -422,8 +423,8 @@ TEST_F(SyncEngineTest, FileChangedDuringItsUploadIsNotCompleted) {
   const std::string a = photo("a.jpg", 100, 1);
   fault({{"route", "storage"}, {"delayMs", 600}});
   std::jthread toucher([&] {
-    std::this_thread::sleep_for(300ms);
-    test::setAge(a, 30);  // same bytes, new time
+    // While the upload's bytes are with the (slow) storage.
+    if (test::eventually([&] { return requests("storage") > 0; })) test::setAge(a, 30);  // same bytes, new time
   });
   const SyncReport report = pass();
   EXPECT_EQ(report.failed, 1);
@@ -615,7 +616,7 @@ TEST_F(SyncEngineTest, CancellingDuringABatchRecordsNothingOfIt) {
   fault({{"route", "storage"}, {"delayMs", 3000}});
   std::stop_source stop;
   std::jthread canceller([&] {
-    std::this_thread::sleep_for(300ms);
+    test::eventually([&] { return requests("storage") > 0; });  // the batch under way
     stop.request_stop();
   });
   EXPECT_THROW(engine.sync(std::nullopt, stop.get_token()), Cancelled);
@@ -820,7 +821,7 @@ TEST_F(SyncEngineTest, EachCallHearsItsOwnEvents) {
   test::CallEvents dropEvents;
   SyncReport passReport;
   std::jthread passing([&] { passReport = engine.sync(std::nullopt, {}, passEvents.function()); });
-  for (int i = 0; i < 250 && requests("storage") == 0; ++i) std::this_thread::sleep_for(20ms);
+  test::eventually([&] { return requests("storage") > 0; });
   const SyncReport dropReport = engine.sendFiles({dropped}, {}, dropEvents.function());
   passing.join();
 
@@ -944,13 +945,10 @@ TEST_F(SyncEngineTest, FinishedUploadsAreCompletedWhileOthersAreStillRunning) {
     return count;
   };
   bool earlier = false;
-  for (int i = 0; i < 250 && passing; ++i) {
-    if (storedCount() >= 2) {
-      earlier = passing;
-      break;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
+  test::eventually([&] {
+    if (storedCount() >= 2) earlier = passing;
+    return earlier || !passing;
+  });
   running.join();
   EXPECT_TRUE(earlier) << "two uploads were completed before the slow third had finished";
   EXPECT_EQ(storedCount(), 3);

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "folders/FolderWatcher.h"
+#include "support/Eventually.h"
 #include "support/Files.h"
 #include "support/ForkedChild.h"
 #include "support/TempDir.h"
@@ -343,12 +344,16 @@ TEST_F(FolderWatcherTest, QueueOverflowReportsEveryRoot) {
   std::mutex gate;
   std::unique_lock closed(gate);
   std::atomic<bool> first{true};
+  std::atomic<bool> held{false};
   KernelSetting small("/proc/sys/fs/inotify/max_queued_events", "16");
   if (!small.written()) GTEST_SKIP() << "cannot lower the inotify queue here";
   FolderWatcher watcher(
       {a, b},
       [&](const ChangedFolders& changes) {
-        if (first.exchange(false)) std::lock_guard wait(gate);  // hold the watcher while the queue fills
+        if (first.exchange(false)) {
+          held = true;
+          std::lock_guard wait(gate);  // hold the watcher while the queue fills
+        }
         batches.receiver()(changes);
       },
       kLatency);
@@ -356,7 +361,7 @@ TEST_F(FolderWatcherTest, QueueOverflowReportsEveryRoot) {
   small.restore();  // the watcher's queue keeps the limit it was created with
 
   test::writeFile(a + "/first.jpg", "x");
-  std::this_thread::sleep_for(300ms);  // the watcher is now held in its first delivery
+  ASSERT_TRUE(test::eventually([&] { return held.load(); })) << "the watcher is held in its first delivery";
   for (int i = 0; i < 100; ++i) test::writeFile(a + "/" + std::to_string(i) + ".jpg", "x");
   closed.unlock();
   EXPECT_EQ(batches.next(), Roots{a});

@@ -13,6 +13,7 @@
 
 #include "folders/MediaFiles.h"
 #include "state/SyncError.h"
+#include "support/Eventually.h"
 #include "support/AccessGuard.h"
 #include "support/Cancelled.h"
 #include "support/Files.h"
@@ -155,8 +156,7 @@ TEST(MediaFilesHashing, AFifoIsRefusedAtOnceInsteadOfBlocking) {
     }
     done = true;
   });
-  for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (!done) {
+  if (!test::eventually([&] { return done.load(); }, std::chrono::seconds(2))) {
     // Unblock the reader so that the test ends, then fail.
     const int writer = ::open(fifo.c_str(), O_WRONLY);
     ::close(writer);

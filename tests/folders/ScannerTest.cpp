@@ -10,6 +10,7 @@
 
 #include "folders/MediaFiles.h"
 #include "folders/Scanner.h"
+#include "support/Eventually.h"
 #include "support/AccessGuard.h"
 #include "support/Cancelled.h"
 #include "support/Clock.h"
@@ -216,16 +217,14 @@ TEST_F(ScannerTest, StartDateSkipsWhatArrivedBefore) {
   test::setAge(copied, 3600);
 
   // Wait until the start date is past, then copy a file with an old modification date in.
-  // Past on the file system's clock, which is coarser than nowSeconds and
-  // may lag it by a tick: the time the rename gives the file must be after it.
+  // The file system stamps a change with its own, coarser clock: wait until that clock is past the date.
   const std::string probe = dir / "probe";
-  const auto probeChange = [&] {
-    test::writeFile(probe, "");
-    struct stat info {};
-    EXPECT_EQ(::stat(probe.c_str(), &info), 0);
-    return static_cast<double>(info.st_ctim.tv_sec) + info.st_ctim.tv_nsec * 1e-9;
-  };
-  while (probeChange() <= *store.since(folder)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(test::eventually([&] {
+    test::writeFile(probe, "x");
+    struct stat status {};
+    return ::stat(probe.c_str(), &status) == 0 &&
+           static_cast<double>(status.st_ctim.tv_sec) + status.st_ctim.tv_nsec / 1e9 > *store.since(folder);
+  }));
   fs::rename(copied, folder + "/copied.jpg");
 
   const ScanReport report = scan();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "folders/SharePoller.h"
+#include "support/Eventually.h"
 #include "support/Files.h"
 #include "support/ForkedChild.h"
 #include "support/FuseMount.h"
@@ -21,11 +22,7 @@ using namespace std::chrono_literals;
 // Looks until a look reports `expected` (the mount's attributes may be cached
 // a moment), at most a few seconds.
 bool looksShow(SharePoller& poller, const ChangedFolders& expected) {
-  for (int look = 0; look < 100; ++look) {
-    if (poller.look() == expected) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
+  return test::eventually([&] { return poller.look() == expected; }, 5s);
 }
 
 // A folder shown through a FUSE mount: what is written on the other side

@@ -13,6 +13,7 @@
 #include "loop/SyncLoop.h"
 #include "support/EmulatorProcess.h"
 #include "support/Clock.h"
+#include "support/Eventually.h"
 #include "support/FakeNetwork.h"
 #include "support/ForkedChild.h"
 #include "support/FuseMount.h"
@@ -43,20 +44,35 @@ class SyncLoopTest : public ::testing::Test {
   std::vector<std::optional<std::vector<std::string>>> passes;  // the folders each finished pass read
   std::vector<SyncReport> reports;                               // and what each counted
   std::vector<std::optional<NetworkHold>> holds;
+  std::vector<std::string> sent;    // the files of the Sent events
+  std::vector<double> retries;      // the waits the loop said it takes after each failed pass
 
   APIClient api{emulator.url(), emulator.signIn(), HttpSession::shared(), ClientVersion("1", "1")};
   // An engine whose passes are heard here, with `settleSeconds` as the scanner's settle time.
   SyncEngine makeEngine(double settleSeconds) {
     return SyncEngine{store, api, {.concurrency = 4, .retryWaits = {0.01, 0.01, 0.01}, .settleSeconds = settleSeconds},
-                      nullptr, [this](const std::string& line) { record(line); },
-                      [this](const SyncEvent& event) {
-                        if (const auto* done = std::get_if<SyncEvent::PassFinished>(&event.value)) {
-                          std::lock_guard hold(mutex);
-                          passes.push_back(done->report.scannedFolders);
-                          reports.push_back(done->report);
-                          changed.notify_all();
-                        }
-                      }};
+                      nullptr, [this](const std::string& line) { record(line); }, hear()};
+  }
+  // The engine's events, kept: its finished passes and the files it sent.
+  SyncEngine::EventFunction hear() {
+    return [this](const SyncEvent& event) {
+      std::lock_guard hold(mutex);
+      if (const auto* done = std::get_if<SyncEvent::PassFinished>(&event.value)) {
+        passes.push_back(done->report.scannedFolders);
+        reports.push_back(done->report);
+      } else if (const auto* one = std::get_if<SyncEvent::Sent>(&event.value)) {
+        sent.push_back(one->path);
+      }
+      changed.notify_all();
+    };
+  }
+  // The loop's word of the wait after a failed pass, kept.
+  std::function<void(double)> hearRetries() {
+    return [this](double seconds) {
+      std::lock_guard hold(mutex);
+      retries.push_back(seconds);
+      changed.notify_all();
+    };
   }
   SyncEngine engine = makeEngine(5);
   SyncLoop::Timing timing{100, 0.3, 0.02, 0.5, 1, 0.1};
@@ -81,8 +97,9 @@ class SyncLoopTest : public ::testing::Test {
         [this](std::optional<NetworkHold> hold) {
           std::lock_guard guard(mutex);
           holds.push_back(hold);
+          changed.notify_all();
         },
-        [this](const std::string& line) { record(line); });
+        [this](const std::string& line) { record(line); }, hearRetries());
   }
 
   // Waits until `done` holds (checked under the lock) or fails after a while.
@@ -110,14 +127,17 @@ TEST_F(SyncLoopTest, FirstPassIsFullThenABurstGivesOnePassOverTheChangedRootsSor
   EXPECT_EQ(passes[0], (std::vector<std::string>{a, b})) << "a full pass reads every folder";
 
   photo(b + "/1.jpg", 1);
-  std::this_thread::sleep_for(150ms);
+  std::this_thread::sleep_for(150ms);  // a burst spread within the quiet period (pacing, not a wait)
   photo(a + "/2.jpg", 2);
   photo(b + "/3.jpg", 3);
   ASSERT_TRUE(waitFor([&] { return passes.size() == 2; }));
-  EXPECT_EQ(passes[1], (std::vector<std::string>{a, b}));
-  std::this_thread::sleep_for(600ms);
+  EXPECT_TRUE(waitFor([&] { return passes[1] == std::vector<std::string>{a, b} && reports[1].sent == 3; }));
+  // A later change gets the next pass: any pass left of the burst would have come before it, over both roots.
+  photo(b + "/4.jpg", 4);
+  ASSERT_TRUE(waitFor([&] { return passes.size() >= 3 && reports.back().sent == 1; }));
   std::lock_guard hold(mutex);
-  EXPECT_EQ(passes.size(), 2u) << "one pass for the whole burst";
+  EXPECT_EQ(passes.size(), 3u) << "one pass for the whole burst";
+  EXPECT_EQ(passes[2], std::vector<std::string>{b});
   EXPECT_TRUE(logged("pass: 3 files, 3 read; 3 sent (300 bytes), 0 already there"));
 }
 
@@ -134,9 +154,12 @@ TEST_F(SyncLoopTest, MeteredNetworkHoldsPassesBackUntilItClears) {
   network->set({true, false}, false);
   auto syncLoop = loop();
   std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
-  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(waitFor([&] { return !holds.empty(); }));
   photo(a + "/1.jpg", 1);
-  std::this_thread::sleep_for(600ms);
+  // The first pass is due from the start: ticks that read the network held it back, past the photo's quiet period.
+  const int looked = network->looks;
+  const int ticksPastQuiet = static_cast<int>((timing.watcherLatency + timing.quietFor) / timing.tick) + 2;
+  ASSERT_TRUE(test::eventually([&] { return network->looks >= looked + ticksPastQuiet; }));
   {
     std::lock_guard hold(mutex);
     EXPECT_TRUE(passes.empty());
@@ -144,8 +167,8 @@ TEST_F(SyncLoopTest, MeteredNetworkHoldsPassesBackUntilItClears) {
     EXPECT_EQ(countLines("paused: the network is expensive (metered)"), 1u);
   }
   network->set({false, false}, true);
-  ASSERT_TRUE(waitFor([&] { return logged("pass: 1 file, 1 read; 1 sent (100 bytes), 0 already there"); }))
-      << "the gathered work is passed";
+  ASSERT_TRUE(waitFor([&] { return !reports.empty(); })) << "the gathered work is passed";
+  EXPECT_TRUE(waitFor([&] { return reports[0].sent == 1; }));
   std::lock_guard hold(mutex);
   EXPECT_EQ(holds.back(), std::nullopt);
   EXPECT_TRUE(logged("network is fine again"));
@@ -166,9 +189,10 @@ TEST_F(SyncLoopTest, ARunningPassStoppedByTheNetworkIsFollowedByAFullPass) {
   emulator.fault({{"route", "storage"}, {"delayMs", 2000}});
   photo(a + "/1.jpg", 1);
   // Wait until the upload is under way, then the network turns metered.
-  for (int i = 0; i < 200 && emulator.requests().value("storage", 0) == 0; ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(test::eventually([&] { return emulator.requests().value("storage", 0) > 0; }));
   network->set({true, false}, true);
-  ASSERT_TRUE(waitFor([&] { return logged("network is expensive (metered): stopping the pass"); }));
+  ASSERT_TRUE(waitFor([&] { return !holds.empty(); })) << "the loop holds after the stopped pass";
+  EXPECT_TRUE(waitFor([&] { return logged("network is expensive (metered): stopping the pass"); }));
   network->set({false, false}, true);
   ASSERT_TRUE(waitFor([&] { return passes.size() == 2; }));
   std::lock_guard hold(mutex);
@@ -180,7 +204,8 @@ TEST_F(SyncLoopTest, UnreachableLibraryWaitsForTheNetworkThenPassesEverything) {
   emulator.fault({{"route", "prepare"}, {"status", 503}, {"count", 4}});
   auto syncLoop = loop(true);
   std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
-  ASSERT_TRUE(waitFor([&] {
+  ASSERT_TRUE(waitFor([&] { return !retries.empty(); }));
+  EXPECT_TRUE(waitFor([&] {
     return logged("! pass stopped, library unreachable (HTTP 503); tried again soon, and when the network changes");
   }));
   network->set({false, false}, true);
@@ -243,16 +268,15 @@ TEST_F(SyncLoopTest, UploadsCutByAnOutageAreSentWhenTheirBackOffEnds) {
   emulator.fault({{"route", "storage"}, {"status", 500}, {"count", 24}});
   auto syncLoop = loop();
   std::jthread running([&](std::stop_token stop) { syncLoop->run(stop); });
-  ASSERT_TRUE(waitFor([&] {
-    return logged("pass: 6 files, 6 read; 0 sent (0 bytes), 0 already there, 6 failed, retried later");
-  })) << testing::PrintToString(lines);
+  ASSERT_TRUE(waitFor([&] { return !reports.empty(); })) << testing::PrintToString(lines);
+  EXPECT_TRUE(waitFor([&] {
+    return reports[0].failed == 6 &&
+           logged("pass: 6 files, 6 read; 0 sent (0 bytes), 0 already there, 6 failed, retried later");
+  }));
   const auto back = std::chrono::steady_clock::now();
   // Each content is due a minute after its own failure: they may come back in more than one pass.
-  const auto sent = [&] {
-    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("sent "); });
-  };
   // The last "sent" line comes before its pass ends: wait for that pass too.
-  ASSERT_TRUE(waitFor([&] { return sent() == 6 && passes.size() >= 2; }, 5s)) << testing::PrintToString(lines);
+  ASSERT_TRUE(waitFor([&] { return sent.size() == 6 && passes.size() >= 2; }, 5s)) << testing::PrintToString(lines);
   EXPECT_LT(std::chrono::steady_clock::now() - back, 3s);
   std::lock_guard hold(mutex);
   ASSERT_GE(passes.size(), 2u);
@@ -274,15 +298,16 @@ TEST_F(SyncLoopTest, AWatchedFolderDeletedAndMadeAgainIsWatchedAgain) {
   ASSERT_TRUE(waitFor([&] { return passes.size() == 1; }));
 
   fs::remove_all(a);
-  ASSERT_TRUE(waitFor([&] { return logged("! " + a + ": not reachable, skipped"); })) << testing::PrintToString(lines);
+  ASSERT_TRUE(waitFor([&] { return reports.back().missingFolders == std::vector<std::string>{a}; }))
+      << testing::PrintToString(lines);
+  EXPECT_TRUE(waitFor([&] { return logged("! " + a + ": not reachable, skipped"); }));
   fs::create_directory(a);
   photo(a + "/back.jpg", 7);
   const auto stored = [&] {
     const nlohmann::json media = emulator.media();
     return std::count_if(media.begin(), media.end(), [](const auto& one) { return one["state"] == "stored"; });
   };
-  for (int look = 0; look < 100 && stored() == 0; ++look) std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(stored(), 1) << testing::PrintToString(lines);
+  EXPECT_TRUE(test::eventually([&] { return stored() == 1; }, 10s)) << testing::PrintToString(lines);
 }
 
 // A local state that refuses every write (a full disk; here another
@@ -299,15 +324,18 @@ TEST_F(SyncLoopTest, AFailingStateIsTriedAgainOnTheBackOffAndItsRecoveryLogged) 
   photo(a + "/1.jpg", 1);
   test::SqliteFile other(dir / "state.sqlite");
   other.exec("BEGIN IMMEDIATE");
-  SyncLoop syncLoop(stuck, {a, b}, timing, network, false, {}, [this](const std::string& line) { record(line); });
+  SyncLoop syncLoop(stuck, {a, b}, timing, network, false, {}, [this](const std::string& line) { record(line); },
+                    hearRetries());
   std::jthread running([&](std::stop_token stop) { syncLoop.run(stop); });
 
   const std::string failing =
       "!! pass failed: local state: database is locked; tried again in 0 s, then less often until it works";
-  ASSERT_TRUE(waitFor([&] { return logged(failing); })) << testing::PrintToString(lines);
+  ASSERT_TRUE(waitFor([&] { return !retries.empty(); })) << testing::PrintToString(lines);
   const int before = emulator.requests().value("me", 0);
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_GE(emulator.requests().value("me", 0) - before, 3) << "tried again on the back-off, not at the rescan";
+  // Well before the rescan (600 s): only the back-off brings these.
+  EXPECT_TRUE(test::eventually([&] { return emulator.requests().value("me", 0) - before >= 3; }))
+      << "tried again on the back-off, not at the rescan";
+  EXPECT_TRUE(waitFor([&] { return logged(failing); }));
   other.exec("COMMIT");
 
   ASSERT_TRUE(waitFor([&] { return logged("the local state works again"); }, 3s)) << testing::PrintToString(lines);
@@ -342,7 +370,8 @@ TEST_F(SyncLoopTest, AFullStateDiskFreedSendsTheWaitingPhotos) {
                                [this](const std::string& line) { record(line); }, {});
         timing.rescanEvery = 600;
         timing.retryWaits = {0.2, 0.4};
-        SyncLoop syncLoop(onSmallDisk, {a}, timing, network, false, {}, [this](const std::string& line) { record(line); });
+        SyncLoop syncLoop(onSmallDisk, {a}, timing, network, false, {}, [this](const std::string& line) { record(line); },
+                          hearRetries());
         std::jthread running([&](std::stop_token stop) { syncLoop.run(stop); });
         const auto failing = [&] {
           return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
@@ -353,11 +382,11 @@ TEST_F(SyncLoopTest, AFullStateDiskFreedSendsTheWaitingPhotos) {
           for (const auto& line : lines) std::fprintf(stderr, "child: %s\n", line.c_str());
           ::_exit(step);
         };
-        if (!waitFor(failing)) fail(2);
+        // Its line follows the word of the first wait; the second wait's comes after it.
+        if (!waitFor([&] { return retries.size() >= 2; }) || !waitFor(failing)) fail(2);
         fs::remove(filler);
         if (!waitFor([&] { return logged("the local state works again"); })) fail(3);
-        for (int look = 0; look < 100 && emulator.media().size() < 3; ++look) std::this_thread::sleep_for(100ms);
-        if (emulator.media().size() != 3) fail(4);
+        if (!test::eventually([&] { return emulator.media().size() == 3; }, 10s)) fail(4);
         ::_exit(0);
       },
       60s);
@@ -376,7 +405,7 @@ TEST_F(SyncLoopTest, APhotoWrittenBehindAShareIsSentOnThePoll) {
       [&] {
         auto own = std::make_shared<StateStore>(dir / "share.sqlite");
         own->addFolder(share);
-        SyncEngine onShare(own, api, {.concurrency = 4, .retryWaits = {0.01}}, nullptr, {}, {});
+        SyncEngine onShare(own, api, {.concurrency = 4, .retryWaits = {0.01}}, nullptr, {}, hear());
         timing.rescanEvery = 100;
         timing.sharePollEvery = 0.3;
         SyncLoop syncLoop(onShare, {share}, timing, network, false, {}, [this](const std::string& line) { record(line); });
@@ -386,10 +415,12 @@ TEST_F(SyncLoopTest, APhotoWrittenBehindAShareIsSentOnThePoll) {
                      }); })) {
           ::_exit(2);
         }
-        std::this_thread::sleep_for(500ms);  // past the first pass and a first look
+        if (!waitFor([&] { return !passes.empty(); })) ::_exit(2);
+        // The poller learns the tree in its first look, which says nothing when it ends: a photo written
+        // during it would be taken as known. Two poll intervals see it through.
+        std::this_thread::sleep_for(2 * std::chrono::duration<double>(timing.sharePollEvery));
         photo(source + "/behind.jpg", 7);
-        for (int look = 0; look < 150 && emulator.media().empty(); ++look) std::this_thread::sleep_for(100ms);
-        if (emulator.media().size() != 1) {
+        if (!test::eventually([&] { return emulator.media().size() == 1; }, 15s)) {
           for (const auto& line : lines) std::fprintf(stderr, "child: %s\n", line.c_str());
           ::_exit(3);
         }
@@ -424,7 +455,7 @@ TEST_F(SyncLoopTest, CancellingDuringAPassStopsEverythingQuietly) {
     syncLoop->run(stop.get_token());
     returned = true;
   });
-  for (int i = 0; i < 200 && emulator.requests().value("storage", 0) == 0; ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(test::eventually([&] { return emulator.requests().value("storage", 0) > 0; }));
   const auto start = std::chrono::steady_clock::now();
   stop.request_stop();
   running.join();

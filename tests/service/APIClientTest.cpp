@@ -14,6 +14,7 @@
 #include "service/TransportError.h"
 #include "service/Url.h"
 #include "state/SyncError.h"
+#include "support/Eventually.h"
 #include "support/Cancelled.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
@@ -477,7 +478,7 @@ TEST_F(APIClientTest, CancellationEndsATransferPromptly) {
   emulator.fault({{"route", "me"}, {"delayMs", 3000}});
   std::stop_source stop;
   std::jthread canceller([&] {
-    std::this_thread::sleep_for(200ms);
+    test::eventually([&] { return emulator.requests().value("me", 0) > 0; });  // the answer is being waited for
     stop.request_stop();
   });
   const auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <tuple>
@@ -7,6 +8,7 @@
 #include "service/DeviceLogin.h"
 #include "service/FileTokenStore.h"
 #include "state/SyncError.h"
+#include "support/Eventually.h"
 #include "support/Cancelled.h"
 #include "support/EmulatorProcess.h"
 #include "support/SyncErrorOf.h"
@@ -214,12 +216,14 @@ TEST_F(DeviceLoginTest, CancellingDuringAWaitEndsPromptlyWithoutAnotherPoll) {
   startEmulator(30);
   std::stop_source stop;
   DeviceLogin login(api(), tokens);  // real sleeps
+  std::atomic<bool> shown{false};
   std::jthread canceller([&] {
-    std::this_thread::sleep_for(200ms);
+    // The code is shown: the login now waits its 30 s before asking for the key.
+    test::eventually([&] { return shown.load(); });
     stop.request_stop();
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(login.run("Test computer", [](const DeviceStart&) {}, stop.get_token()), Cancelled);
+  EXPECT_THROW(login.run("Test computer", [&](const DeviceStart&) { shown = true; }, stop.get_token()), Cancelled);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   EXPECT_FALSE(emulator->requests().contains("device/token"));
 }

@@ -16,6 +16,7 @@
 #include "setup/ControlClient.h"
 #include "setup/LoopSupervisor.h"
 #include "setup/Session.h"
+#include "support/Eventually.h"
 #include "support/EmulatorProcess.h"
 #include "support/FakeNetwork.h"
 #include "support/Files.h"
@@ -194,7 +195,8 @@ TEST_F(LoopSupervisorTest, ATimetablesNextPeriodHoldsWithinASecondInARunningPass
             LoopSupervisor::Started::yes);
   ASSERT_TRUE(heard.untilSending());
   EXPECT_EQ(timed.uploadRate(), 20'000);
-  std::this_thread::sleep_for(300ms);  // the upload under way
+  ASSERT_TRUE(test::eventually([&] { return emulator.requests().value("bytes received", 0) > 0; }))
+      << "the upload under way";
   ASSERT_TRUE(heard.until([](int64_t, int passes, bool, int) { return passes == 0; })) << "sent at the slow rate";
 
   timeOfDay = todayAt(12, 0, 0);

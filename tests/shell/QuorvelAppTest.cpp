@@ -21,6 +21,7 @@
 #include <QImage>
 
 #include "service/FileTokenStore.h"
+#include "support/Eventually.h"
 #include "support/EmulatorProcess.h"
 #include "support/Files.h"
 #include "support/Process.h"
@@ -37,16 +38,6 @@ std::string contents(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
-}
-
-// Polls `condition` every 50 ms for up to `seconds`.
-bool eventually(const std::function<bool()>& condition, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
 }
 
 // Ends a started process if the test stops before it waits for it.
@@ -179,7 +170,7 @@ TEST_F(QuorvelAppTest, TheWholeAppWithoutADisplaySendsAndAnnounces) {
                                   emulator.url(), "-stateDir", dir / "state", "-addFolder", photos},
                                  environment("offscreen"), dir / "app.out", dir / "app.err");
   Stopper stopper{app};
-  const bool announced = eventually([&] { return log().find("notify «2 photos sent to Quorvel»") != std::string::npos; }, 30);
+  const bool announced = eventually([&] { return log().find("notify «2 photos sent to Quorvel»") != std::string::npos; }, 30s);
   ::kill(app, SIGTERM);
   const auto ended = waitProcess(app, dir / "app.out", dir / "app.err");
   stopper.pid = -1;
@@ -192,7 +183,7 @@ TEST_F(QuorvelAppTest, TheWholeAppWithoutADisplaySendsAndAnnounces) {
                                     emulator.url(), "-stateDir", dir / "state"},
                                    environment("offscreen"), dir / "app.out", dir / "app.err");
   Stopper againStopper{again};
-  ASSERT_TRUE(eventually([&] { return log().find("sending from 1 folder(s)", log().find("quit")) != std::string::npos; }, 10))
+  ASSERT_TRUE(eventually([&] { return log().find("sending from 1 folder(s)", log().find("quit")) != std::string::npos; }, 10s))
       << log();
   ::kill(again, SIGTERM);
   EXPECT_EQ(waitProcess(again, dir / "app.out", dir / "app.err").status, 0);
@@ -220,7 +211,7 @@ TEST_F(QuorvelAppTest, WhileTheAppSendsTheToolsCommandsAreCarriedOutByIt) {
                                   emulator.url(), "-stateDir", dir / "state", "-addFolder", photos},
                                  environment("offscreen"), dir / "app.out", dir / "app.err");
   Stopper stopper{app};
-  ASSERT_TRUE(eventually([&] { return emulator.media().size() == 1u; }, 30)) << log();
+  ASSERT_TRUE(eventually([&] { return emulator.media().size() == 1u; }, 30s)) << log();
 
   const auto tool = [&](std::vector<std::string> words) {
     words.insert(words.begin(), {QUORVEL_CLI_PATH, "--state-dir", dir / "state", "--api", emulator.url()});
@@ -322,7 +313,7 @@ TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLau
   const bool shown = eventually([&] {
     geometry = panelGeometry(x.display(), dir.path());
     return geometry.starts_with("360x") && geometry.ends_with("+904+8");
-  }, 5);
+  }, 5s);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_TRUE(shown) << geometry << "\n" << contents(dir / "app.err");
   // The panel opens by itself 1.0 s after the launch; starting Qt and a loaded
@@ -334,7 +325,7 @@ TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLau
   EXPECT_EQ(std::stoi(parts[3]), 1280 - 360 - 16);
   EXPECT_EQ(std::stoi(parts[4]), 8);
 
-  ASSERT_TRUE(eventually([&] { return log().find("panel opened") != std::string::npos; }, 5));
+  ASSERT_TRUE(eventually([&] { return log().find("panel opened") != std::string::npos; }, 5s));
   const auto opened = [&] {
     const std::string text = log();
     size_t count = 0;
@@ -344,7 +335,7 @@ TEST_F(QuorvelAppTest, OnAnXServerWithoutATrayThePanelOpensTopRightAndASecondLau
   const size_t before = opened();
   const auto second = runProcess(command, env, dir.path());
   EXPECT_EQ(second.status, 0) << second.err;
-  EXPECT_TRUE(eventually([&] { return opened() > before; }, 5)) << "the first instance shows its panel again";
+  EXPECT_TRUE(eventually([&] { return opened() > before; }, 5s)) << "the first instance shows its panel again";
   ::kill(app, SIGTERM);
   EXPECT_EQ(waitProcess(app, dir / "app.out", dir / "app.err").status, 0);
   stopper.pid = -1;
@@ -393,12 +384,12 @@ class TrayBus {
                             "--print-address=1"},
                            {},
                            folder_ + "/bus.out", folder_ + "/bus.err");
-    eventually([&] { return contents(folder_ + "/bus.out").find('\n') != std::string::npos; }, 5);
+    eventually([&] { return contents(folder_ + "/bus.out").find('\n') != std::string::npos; }, 5s);
     address_ = contents(folder_ + "/bus.out");
     address_ = address_.substr(0, address_.find('\n'));
     watcher_ = startProcess({QUORVEL_SNI_WATCHER_PATH}, {"DBUS_SESSION_BUS_ADDRESS=" + address_},
                             folder_ + "/watcher.out", folder_ + "/watcher.err");
-    eventually([&] { return contents(folder_ + "/watcher.out").starts_with("ready\n"); }, 5);
+    eventually([&] { return contents(folder_ + "/watcher.out").starts_with("ready\n"); }, 5s);
   }
   ~TrayBus() {
     for (const pid_t pid : {watcher_, daemon_}) {
@@ -438,8 +429,8 @@ TEST_F(QuorvelAppTest, InAStatusNotifierTrayThePanelOpensOnlyWhenAskedAndNextToT
                                   "-automation", "true"},
                                  env, dir / "app.out", dir / "app.err");
   Stopper stopper{app};
-  ASSERT_TRUE(eventually([&] { return !bus.items().empty(); }, 10)) << contents(dir / "app.err");
-  ASSERT_TRUE(eventually([&] { return log().find("tray icon visible") != std::string::npos; }, 10)) << log();
+  ASSERT_TRUE(eventually([&] { return !bus.items().empty(); }, 10s)) << contents(dir / "app.err");
+  ASSERT_TRUE(eventually([&] { return log().find("tray icon visible") != std::string::npos; }, 10s)) << log();
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(log().find("panel opened"), std::string::npos) << "no panel opens by itself";
   EXPECT_TRUE(panelGeometry(x.display(), dir.path()).empty());
@@ -459,7 +450,7 @@ TEST_F(QuorvelAppTest, InAStatusNotifierTrayThePanelOpensOnlyWhenAskedAndNextToT
     geometry = panelGeometry(x.display(), dir.path());
     if (!std::regex_match(geometry, parts, form)) return false;
     return std::stoi(parts[3]) == 1000 - 180 && std::stoi(parts[4]) + std::stoi(parts[2]) == 800 - 4;
-  }, 5);
+  }, 5s);
   EXPECT_TRUE(placed) << geometry << "\n" << log();
 
   // A second click hides it; "Show Quorvel" in the icon's menu, chosen with
@@ -475,7 +466,7 @@ TEST_F(QuorvelAppTest, InAStatusNotifierTrayThePanelOpensOnlyWhenAskedAndNextToT
   ASSERT_TRUE(eventually([&] {
     const auto info = runProcess({"/usr/bin/xwininfo", "-id", panel, "-display", x.display()}, {}, dir.path());
     return info.out.find("Map State: IsUnMapped") != std::string::npos;
-  }, 5)) << "the second click hides the panel";
+  }, 5s)) << "the second click hides the panel";
   ASSERT_EQ(runProcess({"/usr/bin/xdotool", "mousemove", "300", "790"}, display, dir.path()).status, 0);
   const auto layout = runProcess({"/usr/bin/dbus-send", "--session", "--print-reply", "--dest=" + bus.items().front(),
                                   "/MenuBar", "com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:"},
@@ -495,7 +486,7 @@ TEST_F(QuorvelAppTest, InAStatusNotifierTrayThePanelOpensOnlyWhenAskedAndNextToT
     geometry = panelGeometry(x.display(), dir.path());
     if (!std::regex_match(geometry, parts, form)) return false;
     return std::stoi(parts[3]) == 300 - 180 && std::stoi(parts[4]) + std::stoi(parts[2]) == 800 - 4;
-  }, 5);
+  }, 5s);
   EXPECT_TRUE(byThePointer) << geometry << "\n" << log();
   ::kill(app, SIGTERM);
   EXPECT_EQ(waitProcess(app, dir / "app.out", dir / "app.err").status, 0);
@@ -530,15 +521,16 @@ TEST_F(QuorvelAppTest, AtScaleTwoThePanelFitsTheScreenAndStaysOutOfTheTaskbar) {
   ASSERT_TRUE(eventually([&] {
     geometry = panelGeometry(x.display(), dir.path());
     return std::regex_match(geometry, parts, form) && parts[1] == "720";
-  }, 10)) << geometry << "\n" << log() << contents(dir / "app.err");
-  std::this_thread::sleep_for(1s);  // the panel takes its height once the folders are read
-  geometry = panelGeometry(x.display(), dir.path());
-  ASSERT_TRUE(std::regex_match(geometry, parts, form)) << geometry;
+  }, 10s)) << geometry << "\n" << log() << contents(dir / "app.err");
+  // The panel takes its height once the folders are read: five of them make it taller than 400.
+  ASSERT_TRUE(eventually([&] {
+    geometry = panelGeometry(x.display(), dir.path());
+    return std::regex_match(geometry, parts, form) && std::stoi(parts[2]) > 400;
+  }, 10s)) << geometry << "\n" << log();
   const int top = std::stoi(parts[4]);
   const int height = std::stoi(parts[2]);
   EXPECT_GE(top, 0) << geometry;
   EXPECT_LE(top + height, 900) << geometry;
-  EXPECT_GT(height, 400) << geometry;
 
   const auto state = runProcess({"/usr/bin/xprop", "-display", x.display(), "-id", panelWindow(x.display(), dir.path()),
                                  "_NET_WM_STATE"},

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "support/Eventually.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using test::SqliteFile;
 using test::TempDir;
+using test::eventually;
 
 // A writer set up as the store sets up its own connection.
 sqlite3* openWriter(const std::string& path) {
@@ -77,16 +79,6 @@ TEST(WalCheckpointer, TheLogStartsOverWhileCommitsGoOn) {
     EXPECT_EQ(file.integer("SELECT count(*) FROM photo"), commits) << c.name;
     EXPECT_EQ(file.text("PRAGMA integrity_check"), "ok") << c.name;
   }
-}
-
-// Waits for the checkpointer's thread to get to `done`.
-bool eventually(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 // One transaction of rows large enough to take the log past many pages.

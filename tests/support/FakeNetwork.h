@@ -21,6 +21,7 @@ class FakeNetwork : public NetworkSignal {
     stopped = true;
   }
   NetworkConditions conditions(std::stop_token) override {
+    ++looks;
     std::lock_guard hold(mutex_);
     return conditions_;
   }
@@ -34,6 +35,8 @@ class FakeNetwork : public NetworkSignal {
     if (nudge && onChange) onChange();
   }
   std::atomic<bool> stopped{false};
+  // How often the conditions were read: a loop reads them at each of its ticks.
+  std::atomic<int> looks{0};
 
  private:
   std::mutex mutex_;

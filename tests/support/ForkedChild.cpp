@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/Eventually.h"
+
 namespace quorvel::test {
 
 int runInChild(const std::function<void()>& body, std::chrono::milliseconds limit) {
@@ -21,15 +23,11 @@ int runInChild(const std::function<void()>& body, std::chrono::milliseconds limi
     }
     ::_exit(0);
   }
-  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!eventually([&] { return ::waitpid(pid, &status, WNOHANG) != 0; },
+                  std::chrono::duration_cast<std::chrono::milliseconds>(limit))) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "folders/FileSystemKind.h"
+#include "support/Eventually.h"
 #include "support/ForkedChild.h"
 #include "support/Process.h"
 
@@ -25,18 +26,13 @@ FuseMount::FuseMount(const std::string& source, const std::string& target, const
   if (::access("/usr/bin/bindfs", X_OK) != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) return;
   // In the foreground, so that it is this test's own process to end.
   pid_ = startProcess({"/usr/bin/bindfs", "-f", source, target}, {}, logFile, logFile);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (FileSystemKind::of(target).type().starts_with("fuse")) {
-      mounted_ = true;
-      return;
-    }
-    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  eventually(
+      [&] {
+        mounted_ = FileSystemKind::of(target).type().starts_with("fuse");
+        if (!mounted_ && ::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;  // bindfs gave up
+        return mounted_ || pid_ < 0;
+      },
+      std::chrono::seconds(10));
 }
 
 FuseMount::~FuseMount() {
